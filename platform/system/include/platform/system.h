@@ -1,0 +1,53 @@
+// System services: clocks, sleeping, host name, error numbers and the
+// runtime directory where virtual devices register themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Milliseconds since an arbitrary fixed point (monotonic), wrapping like a
+// 32-bit tick counter. Differences of two readings are elapsed milliseconds.
+uint32_t tick_ms();
+
+// Monotonic milliseconds without wrap, for deadlines.
+int64_t monotonic_ms();
+
+void sleep_ms(uint32_t ms);
+
+// The computer's network name (host name), at most `max_chars` characters.
+std::string computer_name(size_t max_chars = 255);
+
+// System error numbers in the meaning the tools report them. The values that
+// callers test for by number keep their conventional Windows values.
+namespace error {
+constexpr uint32_t kSuccess = 0;
+constexpr uint32_t kFileNotFound = 2;  // no such port or device
+constexpr uint32_t kAccessDenied = 5;  // held by another opener, or no permission
+constexpr uint32_t kInvalidHandle = 6;
+constexpr uint32_t kNotReady = 21;
+constexpr uint32_t kGenFailure = 31;  // device stopped working (unplugged)
+constexpr uint32_t kInvalidParameter = 87;
+constexpr uint32_t kTimeout = 1460;
+constexpr uint32_t kNotATty = 1117;  // opened, but not a serial device
+// Any other errno is reported as kErrnoBase + errno.
+constexpr uint32_t kErrnoBase = 0x20000000;
+}  // namespace error
+
+// Error number of the last failed platform call on this thread.
+uint32_t last_error();
+void set_last_error(uint32_t code);
+// Records errno, translated, as the last error; returns the translated code.
+uint32_t set_last_error_from_errno(int err);
+uint32_t error_from_errno(int err);
+
+// Human-readable text for an error number; empty when none is known.
+std::string error_text(uint32_t code);
+
+// Folder where virtual devices (simulators, network ports) register.
+// $UHF_TOOLS_RUNTIME_DIR if set, else $XDG_RUNTIME_DIR/uhf-tools, else
+// /tmp/uhf-tools-<uid>. Created (mode 0700) on demand by register calls.
+std::string runtime_dir();
+
+}  // namespace platform

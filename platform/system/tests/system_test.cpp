@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/system.h"
+
+TEST(PlatformSystem, ErrnoMapsToTheNumbersCallersTestFor) {
+    EXPECT_EQ(platform::error_from_errno(ENOENT), platform::error::kFileNotFound);
+    EXPECT_EQ(platform::error_from_errno(EBUSY), platform::error::kAccessDenied);
+    EXPECT_EQ(platform::error_from_errno(EWOULDBLOCK), platform::error::kAccessDenied);
+    EXPECT_FALSE(platform::error_text(platform::error::kFileNotFound).empty());
+    // Unmapped numbers keep their errno and still have a text.
+    uint32_t code = platform::error_from_errno(EPIPE);
+    EXPECT_EQ(code, platform::error::kErrnoBase + EPIPE);
+    EXPECT_FALSE(platform::error_text(code).empty());
+    EXPECT_TRUE(platform::error_text(123456).empty());
+}
+
+TEST(PlatformSystem, SleepAndTickAgree) {
+    int64_t start = platform::monotonic_ms();
+    platform::sleep_ms(30);
+    EXPECT_GE(platform::monotonic_ms() - start, 30);
+}
+
+TEST(PlatformSystem, RuntimeDirFollowsTheOverride) {
+    setenv("UHF_TOOLS_RUNTIME_DIR", "/tmp/uhf-override", 1);
+    EXPECT_EQ(platform::runtime_dir(), "/tmp/uhf-override");
+    unsetenv("UHF_TOOLS_RUNTIME_DIR");
+    EXPECT_FALSE(platform::runtime_dir().empty());
+}
+
+TEST(PlatformSystem, ComputerNameIsCut) {
+    EXPECT_LE(platform::computer_name(3).size(), 3u);
+}
