@@ -1,0 +1,59 @@
+// The serial port map: (device name, port name) pairs in a stable order, the
+// counterpart of the system's serial device map.
+//
+// Sources, in this order:
+//  1. sysfs (/sys/class/tty, or $UHF_TOOLS_SYSFS_ROOT/class/tty): USB serial
+//     bridges and serial ports with hardware behind them, sorted by name.
+//     The device name is "\Device\" followed by the bridge's maker (from the
+//     USB descriptor or the driver), "Serial" and a number, e.g.
+//     "\Device\ProlificSerial0"; the port name is the tty name ("ttyUSB0").
+//  2. Registered entries: files "<runtime_dir>/serial/<port name>.port" with
+//     lines "device=<device name>", "path=<device path>" and optionally
+//     "pid=<owner>", sorted by port name (digits compared as numbers). Entries
+//     whose owner has ended or whose path is missing are skipped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::serial {
+
+struct PortMapEntry {
+    std::string device_name;  // e.g. "\Device\ProlificSerial0"
+    std::string port_name;    // e.g. "COM7" or "ttyUSB0"
+    std::string path;         // e.g. "/dev/pts/4"
+};
+
+std::vector<PortMapEntry> port_map();
+
+// Folder of registered entries: platform::runtime_dir() + "/serial".
+std::string registration_dir();
+
+// A port name is valid for registration when it has 1 to 64 characters of
+// letters, digits, '_', '-' and '.', and does not start with '.'.
+bool is_valid_port_name(const std::string& port_name);
+
+// Registers a port in the map for as long as the object lives. The entry is
+// written atomically; the owner pid is the calling process.
+class PortRegistration {
+public:
+    static std::optional<PortRegistration> create(const PortMapEntry& entry);
+    PortRegistration(PortRegistration&& other) noexcept;
+    PortRegistration& operator=(PortRegistration&& other) noexcept;
+    ~PortRegistration();
+    const std::string& file() const { return file_; }
+    // Removes the entry now (also safe from a signal handler's aftermath).
+    void remove();
+
+private:
+    explicit PortRegistration(std::string file) : file_(std::move(file)) {}
+    std::string file_;
+};
+
+// Removes a registration file by port name; for signal handlers that must
+// clean up. Only calls unlink(), which is async-signal-safe, when given the
+// file path that PortRegistration::file() returned.
+void remove_registration_file(const char* file) noexcept;
+
+}  // namespace platform::serial
