@@ -12,7 +12,9 @@ int64_t monotonic_ms() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-uint32_t tick_ms() { return static_cast<uint32_t>(monotonic_ms()); }
+uint32_t tick_ms() {
+    return static_cast<uint32_t>(monotonic_ms());
+}
 
 void sleep_ms(uint32_t ms) {
     timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};

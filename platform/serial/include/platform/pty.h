@@ -8,7 +8,7 @@
 namespace platform::serial {
 
 class Pty {
-public:
+  public:
     // Creates a raw pty pair. Returns null on failure (last_error set).
     static std::unique_ptr<Pty> create();
     ~Pty();
@@ -28,7 +28,7 @@ public:
     // read, 0 on time-out, -1 when closed.
     long read(void* buf, size_t n, int timeout_ms);
 
-private:
+  private:
     Pty(int master, int slave, std::string path);
     int master_ = -1;
     // The simulator holds the slave open too, so that the master does not

@@ -45,7 +45,7 @@ struct Timeouts {
 };
 
 class SerialPort {
-public:
+  public:
     // Opens a port by name: a port-map name ("COM3", "ttyUSB0"), the same in
     // the device-namespace form ("\\.\COM3"), a name with a trailing colon
     // ("COM1:"), or an absolute device path. Returns null on failure with
@@ -70,6 +70,8 @@ public:
     uint32_t in_queue_size() const { return in_queue_; }
     uint32_t out_queue_size() const { return out_queue_; }
 
+    // On a pseudo-terminal, which keeps no byte size or parity, the byte size
+    // and parity read back are the ones last set through this object.
     bool get_settings(LineSettings& out) const;
     bool set_settings(const LineSettings& settings);
     bool get_timeouts(Timeouts& out) const;
@@ -97,13 +99,16 @@ public:
     bool set_dtr(bool on);
     bool set_rts(bool on);
 
-private:
+  private:
     SerialPort(int fd, std::string path);
     int fd_ = -1;
     std::string path_;
     Timeouts timeouts_{};
     uint32_t in_queue_ = 0;
     uint32_t out_queue_ = 0;
+    bool is_pty_ = false;
+    bool pty_settings_set_ = false;
+    LineSettings pty_settings_{};
 };
 
 // Resolves a port name as open() does; returns the device path, or an empty

@@ -37,23 +37,22 @@ bool is_valid_port_name(const std::string& port_name);
 // Registers a port in the map for as long as the object lives. The entry is
 // written atomically; the owner pid is the calling process.
 class PortRegistration {
-public:
+  public:
     static std::optional<PortRegistration> create(const PortMapEntry& entry);
     PortRegistration(PortRegistration&& other) noexcept;
     PortRegistration& operator=(PortRegistration&& other) noexcept;
     ~PortRegistration();
     const std::string& file() const { return file_; }
-    // Removes the entry now (also safe from a signal handler's aftermath).
+    // Removes the entry now.
     void remove();
 
-private:
+  private:
     explicit PortRegistration(std::string file) : file_(std::move(file)) {}
     std::string file_;
 };
 
-// Removes a registration file by port name; for signal handlers that must
-// clean up. Only calls unlink(), which is async-signal-safe, when given the
-// file path that PortRegistration::file() returned.
+// Removes a registration file given the path that PortRegistration::file()
+// returned. Only calls unlink(), so a signal handler may use it.
 void remove_registration_file(const char* file) noexcept;
 
 }  // namespace platform::serial

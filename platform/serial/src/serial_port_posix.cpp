@@ -1,0 +1,368 @@
+// POSIX termios backend of SerialPort.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "deadline.h"
+#include "platform/serial_port.h"
+#include "platform/system.h"
+
+namespace platform::serial {
+
+namespace {
+
+struct BaudEntry {
+    uint32_t baud;
+    speed_t speed;
+};
+
+constexpr BaudEntry kBauds[] = {
+    {50, B50},         {75, B75},         {110, B110},        {134, B134},       {150, B150},
+    {200, B200},       {300, B300},       {600, B600},        {1200, B1200},     {1800, B1800},
+    {2400, B2400},     {4800, B4800},     {9600, B9600},      {19200, B19200},   {38400, B38400},
+    {57600, B57600},   {115200, B115200}, {230400, B230400},  {460800, B460800}, {500000, B500000},
+    {576000, B576000}, {921600, B921600}, {1000000, B1000000}};
+
+bool speed_for(uint32_t baud, speed_t& out) {
+    for (const auto& e : kBauds) {
+        if (e.baud == baud) {
+            out = e.speed;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t baud_for(speed_t speed) {
+    for (const auto& e : kBauds) {
+        if (e.speed == speed) return e.baud;
+    }
+    return 0;
+}
+
+bool fail(uint32_t code) {
+    set_last_error(code);
+    return false;
+}
+
+long fail_io(uint32_t code) {
+    set_last_error(code);
+    return -1;
+}
+
+// Polls one descriptor, restarting after signals. Returns poll's revents, 0 on
+// time-out, -1 on error.
+int poll_one(int fd, short events, int timeout_ms) {
+    pollfd p{fd, events, 0};
+    const int64_t start = monotonic_ms();
+    for (;;) {
+        int wait = timeout_ms;
+        if (timeout_ms >= 0) wait = detail::remaining_ms(start + timeout_ms, monotonic_ms());
+        int r = ::poll(&p, 1, wait);
+        if (r > 0) return p.revents;
+        if (r == 0) return 0;
+        if (errno != EINTR) {
+            set_last_error_from_errno(errno);
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
+    const std::string path = resolve_port_name(name);
+    if (path.empty()) {
+        set_last_error(error::kFileNotFound);
+        return nullptr;
+    }
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        set_last_error_from_errno(errno);
+        return nullptr;
+    }
+    if (!isatty(fd)) {
+        ::close(fd);
+        set_last_error(error::kNotATty);
+        return nullptr;
+    }
+    // Exclusive like a COM port: the lock covers every opener that uses this
+    // layer; TIOCEXCL keeps out other (unprivileged) programs as well.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        set_last_error_from_errno(err == EWOULDBLOCK ? EBUSY : err);
+        return nullptr;
+    }
+    ioctl(fd, TIOCEXCL);
+
+    // A COM port hands over bytes untouched: no echo, no line editing, no
+    // character translation.
+    termios tio{};
+    if (tcgetattr(fd, &tio) == 0) {
+        cfmakeraw(&tio);
+        tio.c_cflag |= CLOCAL | CREAD;
+        tio.c_cc[VMIN] = 0;
+        tio.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &tio);
+    }
+    set_last_error(error::kSuccess);
+    auto port = std::unique_ptr<SerialPort>(new SerialPort(fd, path));
+    struct stat st {};
+    // Unix98 pty slaves have majors 136 to 143.
+    port->is_pty_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+                    major(st.st_rdev) <= 143;
+    return port;
+}
+
+SerialPort::SerialPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+SerialPort::~SerialPort() {
+    close();
+}
+
+void SerialPort::close() {
+    if (fd_ < 0) return;
+    ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool SerialPort::set_queue_sizes(uint32_t in_bytes, uint32_t out_bytes) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    in_queue_ = in_bytes;
+    out_queue_ = out_bytes;
+    return true;
+}
+
+bool SerialPort::get_settings(LineSettings& out) const {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    out.baud = baud_for(cfgetospeed(&tio));
+    switch (tio.c_cflag & CSIZE) {
+        case CS5:
+            out.byte_size = 5;
+            break;
+        case CS6:
+            out.byte_size = 6;
+            break;
+        case CS7:
+            out.byte_size = 7;
+            break;
+        default:
+            out.byte_size = 8;
+            break;
+    }
+    if (!(tio.c_cflag & PARENB)) {
+        out.parity = Parity::None;
+    } else if (tio.c_cflag & CMSPAR) {
+        out.parity = (tio.c_cflag & PARODD) ? Parity::Mark : Parity::Space;
+    } else {
+        out.parity = (tio.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
+    }
+    if (tio.c_cflag & CSTOPB) {
+        out.stop_bits = out.byte_size == 5 ? StopBits::OnePointFive : StopBits::Two;
+    } else {
+        out.stop_bits = StopBits::One;
+    }
+    out.rts_cts = (tio.c_cflag & CRTSCTS) != 0;
+    out.xon_xoff = (tio.c_iflag & IXON) != 0;
+    // A pty forces 8 data bits without parity; report what was set, as a
+    // virtual COM port driver does.
+    if (is_pty_ && pty_settings_set_) {
+        out.byte_size = pty_settings_.byte_size;
+        out.parity = pty_settings_.parity;
+    }
+    return true;
+}
+
+bool SerialPort::set_settings(const LineSettings& s) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    speed_t speed{};
+    if (!speed_for(s.baud, speed) || s.byte_size < 5 || s.byte_size > 8)
+        return fail(error::kInvalidParameter);
+    termios tio{};
+    if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    tio.c_cflag |= kSizes[s.byte_size - 5];
+    switch (s.parity) {
+        case Parity::None:
+            break;
+        case Parity::Odd:
+            tio.c_cflag |= PARENB | PARODD;
+            break;
+        case Parity::Even:
+            tio.c_cflag |= PARENB;
+            break;
+        case Parity::Mark:
+            tio.c_cflag |= PARENB | CMSPAR | PARODD;
+            break;
+        case Parity::Space:
+            tio.c_cflag |= PARENB | CMSPAR;
+            break;
+    }
+    // POSIX has one or two stop bits; 1.5 is what a line with two sends at 5 data bits.
+    if (s.stop_bits != StopBits::One) tio.c_cflag |= CSTOPB;
+    if (s.rts_cts) tio.c_cflag |= CRTSCTS;
+    if (s.xon_xoff) {
+        tio.c_iflag |= IXON | IXOFF;
+    } else {
+        tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    }
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    pty_settings_ = s;
+    pty_settings_set_ = true;
+    return true;
+}
+
+bool SerialPort::get_timeouts(Timeouts& out) const {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    out = timeouts_;
+    return true;
+}
+
+bool SerialPort::set_timeouts(const Timeouts& timeouts) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    timeouts_ = timeouts;
+    return true;
+}
+
+bool SerialPort::purge(bool rx, bool tx) {
+    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (!rx && !tx) return true;
+    int which = rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH);
+    if (tcflush(fd_, which) != 0) return fail(set_last_error_from_errno(errno));
+    return true;
+}
+
+long SerialPort::read_available(void* buf, size_t n) {
+    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (n == 0) return 0;
+    for (;;) {
+        ssize_t r = ::read(fd_, buf, n);
+        if (r > 0) return static_cast<long>(r);
+        if (r == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) return 0;
+        set_last_error_from_errno(errno);
+        return -1;
+    }
+}
+
+long SerialPort::read(void* buf, size_t n) {
+    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    const detail::ReadPlan plan = detail::plan_read(timeouts_, n);
+    if (plan.return_at_once) return read_available(buf, n);
+    auto* out = static_cast<unsigned char*>(buf);
+    size_t got = 0;
+    const int64_t start = monotonic_ms();
+    int64_t last_byte = -1;
+    bool polled_ready = false;
+    while (got < n) {
+        long r = read_available(out + got, n - got);
+        if (r < 0) return got > 0 ? static_cast<long>(got) : -1;
+        if (r > 0) {
+            got += static_cast<size_t>(r);
+            last_byte = monotonic_ms();
+            polled_ready = false;
+            continue;
+        }
+        // Readable, yet nothing to read: the line was hung up (unplugged).
+        if (polled_ready) {
+            if (got > 0) break;
+            set_last_error(error::kGenFailure);
+            return -1;
+        }
+        int wait = detail::next_read_wait_ms(plan, start, last_byte, monotonic_ms());
+        if (wait == 0) break;
+        int ev = poll_one(fd_, POLLIN, wait);
+        if (ev < 0) return got > 0 ? static_cast<long>(got) : -1;
+        polled_ready = ev != 0;
+    }
+    return static_cast<long>(got);
+}
+
+long SerialPort::write(const void* buf, size_t n) {
+    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    const auto* in = static_cast<const unsigned char*>(buf);
+    const int64_t total = detail::write_total_ms(timeouts_, n);
+    const int64_t start = monotonic_ms();
+    size_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd_, in + done, n - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno != EAGAIN) {
+            set_last_error_from_errno(errno);
+            return done > 0 ? static_cast<long>(done) : -1;
+        }
+        int wait = total < 0 ? -1 : detail::remaining_ms(start + total, monotonic_ms());
+        if (wait == 0) {
+            set_last_error(error::kTimeout);
+            break;
+        }
+        int ev = poll_one(fd_, POLLOUT, wait);
+        if (ev < 0) return done > 0 ? static_cast<long>(done) : -1;
+        if (ev != 0 && !(ev & POLLOUT) && (ev & (POLLHUP | POLLERR | POLLNVAL))) {
+            set_last_error(error::kGenFailure);
+            return done > 0 ? static_cast<long>(done) : -1;
+        }
+    }
+    return static_cast<long>(done);
+}
+
+int SerialPort::wait_readable(int timeout_ms) {
+    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    int ev = poll_one(fd_, POLLIN, timeout_ms);
+    if (ev < 0) return -1;
+    if (ev == 0) return 0;
+    // A hung-up line polls readable for ever; it counts as readable only
+    // while bytes that came before the hang-up still wait.
+    if ((ev & (POLLHUP | POLLERR | POLLNVAL)) && bytes_waiting() <= 0) {
+        set_last_error(error::kGenFailure);
+        return -1;
+    }
+    return 1;
+}
+
+long SerialPort::bytes_waiting() const {
+    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    int count = 0;
+    if (ioctl(fd_, FIONREAD, &count) != 0) {
+        set_last_error_from_errno(errno);
+        return -1;
+    }
+    return count;
+}
+
+namespace {
+bool modem_line(int fd, int bit, bool on) {
+    if (fd < 0) return fail(error::kInvalidHandle);
+    if (ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0)
+        return fail(set_last_error_from_errno(errno));
+    return true;
+}
+}  // namespace
+
+bool SerialPort::set_dtr(bool on) {
+    return modem_line(fd_, TIOCM_DTR, on);
+}
+bool SerialPort::set_rts(bool on) {
+    return modem_line(fd_, TIOCM_RTS, on);
+}
+
+}  // namespace platform::serial
