@@ -33,3 +33,11 @@ TEST(PlatformSystem, RuntimeDirFollowsTheOverride) {
 TEST(PlatformSystem, ComputerNameIsCut) {
     EXPECT_LE(platform::computer_name(3).size(), 3u);
 }
+
+TEST(PlatformSystem, DeviceFilesMapUnderTheDeviceRoot) {
+    setenv("UHF_TOOLS_DEVICE_ROOT", "/tmp/dev-root", 1);
+    EXPECT_EQ(platform::device_file_path("\\Marlow\\Save.bin"), "/tmp/dev-root/Marlow/Save.bin");
+    EXPECT_EQ(platform::device_file_path("\\Marlow\\..\\..\\etc\\passwd"), "");
+    EXPECT_EQ(platform::device_file_path("\\"), "");
+    unsetenv("UHF_TOOLS_DEVICE_ROOT");
+}

@@ -51,3 +51,15 @@ std::string error_text(uint32_t code);
 std::string runtime_dir();
 
 }  // namespace platform
+
+namespace platform {
+
+// Maps a path of the handheld device's file system ("\Marlow\Save.bin") to a
+// file under the device root: $UHF_TOOLS_DEVICE_ROOT if set, else
+// $XDG_DATA_HOME/uhf-tools/device, else $HOME/.local/share/uhf-tools/device.
+// Backslashes become folder separators; a path with "." or ".." components
+// maps to nothing (empty string). Folders are never created here.
+std::string device_file_path(const std::string& device_path);
+std::string device_root();
+
+}  // namespace platform
