@@ -294,10 +294,20 @@ long SerialPort::read(void* buf, size_t n) {
 }
 
 long SerialPort::write(const void* buf, size_t n) {
+    const int64_t total = detail::write_total_ms(timeouts_, n);
+    return write_until(buf, n, total < 0 ? -1 : monotonic_ms() + total);
+}
+
+long SerialPort::write_for(const void* buf, size_t n, uint32_t limit_ms) {
+    int64_t deadline = monotonic_ms() + limit_ms;
+    const int64_t total = detail::write_total_ms(timeouts_, n);
+    if (total >= 0 && monotonic_ms() + total < deadline) deadline = monotonic_ms() + total;
+    return write_until(buf, n, deadline);
+}
+
+long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
     if (fd_ < 0) return fail_io(error::kInvalidHandle);
     const auto* in = static_cast<const unsigned char*>(buf);
-    const int64_t total = detail::write_total_ms(timeouts_, n);
-    const int64_t start = monotonic_ms();
     size_t done = 0;
     while (done < n) {
         ssize_t w = ::write(fd_, in + done, n - done);
@@ -310,7 +320,7 @@ long SerialPort::write(const void* buf, size_t n) {
             set_last_error_from_errno(errno);
             return done > 0 ? static_cast<long>(done) : -1;
         }
-        int wait = total < 0 ? -1 : detail::remaining_ms(start + total, monotonic_ms());
+        int wait = deadline < 0 ? -1 : detail::remaining_ms(deadline, monotonic_ms());
         if (wait == 0) {
             set_last_error(error::kTimeout);
             break;

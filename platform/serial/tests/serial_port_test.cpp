@@ -129,3 +129,13 @@ TEST_F(PtyFixture, PurgeDropsWaitingInput) {
     EXPECT_TRUE(port->purge(true, true));
     EXPECT_EQ(port->bytes_waiting(), 0);
 }
+
+TEST_F(PtyFixture, WriteGivesUpAtItsLimitWhenTheFarEndDoesNotRead) {
+    auto port = SerialPort::open(pty->slave_path());
+    ASSERT_NE(port, nullptr);
+    std::string big(1 << 20, 'x');  // far more than the pty buffers
+    long w = port->write_for(big.data(), big.size(), 100);
+    EXPECT_GT(w, 0);
+    EXPECT_LT(w, static_cast<long>(big.size()));
+    EXPECT_EQ(platform::last_error(), err::kTimeout);
+}

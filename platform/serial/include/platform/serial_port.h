@@ -89,6 +89,9 @@ class SerialPort {
     // Writes under the write time-out. Returns the number written; a short
     // count means the time-out passed (last_error kTimeout). -1 on an error.
     long write(const void* buf, size_t n);
+    // The same, but gives up after `limit_ms` at the latest (or earlier, when
+    // the port's write time-out is shorter).
+    long write_for(const void* buf, size_t n, uint32_t limit_ms);
 
     // Waits until a byte can be read. 1: readable, 0: time-out, -1: error
     // (including the far end gone). timeout_ms < 0 waits without limit.
@@ -101,6 +104,7 @@ class SerialPort {
 
   private:
     SerialPort(int fd, std::string path);
+    long write_until(const void* buf, size_t n, int64_t deadline_ms);  // deadline < 0: none
     int fd_ = -1;
     std::string path_;
     Timeouts timeouts_{};

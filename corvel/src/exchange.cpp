@@ -1,0 +1,81 @@
+// One command exchange: write a command line, collect the reply.
+#include "corvel/corvel.h"
+#include "module_state.h"
+#include "platform/system.h"
+
+using namespace corvel::detail;
+
+namespace {
+constexpr uint32_t EV_RXCHAR = 0x0001;
+}
+
+int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nTimeout) {
+    const int64_t start = platform::monotonic_ms();
+    PortHandle& handle = m_hComm();
+    if (handle.state == PortHandle::State::Invalid) return 6;
+    if (handle.state == PortHandle::State::None || !pData || nLen <= 0) return 0;
+
+    size_t remaining = static_cast<size_t>(nLen);
+    const char* next = pData;
+    for (;;) {
+        // Each pass may take the rest of the caller's time and a little more,
+        // so that a line that takes nothing is reported as a time-out.
+        const int64_t elapsed = platform::monotonic_ms() - start;
+        const uint32_t limit =
+            elapsed >= nTimeout ? 1u : static_cast<uint32_t>(nTimeout - elapsed + 1);
+        long written = handle.port->write_for(next, remaining, limit);
+        if (written < 0) return 0;  // refused: the caller goes on to read
+        remaining -= static_cast<size_t>(written);
+        next += written;
+        if (platform::monotonic_ms() - start > static_cast<int64_t>(nTimeout)) return -1;
+        if (remaining == 0) return 0;
+    }
+}
+
+int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
+    const int64_t start = platform::monotonic_ms();
+    PortHandle& handle = m_hComm();
+
+    // Arm the port for the received-character event.
+    if (handle.state == PortHandle::State::Invalid ||
+        (handle.state == PortHandle::State::Port && !handle.usable())) {
+        m_bConnectFlag = 0;
+        ShowMessage(FormatMessageText("Error: %d. Set communications event mask fail.\r\nPlease "
+                                      "restart the Tesvor Utility.exe",
+                                      static_cast<int>(platform::error::kInvalidHandle)),
+                    kCorvelMessageOk | kCorvelMessageIconError);
+        return 0;
+    }
+    m_osRead.Offset = 0;
+    m_osRead.OffsetHigh = 0;
+
+    // Wait for the first character, measured from the call.
+    m_dwEvtMask = 0;
+    strData.clear();
+    const int64_t deadline = start + nTimeout;
+    if (handle.state == PortHandle::State::None) {
+        // A library that never opened a port has nothing to wait on.
+        const int64_t now = platform::monotonic_ms();
+        if (deadline > now) platform::sleep_ms(static_cast<uint32_t>(deadline - now));
+        return 0;
+    }
+    platform::serial::SerialPort& port = *handle.port;
+    const int64_t now = platform::monotonic_ms();
+    const int wait = deadline > now ? static_cast<int>(deadline - now) : 0;
+    if (port.wait_readable(wait) != 1) return 0;  // time-out, or the port is gone
+    m_dwEvtMask = EV_RXCHAR;
+
+    // Collect one byte per read until the line pauses.
+    const int64_t first_byte = platform::monotonic_ms();
+    for (;;) {
+        if (strData.size() >= kMaxReplyBytes ||
+            platform::monotonic_ms() - first_byte >= static_cast<int64_t>(kMaxReplyMs))
+            break;
+        char byte = 0;
+        long got = m_bGetOverResultWait ? port.read(&byte, 1) : port.read_available(&byte, 1);
+        if (got != 1) break;
+        strData.push_back(byte);
+    }
+    SetCMDData(static_cast<unsigned>(nType), strData);
+    return 1;
+}

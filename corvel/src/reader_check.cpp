@@ -1,0 +1,46 @@
+// Finding a reader by its answer to the version command.
+#include "corvel/corvel.h"
+#include "module_state.h"
+
+namespace {
+constexpr char kVersionCommand[] = {0x0A, 0x56, 0x0D};  // LF, "V", CR
+constexpr unsigned kVersionWriteTimeout = 120;
+constexpr unsigned kVersionReadTimeout = 640;
+
+std::string device_namespace(const std::string& port) {
+    return "\\\\.\\" + port;
+}
+}  // namespace
+
+int CCorvelApp::CheckVersion(bool& got_reply) {
+    WriteCMD(1, kVersionCommand, sizeof kVersionCommand, kVersionWriteTimeout);
+    std::string reply;
+    got_reply = ReadCMD(1, reply, kVersionReadTimeout) == 1;
+    return got_reply && reply.find('V') == 1 ? 1 : 0;
+}
+
+int CCorvelApp::COMPortAC() {
+    CStringArray ports;
+    const unsigned n = GetSerialPort(1, ports);
+    const unsigned all = static_cast<unsigned>(m_nEnumIndex - 1);
+    // Without a bridge port, every port is tried; either list holds at most 16.
+    const unsigned listed = n > 0 ? n : std::min(all, static_cast<unsigned>(kIndexListSize));
+    for (unsigned i = 0; i < listed; ++i) {
+        const int position = n > 0 ? m_nMatchIndex[i] : m_nOtherIndex[i];
+        m_strCOM = ports[static_cast<size_t>(position)];
+        if (!Open(device_namespace(m_strCOM))) continue;
+        bool got_reply = false;
+        if (CheckVersion(got_reply)) return 1;
+        Close();
+        if (got_reply) return 0;  // something answered, but not a reader: stop here
+    }
+    return 0;
+}
+
+int CCorvelApp::COMPortMC(std::string strPort) {
+    if (!Open(device_namespace(strPort))) return 0;
+    bool got_reply = false;
+    if (CheckVersion(got_reply)) return 1;
+    Close();
+    return 0;
+}
