@@ -2,6 +2,7 @@
 //   2014/05/06 09:03:07:045[BENCH1] >>> M0,54,0,2<CR><LF>
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
