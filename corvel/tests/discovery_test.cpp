@@ -1,0 +1,124 @@
+// Finding a reader, end to end against simulated readers on ptys.
+#include <memory>
+
+#include "corvel_fixture.h"
+#include "platform/serial_port.h"
+#include "platform/system.h"
+#include "sim/uhf_reader_sim.h"
+
+namespace {
+
+class Discovery : public CorvelFixture {
+protected:
+    sim::UhfReaderSim& add_reader(const std::string& port, const std::string& device,
+                                  sim::UhfReaderFault fault = sim::UhfReaderFault::None) {
+        sim::UhfReaderSimOptions options;
+        options.port_name = port;
+        options.device_name = device;
+        options.fault = fault;
+        readers_.push_back(std::make_unique<sim::UhfReaderSim>(options));
+        std::string error;
+        EXPECT_TRUE(readers_.back()->start(&error)) << error;
+        return *readers_.back();
+    }
+    void TearDown() override {
+        CorvelFixture::TearDown();
+        readers_.clear();
+    }
+    std::vector<std::unique_ptr<sim::UhfReaderSim>> readers_;
+};
+
+bool held_by_someone(const std::string& path) {
+    return platform::serial::SerialPort::open(path) == nullptr;
+}
+
+}  // namespace
+
+TEST_F(Discovery, FindsTheOneReaderAndLeavesItsPortOpen) {
+    auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
+    CCorvelApp app;
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM20");
+    EXPECT_EQ(app.GetCMDData(1), "\nV1.00 UHF SIM\r\n");
+    EXPECT_TRUE(held_by_someone(reader.pty_path()));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(Discovery, NoPortsMeansNoReaderAndNothingOpened) {
+    CCorvelApp app;
+    EXPECT_EQ(app.COMPortAC(), 0);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(app.WriteCMD(3, "\nQ\r", 3, 120), 0);  // the handle is still 0
+}
+
+TEST_F(Discovery, AnAnswerWithoutTheVersionEndsTheSearch) {
+    auto& impostor = add_reader("COM20", "\\Device\\ProlificSerial0",
+                                sim::UhfReaderFault::VersionWithoutV);
+    auto& reader = add_reader("COM21", "\\Device\\ProlificSerial1");
+    CCorvelApp app;
+    EXPECT_EQ(app.COMPortAC(), 0);
+    EXPECT_EQ(app.GetCOM(), "COM20");
+    EXPECT_EQ(impostor.received_commands(), std::vector<std::string>{"V"});
+    EXPECT_TRUE(reader.received_commands().empty());  // never tried
+    EXPECT_FALSE(held_by_someone(impostor.pty_path()));
+}
+
+TEST_F(Discovery, SilentPortsAreClosedAndSkipped) {
+    auto& silent = add_reader("COM20", "\\Device\\ProlificSerial0", sim::UhfReaderFault::Silence);
+    add_reader("COM21", "\\Device\\ProlificSerial1");
+    CCorvelApp app;
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM21");
+    EXPECT_FALSE(held_by_someone(silent.pty_path()));
+}
+
+TEST_F(Discovery, BridgePortsComeFirstAndOtherPortsOnlyWithoutThem) {
+    auto& plain = add_reader("COM20", "\\Device\\Serial0");
+    add_reader("COM21", "\\Device\\ProlificSerial0");
+    CCorvelApp app;
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM21");
+    EXPECT_TRUE(plain.received_commands().empty());
+    app.Close();
+
+    readers_.pop_back();  // only the port without a bridge maker is left
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM20");
+}
+
+TEST_F(Discovery, PortsThatFailToOpenShowTheirTextAndAreSkipped) {
+    auto& busy = add_reader("COM20", "\\Device\\ProlificSerial0");
+    add_reader("COM21", "\\Device\\ProlificSerial1");
+    auto holder = platform::serial::SerialPort::open(busy.pty_path());
+    ASSERT_NE(holder, nullptr);
+    CCorvelApp app;
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM21");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("\\\\.\\COM20 has already existing"), std::string::npos);
+}
+
+TEST_F(Discovery, CheckingANamedPortKeepsTheSearchName) {
+    add_reader("COM22", "\\Device\\Serial0");
+    CCorvelApp app;
+    EXPECT_EQ(app.COMPortMC("COM23"), 0);  // no such port: its text, then 0
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(app.COMPortMC("COM22"), 1);
+    EXPECT_EQ(app.GetCOM(), "");
+}
+
+TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {
+    auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
+    CCorvelApp app;
+    ASSERT_EQ(app.COMPortAC(), 1);
+    m_bGetOverResultWait = 1;
+    reader.set_fault(sim::UhfReaderFault::Vanish);
+    std::string reply;
+    EXPECT_EQ(app.WriteCMD(3, "\nQ\r", 3, 120), 0);
+    app.ReadCMD(3, reply, 160);  // half a reply, or none
+    EXPECT_LT(reply.size(), 10u);
+    const int64_t start = platform::monotonic_ms();
+    app.WriteCMD(3, "\nQ\r", 3, 120);
+    EXPECT_EQ(app.ReadCMD(3, reply, 2000), 0);
+    EXPECT_LT(platform::monotonic_ms() - start, 1500);  // not the whole time-out
+}
