@@ -9,17 +9,17 @@ G_BEGIN_DECLS
 
 /* Adds a folder to search; folders are searched in the order added. A folder
  * need not exist: look-ups simply find nothing there. */
-void add_pixmap_directory(const gchar *directory);
+void add_pixmap_directory(const gchar* directory);
 
 /* Forgets every folder added so far. */
 void clear_pixmap_directories(void);
 
 /* Path of the first regular file called filename in the added folders, newly
  * allocated (g_free it), or NULL. */
-gchar *find_pixmap_file(const gchar *filename);
+gchar* find_pixmap_file(const gchar* filename);
 
 /* The image in that file, or NULL when it is absent or unreadable. */
-GdkPixbuf *create_pixbuf(const gchar *filename);
+GdkPixbuf* create_pixbuf(const gchar* filename);
 
 G_END_DECLS
 

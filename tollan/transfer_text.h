@@ -11,15 +11,15 @@
 
 G_BEGIN_DECLS
 
-gchar *transfer_method_text(methodType method);
-gchar *transfer_parity_text(int32_t parity);
-gchar *transfer_number_text(int32_t value);
-gchar *transfer_baudrate_text(int32_t baudrate);
-gchar *transfer_switch_text(int32_t on);
+gchar* transfer_method_text(methodType method);
+gchar* transfer_parity_text(int32_t parity);
+gchar* transfer_number_text(int32_t value);
+gchar* transfer_baudrate_text(int32_t baudrate);
+gchar* transfer_switch_text(int32_t on);
 
 /* A line name of up to size characters, possibly unterminated and possibly
  * not UTF-8 (invalid bytes become replacement characters). */
-gchar *transfer_line_text(const char *line, size_t size);
+gchar* transfer_line_text(const char* line, size_t size);
 
 G_END_DECLS
 

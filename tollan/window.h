@@ -10,7 +10,7 @@ G_BEGIN_DECLS
  * Destroying it (closing it, or its Close button) ends the main loop. The
  * value labels are named after their field with "_value" appended, such as
  * "baudrate_value". */
-GtkWidget *create_window1(void);
+GtkWidget* create_window1(void);
 
 G_END_DECLS
 

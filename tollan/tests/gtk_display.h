@@ -11,13 +11,13 @@ namespace tollan_test {
 
 // Starts Xvfb once for the process and points DISPLAY at it. Returns false
 // and says why when there is no Xvfb.
-bool have_virtual_display(std::string *why);
+bool have_virtual_display(std::string* why);
 
 // The first widget inside (or equal to) root with this name, or null.
-GtkWidget *find_widget(GtkWidget *root, const char *name);
+GtkWidget* find_widget(GtkWidget* root, const char* name);
 
 // Texts of the value labels of the settings window, by widget name.
-std::map<std::string, std::string> value_texts(GtkWidget *window);
+std::map<std::string, std::string> value_texts(GtkWidget* window);
 
 // Runs gtk_main with a watchdog; returns false when the watchdog had to end
 // the loop because nothing else did.
@@ -26,4 +26,4 @@ bool run_main_loop_guarded(guint seconds);
 // Makes GLib and GTK warnings and criticals abort the test process.
 void make_toolkit_warnings_fatal();
 
-} // namespace tollan_test
+}  // namespace tollan_test

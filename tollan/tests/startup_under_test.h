@@ -2,4 +2,4 @@
 // the whole start-up sequence inside a test process.
 #pragma once
 
-extern "C" int tollan_main(int argc, char **argv);
+extern "C" int tollan_main(int argc, char** argv);
