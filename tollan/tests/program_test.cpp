@@ -34,13 +34,16 @@ class RunningProgram {
   public:
     RunningProgram(const std::string& display, const std::string& error_log) {
         // A sanitizer build of the program gets the same leak suppressions as
-        // the tests; other builds ignore the variable.
-        std::vector<std::string> env{"DISPLAY=" + display,
+        // the tests; other builds ignore that variable. The locale is one that
+        // every machine has, as an unknown one makes start-up warn.
+        std::vector<std::string> env{"DISPLAY=" + display, "LC_ALL=C.UTF-8",
                                      "LSAN_OPTIONS=suppressions=" TOLLAN_LSAN_SUPPRESSIONS};
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::strncmp(*entry, "DISPLAY=", 8) != 0 &&
-                std::strncmp(*entry, "LSAN_OPTIONS=", 13) != 0)
-                env.emplace_back(*entry);
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            std::string variable = *entry;
+            std::string name = variable.substr(0, variable.find('='));
+            if (name != "DISPLAY" && name != "LC_ALL" && name != "LSAN_OPTIONS")
+                env.push_back(variable);
+        }
         std::vector<char*> envp;
         for (auto& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@ class TollanStartUp : public ::testing::Test {
     void SetUp() override {
         std::string why;
         if (!tollan_test::have_virtual_display(&why)) GTEST_SKIP() << why;
+        // A locale the C library lacks would make start-up warn; the tests
+        // need one that every machine has.
+        setenv("LC_ALL", "C.UTF-8", 1);
         tollan_test::make_toolkit_warnings_fatal();
         clear_pixmap_directories();
     }
