@@ -1,0 +1,111 @@
+#include "reader_session.h"
+
+#include <stdlib.h>
+
+#include "exit_codes.h"
+
+namespace tagwright::cli {
+
+ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
+    : options_(options), err_(err) {}
+
+ReaderSession::~ReaderSession() {
+    app_.Close();
+    if (simulator_) simulator_->stop();
+    if (!private_root_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(private_root_, ignored);
+    }
+}
+
+int ReaderSession::start_simulator() {
+    // The simulated reader gets a port map of its own, so that the search
+    // finds it and nothing else on this machine.
+    char tmpl[] = "/tmp/tagwright-sim-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        err_ << "Cannot create a folder for the simulated reader.\n";
+        return kExitNoReader;
+    }
+    private_root_ = tmpl;
+    setenv("UHF_TOOLS_RUNTIME_DIR", (private_root_ / "run").c_str(), 1);
+    setenv("UHF_TOOLS_SYSFS_ROOT", (private_root_ / "sys").c_str(), 1);
+    sim::UhfReaderSimOptions sim_options;
+    sim_options.scenario_file = options_.scenario;
+    simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);
+    std::string error;
+    if (!simulator_->start(&error)) {
+        err_ << "The simulated reader did not start: " << error << "\n";
+        return kExitNoReader;
+    }
+    return kExitSuccess;
+}
+
+int ReaderSession::connect() {
+    if (options_.simulate) {
+        if (int code = start_simulator(); code != kExitSuccess) return code;
+    }
+    if (!options_.port.empty()) {
+        if (app_.COMPortMC(options_.port) != 1) {
+            err_ << "No reader answered on " << options_.port << ".\n";
+            return kExitNoReader;
+        }
+        port_ = options_.port;
+    } else {
+        if (app_.COMPortAC() != 1) {
+            err_ << "No reader found.\n";
+            return kExitNoReader;
+        }
+        port_ = app_.GetCOM();
+    }
+    // As the utility does once it accepts the reader.
+    m_bConnectFlag = 1;
+    m_bGetOverResultWait = 1;
+    return kExitSuccess;
+}
+
+int ReaderSession::discover(std::ostream& out) {
+    if (options_.simulate) {
+        if (int code = start_simulator(); code != kExitSuccess) return code;
+    }
+    CStringArray ports;
+    const unsigned matches = app_.GetSerialPort(1, ports);
+    out << "Ports: " << ports.size() << ", of them on the reader's bridge: " << matches << "\n";
+    for (unsigned i = 0; i < matches; ++i) {
+        const unsigned position = app_.GetCOMIndex(i);
+        if (position < ports.size()) out << "  " << ports[position] << "\n";
+    }
+    if (app_.COMPortAC() != 1) {
+        err_ << "No reader found.\n";
+        return kExitNoReader;
+    }
+    port_ = app_.GetCOM();
+    out << "Reader found on " << port_ << "\n";
+    return kExitSuccess;
+}
+
+void ReaderSession::log(const std::string& text) {
+    if (!options_.log_file.empty()) log_writer_.write(text, options_.log_file);
+}
+
+ExchangeResult ReaderSession::exchange(const protocol::Command& command,
+                                       const std::string& tx_log_text, bool read_always) {
+    ExchangeResult result;
+    log(tx_log_text);
+    result.write_result = app_.WriteCMD(command.write_reply_type, command.frame.data(),
+                                        static_cast<int>(command.frame.size()),
+                                        command.write_timeout_ms);
+    if (result.write_result != 0 && !read_always) return result;
+    ExchangeResult read = read_reply(command);
+    read.write_result = result.write_result;
+    return read;
+}
+
+ExchangeResult ReaderSession::read_reply(const protocol::Command& command) {
+    ExchangeResult result;
+    result.replied =
+        app_.ReadCMD(command.read_reply_type, result.reply, command.read_timeout_ms) == 1;
+    if (result.replied) log(result.reply);
+    return result;
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,61 @@
+// The link to one reader for the command line: finds or opens the port
+// (optionally on an in-process simulated reader), runs exchanges and writes
+// every sent and received line to the log file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "cli_options.h"
+#include "corvel/corvel.h"
+#include "sim/uhf_reader_sim.h"
+#include "tagwright/protocol/command.h"
+#include "tagwright/protocol/log_file.h"
+
+namespace tagwright::cli {
+
+struct ExchangeResult {
+    int write_result = 0;  // WriteCMD's result: 0, 6 or -1
+    bool replied = false;
+    std::string reply;  // as received
+};
+
+class ReaderSession {
+public:
+    ReaderSession(const CliOptions& options, std::ostream& err);
+    ~ReaderSession();
+
+    // Starts the simulated reader when asked and connects: the named port is
+    // checked with the version command, otherwise the bridge ports are
+    // searched. Returns an exit code (kExitSuccess when connected).
+    int connect();
+    // Only the search, for `discover`: the ports that passed the bridge
+    // filter, and the port of the reader (empty when none answered).
+    int discover(std::ostream& out);
+
+    const std::string& port() const { return port_; }
+
+    // One exchange. `tx_log_text` is the sent line as the log shows it. With
+    // `read_always`, the reply is read whatever the write returned.
+    ExchangeResult exchange(const protocol::Command& command, const std::string& tx_log_text,
+                            bool read_always = false);
+    // Reads one more reply of `command` (for the long press of a key).
+    ExchangeResult read_reply(const protocol::Command& command);
+    // Appends a line to the log file, if there is one.
+    void log(const std::string& text);
+
+private:
+    int start_simulator();
+
+    const CliOptions& options_;
+    std::ostream& err_;
+    CCorvelApp app_;
+    std::unique_ptr<sim::UhfReaderSim> simulator_;
+    std::filesystem::path private_root_;  // port map of the simulated reader
+    protocol::LogFileWriter log_writer_;
+    std::string port_;
+};
+
+}  // namespace tagwright::cli
