@@ -2,9 +2,11 @@
 // the serial port map until SIGINT or SIGTERM ends it.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "sim/uhf_reader_sim.h"
@@ -44,10 +46,18 @@ int main(int argc, char** argv) {
             usage(stdout);
             return 0;
         }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "uhf-reader-sim: %s needs a value (or unknown option)\n",
-                         arg.c_str());
+        static const char* const kWithValue[] = {"--port",        "--device",     "--scenario",
+                                                 "--fault",       "--version",    "--id",
+                                                 "--slow-factor", "--reply-delay"};
+        const bool known = std::any_of(std::begin(kWithValue), std::end(kWithValue),
+                                       [&](const char* o) { return arg == o; });
+        if (!known) {
+            std::fprintf(stderr, "uhf-reader-sim: unknown option %s\n", arg.c_str());
             usage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "uhf-reader-sim: %s needs a value\n", arg.c_str());
             return 2;
         }
         const char* value = argv[++i];
@@ -68,11 +78,8 @@ int main(int argc, char** argv) {
             ok = parse_int(value, 1, 1000, options.slow_factor);
         else if (arg == "--reply-delay")
             ok = parse_int(value, 0, 10000, options.reply_delay_ms);
-        else {
-            std::fprintf(stderr, "uhf-reader-sim: unknown option %s\n", arg.c_str());
-            usage(stderr);
-            return 2;
-        }
+        else
+            ok = parse_int(value, 0, 10000, options.reply_delay_ms);
         if (!ok) {
             std::fprintf(stderr, "uhf-reader-sim: bad value '%s' for %s\n", value, arg.c_str());
             return 2;

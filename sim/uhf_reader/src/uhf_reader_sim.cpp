@@ -6,8 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -244,11 +246,20 @@ void UhfReaderSim::State::unplug(PacedOutput& out) {
 }
 
 void UhfReaderSim::State::run() {
+    using std::chrono::milliseconds;
     PacedOutput out;
     bool blocked = false;  // the host stopped reading and the pty is full
+    // Set once a Vanish reply is half out: the bytes get a moment to reach the
+    // host, since closing the pty throws away what it still holds.
+    bool unplugging = false;
+    PacedOutput::Clock::time_point unplug_at{};
     while (!stop_requested) {
         auto now = PacedOutput::Clock::now();
-        if (port_present) {
+        if (unplugging && now >= unplug_at) {
+            unplugging = false;
+            unplug(out);
+        }
+        if (port_present && !unplugging) {
             if (out.in_endless() && fault != UhfReaderFault::Flood) out.finish_endless("\r\n");
             while (out.idle() && !pending.empty()) {
                 const std::string line = std::move(pending.front());
@@ -260,8 +271,8 @@ void UhfReaderSim::State::run() {
             if (!bytes.empty()) {
                 const ssize_t n = ::write(pty->master_fd(), bytes.data(), bytes.size());
                 if (n > 0 && out.consumed(static_cast<size_t>(n), now)) {
-                    unplug(out);
-                    continue;
+                    unplugging = true;
+                    unplug_at = now + milliseconds(std::max(0, options.vanish_linger_ms));
                 }
                 blocked = n < static_cast<ssize_t>(bytes.size());
             }
@@ -271,9 +282,14 @@ void UhfReaderSim::State::run() {
         if (port_present) {
             fds[1] = {pty->master_fd(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0};
             now = PacedOutput::Clock::now();
-            timeout = blocked ? 50 : out.ms_until_due(now);
-            if (timeout == 0) timeout = 1;
-            if (out.idle() && !pending.empty()) timeout = 0;  // the next line is waiting
+            if (unplugging) {
+                timeout = static_cast<int>(
+                    std::max<long>(0, std::chrono::ceil<milliseconds>(unplug_at - now).count()));
+            } else {
+                timeout = blocked ? 50 : out.ms_until_due(now);
+                if (timeout == 0) timeout = 1;
+                if (out.idle() && !pending.empty()) timeout = 0;  // the next line is waiting
+            }
         }
         if (::poll(fds, port_present ? 2 : 1, timeout) < 0 && errno != EINTR) break;
         if (fds[0].revents & POLLIN) {

@@ -21,12 +21,12 @@ std::optional<PortMapEntry> find_port(const std::string& name) {
     return std::nullopt;
 }
 
-struct Registration : ::testing::Test {
+struct UhfSimRegistration : ::testing::Test {
     sim_test::PrivateRuntime runtime;
     sim_test::Watchdog watchdog;
 };
 
-TEST_F(Registration, AppearsAsBridgeAndDisappearsOnStop) {
+TEST_F(UhfSimRegistration, AppearsAsBridgeAndDisappearsOnStop) {
     sim::UhfReaderSim reader;
     std::string error;
     ASSERT_TRUE(reader.start(&error)) << error;
@@ -47,7 +47,7 @@ TEST_F(Registration, AppearsAsBridgeAndDisappearsOnStop) {
     reader.stop();  // twice is harmless
 }
 
-TEST_F(Registration, TwoSimulatorsSideBySideAndDestructorCleansUp) {
+TEST_F(UhfSimRegistration, TwoSimulatorsSideBySideAndDestructorCleansUp) {
     {
         sim::UhfReaderSim first, second;
         ASSERT_TRUE(first.start());
@@ -64,7 +64,7 @@ TEST_F(Registration, TwoSimulatorsSideBySideAndDestructorCleansUp) {
     EXPECT_TRUE(port_map().empty());
 }
 
-TEST_F(Registration, ChosenNamesAndClashes) {
+TEST_F(UhfSimRegistration, ChosenNamesAndClashes) {
     sim::UhfReaderSimOptions o;
     o.port_name = "COM7";
     o.device_name = "\\Device\\ProlificSerialX";
@@ -90,7 +90,7 @@ TEST_F(Registration, ChosenNamesAndClashes) {
     EXPECT_EQ(host.exchange("\nV\r"), "\nV9.9 TEST\r\n");
 }
 
-TEST_F(Registration, BadScenarioFailsToStartAndLeavesNothing) {
+TEST_F(UhfSimRegistration, BadScenarioFailsToStartAndLeavesNothing) {
     sim::UhfReaderSimOptions o;
     o.scenario_text = "tag epc=E200\ntag tid=1234\n";
     sim::UhfReaderSim reader(o);

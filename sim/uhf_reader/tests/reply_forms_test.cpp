@@ -13,7 +13,7 @@ struct Step {
     const char* reply;    // without the leading LF and the final CR LF
 };
 
-struct ReplyForms : ::testing::Test {
+struct UhfSimReplies : ::testing::Test {
     sim_test::PrivateRuntime runtime;
     sim_test::Watchdog watchdog{60};
     sim::UhfReaderSim reader;
@@ -34,7 +34,7 @@ struct ReplyForms : ::testing::Test {
     }
 };
 
-TEST_F(ReplyForms, InformationAndBasicReads) {
+TEST_F(UhfSimReplies, InformationAndBasicReads) {
     run({
         {"V", "V1.00 UHF SIM"},
         {"S", "SSIM00001"},
@@ -55,7 +55,7 @@ TEST_F(ReplyForms, InformationAndBasicReads) {
     });
 }
 
-TEST_F(ReplyForms, WritesWholeAndPartial) {
+TEST_F(UhfSimReplies, WritesWholeAndPartial) {
     run({
         {"W3,0,2,ABCD1234", "Z2"},
         {"R3,0,4", "RABCD123433334444"},
@@ -71,7 +71,7 @@ TEST_F(ReplyForms, WritesWholeAndPartial) {
     });
 }
 
-TEST_F(ReplyForms, EpcWriteKeepsCrcInStepWithPcAndEpc) {
+TEST_F(UhfSimReplies, EpcWriteKeepsCrcInStepWithPcAndEpc) {
     const std::string before = host->exchange("\nR1,0,1\r");
     run({{"W1,7,1,0000", "Z1"}});
     const std::string after = host->exchange("\nR1,0,1\r");
@@ -80,7 +80,7 @@ TEST_F(ReplyForms, EpcWriteKeepsCrcInStepWithPcAndEpc) {
     EXPECT_EQ(host->exchange("\nR1,0,1\r"), before);
 }
 
-TEST_F(ReplyForms, SelectAddressesOneTag) {
+TEST_F(UhfSimReplies, SelectAddressesOneTag) {
     run({
         {"T1,20,60,E20000172211006612345603", "T1"},
         {"Q", "Q3000E20000172211006612345603"},
@@ -104,7 +104,7 @@ TEST_F(ReplyForms, SelectAddressesOneTag) {
     });
 }
 
-TEST_F(ReplyForms, AccessPasswordGuardsLockedMemory) {
+TEST_F(UhfSimReplies, AccessPasswordGuardsLockedMemory) {
     run({
         {"T1,20,60,E20000172211006612345603", "T1"},
         {"R3,0,1", "R0000"},   // reading the user bank needs no password
@@ -127,7 +127,7 @@ TEST_F(ReplyForms, AccessPasswordGuardsLockedMemory) {
     });
 }
 
-TEST_F(ReplyForms, LockStates) {
+TEST_F(UhfSimReplies, LockStates) {
     run({
         {"L002,002", "OK"},  // tag 1 has no access password: it is always secured
         {"W3,0,1,1111", "Z1"},
@@ -143,7 +143,7 @@ TEST_F(ReplyForms, LockStates) {
     });
 }
 
-TEST_F(ReplyForms, KillTakesATagOutOfTheField) {
+TEST_F(UhfSimReplies, KillTakesATagOutOfTheField) {
     run({
         {"K00000000,0", "0"},  // tag 1: a zero kill password cannot kill
         {"T1,20,60,3005FB63AC1F3841EC880467", "T1"},
@@ -158,7 +158,7 @@ TEST_F(ReplyForms, KillTakesATagOutOfTheField) {
     EXPECT_EQ(run_text.find("3005FB63"), std::string::npos) << visible(run_text);
 }
 
-TEST_F(ReplyForms, MultiTagRun) {
+TEST_F(UhfSimReplies, MultiTagRun) {
     EXPECT_EQ(visible(host->exchange("\nU\r")), visible("\nU3000E20000172211006612345601\r\n"
                                                         "U3000E20000172211006612345602\r\n"
                                                         "U3000E20000172211006612345603\r\n"
@@ -170,7 +170,7 @@ TEST_F(ReplyForms, MultiTagRun) {
     EXPECT_EQ(visible(host->exchange("\nR2,0,4\r")), visible("\nR\r\n"));
 }
 
-TEST_F(ReplyForms, RemoteControlKeysAreEchoed) {
+TEST_F(UhfSimReplies, RemoteControlKeysAreEchoed) {
     run({
         {"M0,53,0,2", "M0,53,0,2"},
         {"M0,73,0,37", "M0,73,0,37"},
@@ -181,7 +181,7 @@ TEST_F(ReplyForms, RemoteControlKeysAreEchoed) {
     });
 }
 
-TEST_F(ReplyForms, TagErrorFlagsFromTheScenario) {
+TEST_F(UhfSimReplies, TagErrorFlagsFromTheScenario) {
     ASSERT_TRUE(
         reader.load_scenario("tag epc=E2000001 user=0000000000000000 error=B error_after=2\n"));
     run({
@@ -195,7 +195,7 @@ TEST_F(ReplyForms, TagErrorFlagsFromTheScenario) {
     run({{"W3,0,1,1111", "F"}, {"R3,0,1", "F"}, {"Q", "Q1000E2000001"}});
 }
 
-TEST_F(ReplyForms, LenientLineFraming) {
+TEST_F(UhfSimReplies, LenientLineFraming) {
     EXPECT_EQ(host->exchange("Q\r"), "\nQ3000E20000172211006612345601\r\n");  // no LF
     EXPECT_EQ(host->exchange(std::string("\x00\xFF\nV\r", 5)), "\nV1.00 UHF SIM\r\n");
     EXPECT_EQ(host->exchange("\nv\r"), "\nV1.00 UHF SIM\r\n");

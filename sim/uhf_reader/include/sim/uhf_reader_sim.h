@@ -47,11 +47,12 @@ struct UhfReaderSimOptions {
     std::string version = "V1.00 UHF SIM";
     std::string reader_id = "SIM00001";
     UhfReaderFault fault = UhfReaderFault::None;
-    uint32_t baud = 38400;     // output pacing: 10 bit times per byte
-    int reply_delay_ms = 2;    // turnaround between a command's CR and its reply
-    int slow_factor = 10;      // SlowLine: this many times slower
-    int short_split_ms = 100;  // SplitShort pause
-    int long_split_ms = 400;   // SplitLong pause
+    uint32_t baud = 38400;       // output pacing: 10 bit times per byte
+    int reply_delay_ms = 2;      // turnaround between a command's CR and its reply
+    int slow_factor = 10;        // SlowLine: this many times slower
+    int short_split_ms = 100;    // SplitShort pause
+    int long_split_ms = 400;     // SplitLong pause
+    int vanish_linger_ms = 100;  // Vanish: time for the half reply to reach the host
     std::string noise = std::string("\xFF\x00\xA5\x80\xFE", 5);  // Noise bytes
     bool register_port = true;  // false: pty only, no port-map entry
 };
