@@ -1,0 +1,98 @@
+// A simulated UHF reader on a pseudo-terminal, registered in the serial port
+// map like a plugged-in USB serial bridge. It speaks the reader's ASCII line
+// protocol, paces its output like the serial line it imitates, holds a field
+// of tags and can misbehave on request (see UhfReaderFault).
+//
+// The simulator runs its own thread between start() and stop(); every
+// public member may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Misbehaviour of the line, applied to every reply while it is set.
+enum class UhfReaderFault : uint8_t {
+    None = 0,
+    Silence,          // commands are taken but never answered
+    Noise,            // stray bytes go out before each reply
+    SplitShort,       // a pause shorter than the host's reply gap in mid-reply
+    SplitLong,        // a pause longer than the reply gap: the host sees two replies
+    SlowLine,         // output paced `slow_factor` times slower than the line speed
+    VersionWithoutV,  // the version reply has a stray byte before its "V"
+    Vanish,           // half a reply goes out, then the port disappears
+    Flood,            // a reply that never pauses, until the fault is cleared or stop()
+};
+
+// Parses a fault name as written in the program's --fault option ("none",
+// "silence", "noise", "split-short", "split-long", "slow", "no-v", "vanish",
+// "flood"). Returns false for an unknown name.
+bool parse_fault_name(const std::string& name, UhfReaderFault& out);
+const char* fault_name(UhfReaderFault fault);
+
+struct UhfReaderSimOptions {
+    // Port name in the port map; empty: the first free "COM<n>" from COM20 up.
+    std::string port_name;
+    // Device name in the port map; empty: "\Device\ProlificSerial<n>" with the
+    // number of the port name (0 when it has none).
+    std::string device_name;
+    // Tags in the field: scenario text (see README.md) or a file holding it.
+    // Both empty: the built-in field of four tags.
+    std::string scenario_text;
+    std::string scenario_file;
+    // Version reply is "\n" + version + "\r\n"; identifier reply "\nS" + reader_id + "\r\n".
+    std::string version = "V1.00 UHF SIM";
+    std::string reader_id = "SIM00001";
+    UhfReaderFault fault = UhfReaderFault::None;
+    uint32_t baud = 38400;       // output pacing: 10 bit times per byte
+    int reply_delay_ms = 2;      // turnaround between a command's CR and its reply
+    int slow_factor = 10;        // SlowLine: this many times slower
+    int short_split_ms = 100;    // SplitShort pause
+    int long_split_ms = 400;     // SplitLong pause
+    int vanish_linger_ms = 100;  // Vanish: time for the half reply to reach the host
+    std::string noise = std::string("\xFF\x00\xA5\x80\xFE", 5);  // Noise bytes
+    bool register_port = true;  // false: pty only, no port-map entry
+};
+
+class UhfReaderSim {
+  public:
+    explicit UhfReaderSim(UhfReaderSimOptions options = {});
+    ~UhfReaderSim();  // stops
+    UhfReaderSim(const UhfReaderSim&) = delete;
+    UhfReaderSim& operator=(const UhfReaderSim&) = delete;
+
+    // Creates the pty, loads the scenario, registers the port and starts the
+    // thread. When this returns true the port can be opened. On failure the
+    // reason is in `error` and nothing is left behind.
+    bool start(std::string* error = nullptr);
+    // Ends the thread (also in the middle of a reply or a flood), closes the
+    // pty and removes the registration. Safe to call twice.
+    void stop();
+    bool running() const;
+
+    // Valid after a successful start().
+    std::string port_name() const;
+    std::string device_name() const;
+    std::string pty_path() const;
+    // False once a Vanish fault has taken the port away (or when stopped).
+    bool port_present() const;
+
+    void set_fault(UhfReaderFault fault);
+    UhfReaderFault fault() const;
+
+    // Replaces the tags in the field (also while running). False with a
+    // message (line number and reason) when the text is not a valid scenario.
+    bool load_scenario(const std::string& text, std::string* error = nullptr);
+
+    // Every command line taken so far, without LF and CR, in arrival order.
+    std::vector<std::string> received_commands() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace sim

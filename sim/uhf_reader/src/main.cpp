@@ -1,0 +1,113 @@
+// uhf-reader-sim: a simulated UHF reader on a pseudo-terminal, registered in
+// the serial port map until SIGINT or SIGTERM ends it.
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "sim/uhf_reader_sim.h"
+
+namespace {
+
+void usage(FILE* to) {
+    std::fprintf(to,
+                 "usage: uhf-reader-sim [options]\n"
+                 "  --port NAME         port name in the port map (default: first free COM20+)\n"
+                 "  --device NAME       device name (default: \\Device\\ProlificSerial<n>)\n"
+                 "  --scenario FILE     tags in the field (default: four built-in tags)\n"
+                 "  --fault NAME        none, silence, noise, split-short, split-long, slow,\n"
+                 "                      no-v, vanish, flood\n"
+                 "  --version TEXT      version reply text (default \"V1.00 UHF SIM\")\n"
+                 "  --id TEXT           reader identifier after the S (default \"SIM00001\")\n"
+                 "  --slow-factor N     how much slower the slow line is (default 10)\n"
+                 "  --reply-delay MS    turnaround before a reply (default 2)\n"
+                 "  --help              this text\n");
+}
+
+bool parse_int(const char* text, int low, int high, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!*text || *end || v < low || v > high) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::UhfReaderSimOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        static const char* const kWithValue[] = {"--port",        "--device",     "--scenario",
+                                                 "--fault",       "--version",    "--id",
+                                                 "--slow-factor", "--reply-delay"};
+        const bool known = std::any_of(std::begin(kWithValue), std::end(kWithValue),
+                                       [&](const char* o) { return arg == o; });
+        if (!known) {
+            std::fprintf(stderr, "uhf-reader-sim: unknown option %s\n", arg.c_str());
+            usage(stderr);
+            return 2;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "uhf-reader-sim: %s needs a value\n", arg.c_str());
+            return 2;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (arg == "--port")
+            options.port_name = value;
+        else if (arg == "--device")
+            options.device_name = value;
+        else if (arg == "--scenario")
+            options.scenario_file = value;
+        else if (arg == "--fault")
+            ok = sim::parse_fault_name(value, options.fault);
+        else if (arg == "--version")
+            options.version = value;
+        else if (arg == "--id")
+            options.reader_id = value;
+        else if (arg == "--slow-factor")
+            ok = parse_int(value, 1, 1000, options.slow_factor);
+        else if (arg == "--reply-delay")
+            ok = parse_int(value, 0, 10000, options.reply_delay_ms);
+        else
+            ok = parse_int(value, 0, 10000, options.reply_delay_ms);
+        if (!ok) {
+            std::fprintf(stderr, "uhf-reader-sim: bad value '%s' for %s\n", value, arg.c_str());
+            return 2;
+        }
+    }
+
+    // Block the signals before the simulator thread starts, so that only
+    // sigwait() below receives them and the thread is never interrupted.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    sim::UhfReaderSim reader(options);
+    std::string error;
+    if (!reader.start(&error)) {
+        std::fprintf(stderr, "uhf-reader-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("uhf-reader-sim: %s on %s (%s)\n", reader.port_name().c_str(),
+                reader.pty_path().c_str(), reader.device_name().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    while (sigwait(&signals, &received) != 0) {
+    }
+    reader.stop();  // removes the registration
+    return 0;
+}
