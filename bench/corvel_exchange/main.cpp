@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
     }
 
     CCorvelApp app;
+    m_bGetOverResultWait = 1;  // as the utility sets it before its search
     if (app.COMPortAC() != 1) {
         std::fprintf(stderr, "the simulated reader was not found\n");
         return 1;
     }
-    m_bGetOverResultWait = 1;
 
     const char command[] = {'\n', 'V', '\r'};
     std::vector<double> wall, cpu;

@@ -9,7 +9,7 @@
 namespace {
 
 class Discovery : public CorvelFixture {
-protected:
+  protected:
     sim::UhfReaderSim& add_reader(const std::string& port, const std::string& device,
                                   sim::UhfReaderFault fault = sim::UhfReaderFault::None) {
         sim::UhfReaderSimOptions options;
@@ -21,11 +21,20 @@ protected:
         EXPECT_TRUE(readers_.back()->start(&error)) << error;
         return *readers_.back();
     }
+    // The utility's pages turn the wait flag on before discovery runs; the
+    // link objects must exist first, since constructing one resets it.
+    CCorvelApp& make_app() {
+        apps_.push_back(std::make_unique<CCorvelApp>());
+        m_bGetOverResultWait = 1;
+        return *apps_.back();
+    }
     void TearDown() override {
         CorvelFixture::TearDown();
+        apps_.clear();
         readers_.clear();
     }
     std::vector<std::unique_ptr<sim::UhfReaderSim>> readers_;
+    std::vector<std::unique_ptr<CCorvelApp>> apps_;
 };
 
 bool held_by_someone(const std::string& path) {
@@ -36,7 +45,7 @@ bool held_by_someone(const std::string& path) {
 
 TEST_F(Discovery, FindsTheOneReaderAndLeavesItsPortOpen) {
     auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
     EXPECT_EQ(app.GetCOM(), "COM20");
     EXPECT_EQ(app.GetCMDData(1), "\nV1.00 UHF SIM\r\n");
@@ -45,17 +54,17 @@ TEST_F(Discovery, FindsTheOneReaderAndLeavesItsPortOpen) {
 }
 
 TEST_F(Discovery, NoPortsMeansNoReaderAndNothingOpened) {
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     EXPECT_EQ(app.COMPortAC(), 0);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(app.WriteCMD(3, "\nQ\r", 3, 120), 0);  // the handle is still 0
 }
 
 TEST_F(Discovery, AnAnswerWithoutTheVersionEndsTheSearch) {
-    auto& impostor = add_reader("COM20", "\\Device\\ProlificSerial0",
-                                sim::UhfReaderFault::VersionWithoutV);
+    auto& impostor =
+        add_reader("COM20", "\\Device\\ProlificSerial0", sim::UhfReaderFault::VersionWithoutV);
     auto& reader = add_reader("COM21", "\\Device\\ProlificSerial1");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     EXPECT_EQ(app.COMPortAC(), 0);
     EXPECT_EQ(app.GetCOM(), "COM20");
     EXPECT_EQ(impostor.received_commands(), std::vector<std::string>{"V"});
@@ -66,7 +75,7 @@ TEST_F(Discovery, AnAnswerWithoutTheVersionEndsTheSearch) {
 TEST_F(Discovery, SilentPortsAreClosedAndSkipped) {
     auto& silent = add_reader("COM20", "\\Device\\ProlificSerial0", sim::UhfReaderFault::Silence);
     add_reader("COM21", "\\Device\\ProlificSerial1");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
     EXPECT_EQ(app.GetCOM(), "COM21");
     EXPECT_FALSE(held_by_someone(silent.pty_path()));
@@ -75,7 +84,7 @@ TEST_F(Discovery, SilentPortsAreClosedAndSkipped) {
 TEST_F(Discovery, BridgePortsComeFirstAndOtherPortsOnlyWithoutThem) {
     auto& plain = add_reader("COM20", "\\Device\\Serial0");
     add_reader("COM21", "\\Device\\ProlificSerial0");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
     EXPECT_EQ(app.GetCOM(), "COM21");
     EXPECT_TRUE(plain.received_commands().empty());
@@ -91,7 +100,7 @@ TEST_F(Discovery, PortsThatFailToOpenShowTheirTextAndAreSkipped) {
     add_reader("COM21", "\\Device\\ProlificSerial1");
     auto holder = platform::serial::SerialPort::open(busy.pty_path());
     ASSERT_NE(holder, nullptr);
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
     EXPECT_EQ(app.GetCOM(), "COM21");
     ASSERT_EQ(messages_.size(), 1u);
@@ -100,7 +109,7 @@ TEST_F(Discovery, PortsThatFailToOpenShowTheirTextAndAreSkipped) {
 
 TEST_F(Discovery, CheckingANamedPortKeepsTheSearchName) {
     add_reader("COM22", "\\Device\\Serial0");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     EXPECT_EQ(app.COMPortMC("COM23"), 0);  // no such port: its text, then 0
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(app.COMPortMC("COM22"), 1);
@@ -109,14 +118,13 @@ TEST_F(Discovery, CheckingANamedPortKeepsTheSearchName) {
 
 TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {
     auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
-    CCorvelApp app;
+    CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
-    m_bGetOverResultWait = 1;
     reader.set_fault(sim::UhfReaderFault::Vanish);
     std::string reply;
     EXPECT_EQ(app.WriteCMD(3, "\nQ\r", 3, 120), 0);
-    app.ReadCMD(3, reply, 160);  // half a reply, or none
-    EXPECT_LT(reply.size(), 10u);
+    app.ReadCMD(3, reply, 160);                        // half a reply, or none
+    EXPECT_EQ(reply.find("\r\n"), std::string::npos);  // never the whole reply
     const int64_t start = platform::monotonic_ms();
     app.WriteCMD(3, "\nQ\r", 3, 120);
     EXPECT_EQ(app.ReadCMD(3, reply, 2000), 0);

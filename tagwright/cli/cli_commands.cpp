@@ -42,10 +42,12 @@ int no_reply(const ExchangeResult& r, std::ostream& err) {
 int outcome(const p::Interpretation& shown, const std::string& reply) {
     switch (shown.kind) {
         case p::ReplyKind::Data:
-        case p::ReplyKind::AsReceived: return kExitSuccess;
+        case p::ReplyKind::AsReceived:
+            return kExitSuccess;
         case p::ReplyKind::PartialWrite:
             return p::strip_line_feeds(reply).rfind('Z', 0) == 0 ? kExitSuccess : kExitReaderError;
-        default: return kExitReaderError;
+        default:
+            return kExitReaderError;
     }
 }
 
@@ -61,7 +63,8 @@ int send_and_show(ReaderSession& session, const p::Command& command, std::ostrea
 
 std::optional<p::Bank> bank_arg(const std::string& text, std::ostream& err) {
     auto bank = p::parse_bank(text);
-    if (!bank) err << "Unknown memory bank \"" << text << "\": use reserved, epc, tid, user or 0-3.\n";
+    if (!bank)
+        err << "Unknown memory bank \"" << text << "\": use reserved, epc, tid, user or 0-3.\n";
     return bank;
 }
 
@@ -75,8 +78,8 @@ int pre_process(ReaderSession& session, const CliOptions& o, std::ostream& err) 
         const auto& command = std::get<p::Command>(checked);
         ExchangeResult reply = session.exchange(command, p::tx_log_text(command.frame));
         if (reply.replied)
-            err << "password: "
-                << terminal_text(p::interpret(command.kind, reply.reply).text) << "\n";
+            err << "password: " << terminal_text(p::interpret(command.kind, reply.reply).text)
+                << "\n";
     } else if (o.select) {
         const auto& s = *o.select;
         auto bank = bank_arg(s[0], err);
@@ -107,7 +110,8 @@ int cmd_info(ReaderSession& session, std::ostream& out, std::ostream& err) {
 void print_table(const p::TagTable& table, std::ostream& out) {
     size_t width = 3;
     for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
-    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG" << "Count\n";
+    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG"
+        << "Count\n";
     for (const auto& row : table.rows())
         out << std::setw(static_cast<int>(width) + 2) << terminal_text(row.tag) << row.count_text()
             << "\n";
@@ -177,8 +181,7 @@ int checked_command(ReaderSession& session, Fields fields, Check check, std::ost
     return send_and_show(session, std::get<p::Command>(checked), out, err);
 }
 
-int cmd_rmc(ReaderSession& session, const std::string& name, std::ostream& out,
-            std::ostream& err) {
+int cmd_rmc(ReaderSession& session, const std::string& name, std::ostream& out, std::ostream& err) {
     const p::RmcKey* key = p::find_rmc_key(name);
     if (!key) {
         err << "Unknown key \"" << name << "\": use";

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parse_options(argc, argv, error);
     if (!options) {
-        std::cerr << "tagwright-cli: " << error << "\n" << "Try tagwright-cli --help.\n";
+        std::cerr << "tagwright-cli: " << error << "\n"
+                  << "Try tagwright-cli --help.\n";
         return kExitUsage;
     }
     if (options->help) {

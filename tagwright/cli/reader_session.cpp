@@ -44,6 +44,9 @@ int ReaderSession::connect() {
     if (options_.simulate) {
         if (int code = start_simulator(); code != kExitSuccess) return code;
     }
+    // The utility turns the wait flag on before its search, so that replies
+    // end at a pause of the line rather than at the first byte not yet there.
+    m_bGetOverResultWait = 1;
     if (!options_.port.empty()) {
         if (app_.COMPortMC(options_.port) != 1) {
             err_ << "No reader answered on " << options_.port << ".\n";
@@ -57,9 +60,7 @@ int ReaderSession::connect() {
         }
         port_ = app_.GetCOM();
     }
-    // As the utility does once it accepts the reader.
-    m_bConnectFlag = 1;
-    m_bGetOverResultWait = 1;
+    m_bConnectFlag = 1;  // as the utility does once it accepts the reader
     return kExitSuccess;
 }
 
@@ -67,6 +68,7 @@ int ReaderSession::discover(std::ostream& out) {
     if (options_.simulate) {
         if (int code = start_simulator(); code != kExitSuccess) return code;
     }
+    m_bGetOverResultWait = 1;
     CStringArray ports;
     const unsigned matches = app_.GetSerialPort(1, ports);
     out << "Ports: " << ports.size() << ", of them on the reader's bridge: " << matches << "\n";
@@ -91,9 +93,9 @@ ExchangeResult ReaderSession::exchange(const protocol::Command& command,
                                        const std::string& tx_log_text, bool read_always) {
     ExchangeResult result;
     log(tx_log_text);
-    result.write_result = app_.WriteCMD(command.write_reply_type, command.frame.data(),
-                                        static_cast<int>(command.frame.size()),
-                                        command.write_timeout_ms);
+    result.write_result =
+        app_.WriteCMD(command.write_reply_type, command.frame.data(),
+                      static_cast<int>(command.frame.size()), command.write_timeout_ms);
     if (result.write_result != 0 && !read_always) return result;
     ExchangeResult read = read_reply(command);
     read.write_result = result.write_result;

@@ -23,7 +23,7 @@ struct ExchangeResult {
 };
 
 class ReaderSession {
-public:
+  public:
     ReaderSession(const CliOptions& options, std::ostream& err);
     ~ReaderSession();
 
@@ -46,7 +46,7 @@ public:
     // Appends a line to the log file, if there is one.
     void log(const std::string& text);
 
-private:
+  private:
     int start_simulator();
 
     const CliOptions& options_;
