@@ -17,7 +17,9 @@ using qublink::SessionTable;
 
 namespace {
 
-bool no_handle(QubHandle handle) { return handle == 0 || handle == QUB_INVALID_HANDLE; }
+bool no_handle(QubHandle handle) {
+    return handle == 0 || handle == QUB_INVALID_HANDLE;
+}
 
 QubHandle next_handle() {
     static std::atomic<QubHandle> counter{0};

@@ -10,7 +10,7 @@
 namespace qublink {
 
 class ReceiveRing {
-public:
+  public:
     static constexpr size_t kSize = 8192;
     static constexpr size_t kCapacity = kSize - 1;
 
@@ -24,7 +24,7 @@ public:
     uint64_t stored_bytes() const { return stored_; }
     uint64_t overwritten_bytes() const { return overwritten_; }
 
-private:
+  private:
     std::array<uint8_t, kSize> bytes_{};
     size_t read_ = 0;
     size_t write_ = 0;

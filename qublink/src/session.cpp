@@ -17,7 +17,9 @@ namespace hid = platform::hid;
 
 namespace {
 
-uint32_t elapsed_since(uint32_t start) { return platform::tick_ms() - start; }
+uint32_t elapsed_since(uint32_t start) {
+    return platform::tick_ms() - start;
+}
 
 // Above-normal priority where the system grants it; without the privilege
 // the reader runs at normal priority, which only costs latency.
@@ -44,7 +46,9 @@ QubSession::QubSession(std::shared_ptr<hid::Device> device, const QubDevice& rec
       input_report_(record.InputReportLength, 0),
       output_report_(record.OutputReportLength, 0) {}
 
-QubSession::~QubSession() { stop_reader(); }
+QubSession::~QubSession() {
+    stop_reader();
+}
 
 bool QubSession::start_reader() {
     {
@@ -197,7 +201,8 @@ uint32_t QubSession::write(const uint8_t* buffer, int count, int* sent) {
                                    output_report_.size());
             // Each report may wait only for what is left of the time-out.
             uint32_t used = elapsed_since(start);
-            int wait_ms = used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, 1u << 30)) : 1;
+            int wait_ms =
+                used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, 1u << 30)) : 1;
             written = hid::write_output_report(device_.get(), output_report_.data(),
                                                output_report_.size(), wait_ms);
         }

@@ -19,7 +19,7 @@
 namespace qublink {
 
 class QubSession {
-public:
+  public:
     // Copies identifiers, report lengths and time-outs from the record.
     QubSession(std::shared_ptr<platform::hid::Device> device, const QubDevice& record,
                std::string path);
@@ -51,7 +51,7 @@ public:
     };
     Counters counters();
 
-private:
+  private:
     void reader_loop();
     void store(const uint8_t* report);
     // Holds the reader at a point where it neither holds a lock nor an

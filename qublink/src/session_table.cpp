@@ -17,7 +17,9 @@ SessionTable& SessionTable::instance() {
     return table;
 }
 
-SessionTable::~SessionTable() { end_all(); }
+SessionTable::~SessionTable() {
+    end_all();
+}
 
 std::shared_ptr<QubSession> SessionTable::find(QubHandle handle) {
     std::lock_guard lock(mutex_);

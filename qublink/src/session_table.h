@@ -13,7 +13,7 @@
 namespace qublink {
 
 class SessionTable {
-public:
+  public:
     static SessionTable& instance();
     ~SessionTable();  // library unload: ends every remaining session
 
@@ -27,7 +27,7 @@ public:
     // Ends a session on the device at `path` that still answers.
     void end_live_session_of(const std::string& path);
 
-private:
+  private:
     SessionTable() = default;
     void end_all();
 

@@ -9,7 +9,9 @@ using qublink::SessionTable;
 
 namespace {
 
-bool no_handle(QubHandle handle) { return handle == 0 || handle == QUB_INVALID_HANDLE; }
+bool no_handle(QubHandle handle) {
+    return handle == 0 || handle == QUB_INVALID_HANDLE;
+}
 
 // The session for a transfer call, with the record's current time-outs.
 uint32_t session_for(QubDevice* device, std::shared_ptr<QubSession>& out) {

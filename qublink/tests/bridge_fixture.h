@@ -14,13 +14,14 @@
 #include "qublink/qublink_diagnostics.h"
 
 class BridgeTest : public ::testing::Test {
-protected:
+  protected:
     ~BridgeTest() override {
         for (QubDevice* record : records_) DisconnectQub(record);
     }
 
-    qub_bridge::QubBridge& add_bridge(qub_bridge::BridgeConfig config = {},
-                                      std::unique_ptr<qub_bridge::ByteStreamDevice> device = nullptr) {
+    qub_bridge::QubBridge& add_bridge(
+        qub_bridge::BridgeConfig config = {},
+        std::unique_ptr<qub_bridge::ByteStreamDevice> device = nullptr) {
         if (!device) device = std::make_unique<qub_bridge::EchoDevice>();
         auto bridge = qub_bridge::QubBridge::create(config, std::move(device));
         EXPECT_TRUE(bridge) << "bridge " << config.name << " not registered";
@@ -31,14 +32,21 @@ protected:
     // A record for the default bridge identifiers, disconnected at the end.
     QubDevice& record(uint32_t read_timeout = 0, uint32_t write_timeout = 0) {
         auto r = std::make_unique<QubDevice>();
-        *r = QubDevice{qub_bridge::kDefaultVendorId, qub_bridge::kDefaultProductId,
-                       read_timeout, write_timeout, 0, 0, 0, 0};
+        *r = QubDevice{qub_bridge::kDefaultVendorId,
+                       qub_bridge::kDefaultProductId,
+                       read_timeout,
+                       write_timeout,
+                       0,
+                       0,
+                       0,
+                       0};
         owned_.push_back(std::move(r));
         records_.push_back(owned_.back().get());
         return *owned_.back();
     }
 
-    QubDevice& connected(int instance = 1, uint32_t read_timeout = 500, uint32_t write_timeout = 500) {
+    QubDevice& connected(int instance = 1, uint32_t read_timeout = 500,
+                         uint32_t write_timeout = 500) {
         QubDevice& r = record(read_timeout, write_timeout);
         EXPECT_EQ(ConnectQub(&r, instance), QUB_OK);
         return r;

@@ -36,8 +36,8 @@ TEST(ReportLayout, BlocksSplitIntoFullReportsAndOneShorterLast) {
         size_t block;
         std::vector<size_t> counts;
     };
-    const std::vector<Case> cases = {
-        {1, {1}}, {63, {63}}, {64, {63, 1}}, {100, {63, 37}}, {126, {63, 63}}, {127, {63, 63, 1}}};
+    const std::vector<Case> cases = {{1, {1}},        {63, {63}},      {64, {63, 1}},
+                                     {100, {63, 37}}, {126, {63, 63}}, {127, {63, 63, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);
         auto payload = block(c.block);
@@ -71,7 +71,7 @@ TEST(ReportLayout, InputReportPayload) {
         size_t report_length;
         size_t expected;
     };
-    const std::vector<Case> cases = {{0, 64, 0},   {1, 64, 1},   {62, 64, 62},  {63, 64, 63},
+    const std::vector<Case> cases = {{0, 64, 0},   {1, 64, 1},    {62, 64, 62},    {63, 64, 63},
                                      {64, 64, 63}, {127, 64, 63}, {127, 200, 127}, {128, 200, 0},
                                      {200, 64, 0}, {255, 64, 0},  {1, 1, 0}};
     for (const auto& c : cases) {

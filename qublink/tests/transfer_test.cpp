@@ -34,7 +34,7 @@ std::vector<uint8_t> read_exactly(QubDevice& r, size_t n, uint32_t* result = nul
 // Holds every byte from the host until released, so the bridge stops
 // taking output reports.
 class StallingDevice : public qub_bridge::ByteStreamDevice {
-public:
+  public:
     void attach(qub_bridge::ByteSink&) override {}
     void receive(const uint8_t*, size_t) override {
         std::unique_lock lock(mutex_);
@@ -46,7 +46,7 @@ public:
         released_cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable released_cv_;
     bool released_ = false;
@@ -61,8 +61,12 @@ TEST_F(BridgeTest, BlocksAreSplitIntoReportsAndEchoedInOrder) {
         size_t block;
         std::vector<uint8_t> counts;
     };
-    const std::vector<Case> cases = {{1, {1}},          {62, {62}},        {63, {63}},
-                                     {64, {63, 1}},     {100, {63, 37}},   {127, {63, 63, 1}},
+    const std::vector<Case> cases = {{1, {1}},
+                                     {62, {62}},
+                                     {63, {63}},
+                                     {64, {63, 1}},
+                                     {100, {63, 37}},
+                                     {127, {63, 63, 1}},
                                      {300, {63, 63, 63, 63, 48}}};
     auto& bridge = add_bridge();
     QubDevice& r = connected(1, 2000, 2000);
@@ -90,7 +94,8 @@ TEST_F(BridgeTest, BlocksAreSplitIntoReportsAndEchoedInOrder) {
 TEST_F(BridgeTest, InputReportsWithoutAPayloadCountAddNothing) {
     auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
     QubDevice& r = connected(1, 150);
-    for (uint8_t count : {0x00, 0x80, 0xC8, 0xFF}) bridge.inject_input_report({count, 'b', 'a', 'd'});
+    for (uint8_t count : {0x00, 0x80, 0xC8, 0xFF})
+        bridge.inject_input_report({count, 'b', 'a', 'd'});
     bridge.inject_input_report({3, 'o', 'k', '!', 'x'});
     EXPECT_EQ(read_exactly(r, 3), (std::vector<uint8_t>{'o', 'k', '!'}));
     uint32_t rc = 0;
@@ -238,7 +243,8 @@ TEST_F(BridgeTest, ConcurrentWriterAndReaderKeepTheStream) {
     while (received.size() < total) {
         uint8_t buffer[512];
         int got = 0;
-        uint32_t rc = ReadData(&r, buffer, static_cast<int>(std::min<size_t>(512, total - received.size())), &got);
+        uint32_t rc = ReadData(
+            &r, buffer, static_cast<int>(std::min<size_t>(512, total - received.size())), &got);
         received.insert(received.end(), buffer, buffer + got);
         if (rc != QUB_OK) break;
     }

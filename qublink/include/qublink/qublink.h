@@ -33,11 +33,11 @@ typedef uintptr_t QubHandle;
 #define QUB_INVALID_HANDLE ((QubHandle)-1)
 
 typedef struct QubDevice {
-    uint32_t VendorId;     /* set by the caller; upper 16 bits must be 0 to match */
-    uint32_t ProductId;    /* set by the caller */
-    uint32_t ReadTimeout;  /* ms for ReadData; 0 becomes 200 at connect */
-    uint32_t WriteTimeout; /* ms for WriteData; 0 becomes 200 at connect */
-    QubHandle Handle;      /* set by the library */
+    uint32_t VendorId;            /* set by the caller; upper 16 bits must be 0 to match */
+    uint32_t ProductId;           /* set by the caller */
+    uint32_t ReadTimeout;         /* ms for ReadData; 0 becomes 200 at connect */
+    uint32_t WriteTimeout;        /* ms for WriteData; 0 becomes 200 at connect */
+    QubHandle Handle;             /* set by the library */
     uint32_t FeatureReportLength; /* bytes incl. report-id byte, low 8 bits only */
     uint32_t InputReportLength;
     uint32_t OutputReportLength;
@@ -58,8 +58,8 @@ typedef struct QubDevice {
 #define QUB_ERROR_FLUSH 0xE000000Bu
 #define QUB_ERROR_CAPABILITIES 0xE000000Cu
 #define QUB_ERROR_SET_INPUT_BUFFERS 0xE000000Du
-#define QUB_ERROR_INVALID_HANDLE 6u      /* the record has no open handle */
-#define QUB_ERROR_INVALID_PARAMETER 87u  /* a null pointer or a negative count */
+#define QUB_ERROR_INVALID_HANDLE 6u     /* the record has no open handle */
+#define QUB_ERROR_INVALID_PARAMETER 87u /* a null pointer or a negative count */
 
 /* Opens the instance-th attached bridge with the record's identifiers (1 is
  * the first, in the stable order of the system's HID device list) whose

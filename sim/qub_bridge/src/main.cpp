@@ -50,24 +50,37 @@ int main(int argc, char** argv) {
         std::string option = argv[i];
         auto number = [&](long max, long& out) {
             if (i + 1 >= argc || !parse_number(argv[i + 1], max, out)) {
-                std::fprintf(stderr, "qub-bridge-sim: %s needs a number up to %ld\n", option.c_str(), max);
+                std::fprintf(stderr, "qub-bridge-sim: %s needs a number up to %ld\n",
+                             option.c_str(), max);
                 std::exit(2);
             }
             ++i;
         };
         long v = 0;
-        if (option == "--name" && i + 1 < argc) config.name = argv[++i];
-        else if (option == "--vendor") number(0xFFFF, v), config.vendor_id = static_cast<uint16_t>(v);
-        else if (option == "--product") number(0xFFFF, v), config.product_id = static_cast<uint16_t>(v);
-        else if (option == "--usage-page") number(0xFFFF, v), config.usage_page = static_cast<uint16_t>(v);
-        else if (option == "--usage") number(0xFFFF, v), config.usage = static_cast<uint16_t>(v);
-        else if (option == "--input-length") number(0xFFFF, v), config.input_report_length = static_cast<uint16_t>(v);
-        else if (option == "--output-length") number(0xFFFF, v), config.output_report_length = static_cast<uint16_t>(v);
-        else if (option == "--feature-length") number(0xFFFF, v), config.feature_report_length = static_cast<uint16_t>(v);
-        else if (option == "--interval-ms") number(1000, v), config.input_interval_ms = static_cast<int>(v);
-        else if (option == "--count") number(16, count);
-        else if (option == "--second-interface") config.second_interface = true;
-        else if (option == "--wrong-answer") config.authentication = qub_bridge::Authentication::WrongAnswer;
+        if (option == "--name" && i + 1 < argc)
+            config.name = argv[++i];
+        else if (option == "--vendor")
+            number(0xFFFF, v), config.vendor_id = static_cast<uint16_t>(v);
+        else if (option == "--product")
+            number(0xFFFF, v), config.product_id = static_cast<uint16_t>(v);
+        else if (option == "--usage-page")
+            number(0xFFFF, v), config.usage_page = static_cast<uint16_t>(v);
+        else if (option == "--usage")
+            number(0xFFFF, v), config.usage = static_cast<uint16_t>(v);
+        else if (option == "--input-length")
+            number(0xFFFF, v), config.input_report_length = static_cast<uint16_t>(v);
+        else if (option == "--output-length")
+            number(0xFFFF, v), config.output_report_length = static_cast<uint16_t>(v);
+        else if (option == "--feature-length")
+            number(0xFFFF, v), config.feature_report_length = static_cast<uint16_t>(v);
+        else if (option == "--interval-ms")
+            number(1000, v), config.input_interval_ms = static_cast<int>(v);
+        else if (option == "--count")
+            number(16, count);
+        else if (option == "--second-interface")
+            config.second_interface = true;
+        else if (option == "--wrong-answer")
+            config.authentication = qub_bridge::Authentication::WrongAnswer;
         else {
             usage();
             return option == "--help" ? 0 : 2;
@@ -86,7 +99,8 @@ int main(int argc, char** argv) {
     for (long n = 1; n <= count; ++n) {
         qub_bridge::BridgeConfig one = config;
         if (count > 1) one.name = config.name + "-" + std::to_string(n);
-        auto bridge = qub_bridge::QubBridge::create(one, std::make_unique<qub_bridge::EchoDevice>());
+        auto bridge =
+            qub_bridge::QubBridge::create(one, std::make_unique<qub_bridge::EchoDevice>());
         if (!bridge) {
             std::fprintf(stderr, "qub-bridge-sim: cannot register %s: %s\n", one.name.c_str(),
                          platform::error_text(platform::last_error()).c_str());

@@ -22,7 +22,7 @@ constexpr size_t kMaxRecordedPayloadCounts = 1u << 20;
 
 // The second interface of the device: listed, openable, and otherwise mute.
 class MuteInterface : public hid::VirtualDeviceHandler {
-public:
+  public:
     void on_output_report(const uint8_t*, size_t) override {}
     bool on_set_feature(const uint8_t*, size_t) override { return false; }
     bool on_get_feature(std::vector<uint8_t>&) override { return false; }
@@ -54,7 +54,8 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
             return false;
         if (report[auth::kRequestCodeOffset] != auth::kRequestCode) return false;
         std::lock_guard lock(mutex);
-        answer = auth::answer_for({report[auth::kChallengeOffset], report[auth::kChallengeOffset + 1]});
+        answer =
+            auth::answer_for({report[auth::kChallengeOffset], report[auth::kChallengeOffset + 1]});
         if (config.authentication == Authentication::WrongAnswer) answer[1] ^= 0x5A;
         return true;
     }
@@ -75,7 +76,8 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
         std::unique_lock lock(mutex);
         while (!stopping) {
             if (raw_reports.empty() && to_host.empty()) {
-                queued.wait(lock, [this] { return stopping || !raw_reports.empty() || !to_host.empty(); });
+                queued.wait(
+                    lock, [this] { return stopping || !raw_reports.empty() || !to_host.empty(); });
                 // An idle endpoint sends at the next frame after data arrives.
                 next = std::max(next, Clock::now());
                 continue;
@@ -136,8 +138,15 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
     Impl& d = *owner->impl_;
     d.device->attach(*owner);
     if (config.second_interface) {
-        hid::VirtualDeviceConfig aux{config.name + "-aux", config.vendor_id, config.product_id, 0x0100,
-                                     config.second_usage_page, config.second_usage, 8, 8, 0};
+        hid::VirtualDeviceConfig aux{config.name + "-aux",
+                                     config.vendor_id,
+                                     config.product_id,
+                                     0x0100,
+                                     config.second_usage_page,
+                                     config.second_usage,
+                                     8,
+                                     8,
+                                     0};
         d.second_interface = hid::VirtualDevice::create(aux, d.mute);
         if (!d.second_interface) return nullptr;
     }
@@ -158,7 +167,9 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
 
 QubBridge::QubBridge(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-QubBridge::~QubBridge() { unplug(); }
+QubBridge::~QubBridge() {
+    unplug();
+}
 
 void QubBridge::send(const uint8_t* bytes, size_t count) {
     std::lock_guard lock(impl_->mutex);
@@ -183,9 +194,13 @@ BridgeStats QubBridge::stats() const {
     return s;
 }
 
-const BridgeConfig& QubBridge::config() const { return impl_->config; }
+const BridgeConfig& QubBridge::config() const {
+    return impl_->config;
+}
 
-ByteStreamDevice& QubBridge::device() { return *impl_->device; }
+ByteStreamDevice& QubBridge::device() {
+    return *impl_->device;
+}
 
 std::string QubBridge::path() const {
     return impl_->main_interface ? impl_->main_interface->path() : std::string();

@@ -40,8 +40,8 @@ struct TimeFields {
 
 constexpr Bytes challenge_from_time(const TimeFields& t) {
     uint32_t h = 0x811C9DC5u;  // FNV-1a over the fields
-    for (uint16_t field : {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second,
-                           t.milliseconds}) {
+    for (uint16_t field :
+         {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds}) {
         h = (h ^ (field & 0xFF)) * 0x01000193u;
         h = (h ^ (field >> 8)) * 0x01000193u;
     }

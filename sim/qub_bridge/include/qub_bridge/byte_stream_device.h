@@ -10,14 +10,14 @@
 namespace qub_bridge {
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     // Thread-safe; queues the bytes for the host.
     virtual void send(const uint8_t* bytes, size_t count) = 0;
 };
 
 class ByteStreamDevice {
-public:
+  public:
     virtual ~ByteStreamDevice() = default;
     // Called once by the bridge before any byte flows; the sink outlives
     // every later call on the device.
@@ -28,24 +28,24 @@ public:
 
 // Returns every byte it receives.
 class EchoDevice : public ByteStreamDevice {
-public:
+  public:
     void attach(ByteSink& to_host) override { sink_ = &to_host; }
     void receive(const uint8_t* bytes, size_t count) override {
         if (sink_) sink_->send(bytes, count);
     }
 
-private:
+  private:
     ByteSink* sink_ = nullptr;
 };
 
 // Swallows what it receives and sends nothing unless told to.
 class SilentDevice : public ByteStreamDevice {
-public:
+  public:
     void attach(ByteSink& to_host) override { sink_ = &to_host; }
     void receive(const uint8_t*, size_t) override {}
     ByteSink* sink() const { return sink_; }
 
-private:
+  private:
     ByteSink* sink_ = nullptr;
 };
 

@@ -49,12 +49,12 @@ struct BridgeStats {
     uint64_t bytes_to_device = 0;
     uint64_t input_reports = 0;
     uint64_t bytes_to_host = 0;
-    size_t queued_to_host = 0;  // bytes the device sent that wait for a report
+    size_t queued_to_host = 0;                   // bytes the device sent that wait for a report
     std::vector<uint8_t> output_payload_counts;  // byte 0 of each output report, oldest first
 };
 
 class QubBridge : public ByteSink {
-public:
+  public:
     // Registers the bridge. Null with platform::last_error() set when the
     // registration fails (name taken, folder not writable).
     static std::unique_ptr<QubBridge> create(const BridgeConfig& config,
@@ -79,7 +79,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit QubBridge(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
