@@ -1,5 +1,6 @@
 // Finding, authenticating and connecting the bridge, and disconnecting.
 #include "bridge_fixture.h"
+#include "platform/system.h"
 
 using qub_bridge::Authentication;
 using qub_bridge::BridgeConfig;
@@ -156,10 +157,12 @@ TEST_F(BridgeTest, UnpluggedBridgeIsSweptAtTheNextConnect) {
     auto& gone = add_bridge(named("gone"));
     QubDevice& stale = connected();
     gone.unplug();
-    QubDevice& other = record();
-    EXPECT_EQ(ConnectQub(&other, 1), QUB_ERROR_NO_DEVICE);
+    // Once the reader has seen the device go, the session is stale.
     int got = -1;
     uint8_t byte;
+    EXPECT_EQ(ReadData(&stale, &byte, 1, &got), platform::error::kGenFailure);
+    QubDevice& other = record();
+    EXPECT_EQ(ConnectQub(&other, 1), QUB_ERROR_NO_DEVICE);
     EXPECT_EQ(ReadData(&stale, &byte, 1, &got), QUB_ERROR_NO_DEVICE);
     EXPECT_EQ(DisconnectQub(&stale), QUB_ERROR_NO_DEVICE);
 
