@@ -1,0 +1,202 @@
+// Real HID devices through hidapi's hidraw backend. hidapi gives paths,
+// identifiers and the report calls; the capabilities come from the report
+// descriptor in sysfs, and the attributes from the device's uevent.
+#include <hidapi.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "device.h"
+#include "platform/system.h"
+#include "report_descriptor.h"
+
+namespace platform::hid {
+
+namespace {
+
+bool hidapi_ready() {
+    static const bool ready = hid_init() == 0;
+    return ready;
+}
+
+std::string sysfs_dir(const std::string& dev_path) {
+    auto slash = dev_path.rfind('/');
+    return "/sys/class/hidraw/" + dev_path.substr(slash + 1) + "/device";
+}
+
+// Place of the interface in the USB topology, so that the order does not
+// depend on the order in which the devices were plugged in.
+std::string topology_key(const std::string& dev_path) {
+    char resolved[PATH_MAX];
+    if (::realpath(sysfs_dir(dev_path).c_str(), resolved)) return resolved;
+    return dev_path;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool parse_uevent_ids(const std::string& uevent, Attributes& out) {
+    // HID_ID=0003:0000VVVV:0000PPPP
+    auto at = uevent.find("HID_ID=");
+    if (at == std::string::npos) return false;
+    unsigned bus = 0, vendor = 0, product = 0;
+    if (std::sscanf(uevent.c_str() + at, "HID_ID=%x:%x:%x", &bus, &vendor, &product) != 3)
+        return false;
+    out.vendor_id = static_cast<uint16_t>(vendor);
+    out.product_id = static_cast<uint16_t>(product);
+    return true;
+}
+
+class HidrawDevice final : public Device {
+  public:
+    HidrawDevice(hid_device* dev, std::string path, dev_t rdev)
+        : dev_(dev), path_(std::move(path)), rdev_(rdev) {}
+    ~HidrawDevice() override { hid_close(dev_); }
+
+    bool get_attributes(Attributes& out) override {
+        if (!parse_uevent_ids(read_file(sysfs_dir(path_) + "/uevent"), out))
+            return refuse(error::kGenFailure);
+        return true;
+    }
+
+    bool get_capabilities(Capabilities& out) override {
+        std::string descriptor = read_file(sysfs_dir(path_) + "/report_descriptor");
+        if (descriptor.empty() ||
+            !parse_report_descriptor(reinterpret_cast<const uint8_t*>(descriptor.data()),
+                                     descriptor.size(), out))
+            return refuse(error::kGenFailure);
+        return true;
+    }
+
+    // hidraw takes the report into the kernel's queue; the time-out is not
+    // needed for that.
+    long write_output_report(const uint8_t* report, size_t length, int) override {
+        std::lock_guard lock(mutex_);
+        int n = hid_write(dev_, report, length);
+        if (n < 0) return fail(error::kGenFailure);
+        return n;
+    }
+
+    long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
+        int n = hid_read_timeout(dev_, buffer, length, timeout_ms);
+        if (n < 0) return fail(error::kGenFailure);
+        return n;
+    }
+
+    bool set_feature_report(const uint8_t* report, size_t length) override {
+        std::lock_guard lock(mutex_);
+        return hid_send_feature_report(dev_, report, length) >= 0 || refuse(error::kGenFailure);
+    }
+
+    long get_feature_report(uint8_t* report, size_t length) override {
+        std::lock_guard lock(mutex_);
+        int n = hid_get_feature_report(dev_, report, length);
+        return n < 0 ? fail(error::kGenFailure) : n;
+    }
+
+    bool flush_input_queue() override {
+        uint8_t scratch[1024];
+        for (;;) {
+            int n = hid_read_timeout(dev_, scratch, sizeof scratch, 0);
+            if (n == 0) return true;
+            if (n < 0) return refuse(error::kGenFailure);
+        }
+    }
+
+    bool get_input_buffer_count(uint32_t& count) override {
+        std::lock_guard lock(mutex_);
+        if (!attached()) return refuse(error::kGenFailure);
+        count = buffers_;
+        return true;
+    }
+
+    bool set_input_buffer_count(uint32_t count) override {
+        std::lock_guard lock(mutex_);
+        if (!attached()) return refuse(error::kGenFailure);
+        if (count < kMinInputBuffers || count > kMaxInputBuffers)
+            return refuse(error::kInvalidParameter);
+        buffers_ = count;
+        return true;
+    }
+
+  private:
+    static long fail(uint32_t code) {
+        set_last_error(code);
+        return -1;
+    }
+    static bool refuse(uint32_t code) {
+        set_last_error(code);
+        return false;
+    }
+
+    // The node disappears when the device is unplugged; a new device may
+    // reuse the name, but not while it is the same character device.
+    bool attached() const {
+        struct stat st {};
+        return ::stat(path_.c_str(), &st) == 0 && st.st_rdev == rdev_;
+    }
+
+    hid_device* const dev_;
+    const std::string path_;
+    const dev_t rdev_;
+    std::mutex mutex_;  // hidapi keeps per-device error state; one caller at a time
+    uint32_t buffers_ = kDefaultInputBuffers;
+};
+
+}  // namespace
+
+bool hidraw_enumerate(std::vector<DeviceInfo>& out) {
+    out.clear();
+    if (!hidapi_ready()) {
+        set_last_error(error::kGenFailure);
+        return false;
+    }
+    std::vector<std::pair<std::string, DeviceInfo>> found;
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (hid_device_info* d = list; d; d = d->next) {
+        if (!d->path) continue;
+        DeviceInfo info{d->path, d->vendor_id, d->product_id, d->usage_page, d->usage};
+        found.emplace_back(topology_key(info.path), std::move(info));
+    }
+    hid_free_enumeration(list);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.path < b.second.path;
+    });
+    for (auto& [key, info] : found) out.push_back(std::move(info));
+    return true;
+}
+
+Device* hidraw_open(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        set_last_error(error::kFileNotFound);
+        return nullptr;
+    }
+    if (::access(path.c_str(), R_OK | W_OK) != 0) {
+        set_last_error(error::kAccessDenied);
+        return nullptr;
+    }
+    if (!hidapi_ready()) {
+        set_last_error(error::kGenFailure);
+        return nullptr;
+    }
+    hid_device* dev = hid_open_path(path.c_str());
+    if (!dev) {
+        set_last_error(error::kGenFailure);
+        return nullptr;
+    }
+    return new HidrawDevice(dev, path, st.st_rdev);
+}
+
+}  // namespace platform::hid

@@ -1,0 +1,214 @@
+// The virtual backend end to end: a VirtualDevice served in this process,
+// reached through the public HID calls over its Unix socket.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "hid_test_support.h"
+#include "platform/hid.h"
+#include "platform/hid_virtual.h"
+#include "platform/system.h"
+
+using namespace platform::hid;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingHandler : public VirtualDeviceHandler {
+  public:
+    void on_output_report(const uint8_t* report, size_t length) override {
+        std::lock_guard lock(mutex);
+        outputs.emplace_back(report, report + length);
+    }
+    bool on_set_feature(const uint8_t* report, size_t length) override {
+        std::lock_guard lock(mutex);
+        feature.assign(report, report + length);
+        return accept_features;
+    }
+    bool on_get_feature(std::vector<uint8_t>& report) override {
+        std::lock_guard lock(mutex);
+        for (size_t i = 1; i < report.size() && i < feature.size(); ++i) report[i] = feature[i] + 1;
+        return accept_features;
+    }
+    size_t output_count() {
+        std::lock_guard lock(mutex);
+        return outputs.size();
+    }
+
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> outputs;
+    std::vector<uint8_t> feature;
+    bool accept_features = true;
+};
+
+VirtualDeviceConfig config(const std::string& name, uint16_t usage = 0x0001) {
+    VirtualDeviceConfig c;
+    c.name = name;
+    c.vendor_id = 0x1234;
+    c.product_id = 0x5678;
+    c.usage_page = 0x000C;
+    c.usage = usage;
+    c.input_report_length = 8;
+    c.output_report_length = 8;
+    c.feature_report_length = 4;
+    return c;
+}
+
+std::vector<DeviceInfo> virtual_devices() {
+    std::vector<DeviceInfo> all;
+    EXPECT_TRUE(enumerate(all));
+    std::vector<DeviceInfo> out;
+    for (auto& d : all)
+        if (d.path.rfind("vhid:", 0) == 0) out.push_back(d);
+    return out;
+}
+
+class VirtualDeviceTest : public ::testing::Test {
+  protected:
+    hid_test::Watchdog watchdog{30s, "virtual device test"};
+    hid_test::PrivateRuntimeDir runtime;
+    RecordingHandler handler;
+};
+
+}  // namespace
+
+TEST_F(VirtualDeviceTest, ListedInNameOrderAfterRealDevicesUntilUnplugged) {
+    auto second = VirtualDevice::create(config("sim10", 0x0002), handler);
+    auto first = VirtualDevice::create(config("sim2"), handler);
+    ASSERT_TRUE(first && second);
+    std::vector<DeviceInfo> all;
+    ASSERT_TRUE(enumerate(all));
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[all.size() - 2].path, first->path());
+    EXPECT_EQ(all.back().path, second->path());
+    EXPECT_EQ(all.back().vendor_id, 0x1234);
+    EXPECT_EQ(all.back().product_id, 0x5678);
+    EXPECT_EQ(all.back().usage_page, 0x000C);
+    EXPECT_EQ(all.back().usage, 0x0002);
+
+    first->unplug();
+    auto left = virtual_devices();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].path, second->path());
+}
+
+TEST_F(VirtualDeviceTest, RegistrationsOfEndedOwnersAreNotListedAndNamesAreExclusive) {
+    std::string dir = virtual_registration_dir();
+    auto live = VirtualDevice::create(config("live"), handler);
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(VirtualDevice::create(config("live"), handler));
+    EXPECT_EQ(platform::last_error(), platform::error::kAccessDenied);
+    // A registration left behind by a process that no longer runs.
+    std::ofstream(dir + "/stale.hid") << "vendor=0x1234\nproduct=0x5678\npid=999999999\n";
+    auto listed = virtual_devices();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, live->path());
+    // Its name can be taken over.
+    EXPECT_TRUE(VirtualDevice::create(config("stale"), handler));
+}
+
+TEST_F(VirtualDeviceTest, ReportsTravelBothWays) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 1; }));
+
+    Attributes attributes;
+    Capabilities caps;
+    ASSERT_TRUE(get_attributes(dev.get(), attributes));
+    ASSERT_TRUE(get_capabilities(dev.get(), caps));
+    EXPECT_EQ(attributes.vendor_id, 0x1234);
+    EXPECT_EQ(caps.input_report_length, 8u);
+    EXPECT_EQ(caps.feature_report_length, 4u);
+
+    const uint8_t out[8] = {3, 'a', 'b', 'c', 0, 0, 0, 0};
+    EXPECT_EQ(write_output_report(dev.get(), out, sizeof out, 100), 8);
+    EXPECT_EQ(write_output_report(dev.get(), out, 7, 100), -1);  // not the report length
+    EXPECT_EQ(platform::last_error(), platform::error::kInvalidParameter);
+    ASSERT_TRUE(hid_test::eventually([&] { return handler.output_count() == 1; }));
+    EXPECT_EQ(handler.outputs[0], std::vector<uint8_t>(out, out + 8));
+
+    uint8_t in[8] = {};
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 0);  // nothing queued
+    const uint8_t report[8] = {2, 'x', 'y'};
+    device->send_input_report(report, sizeof report);
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 2000), 8);
+    EXPECT_EQ(in[0], 2);
+    EXPECT_EQ(in[2], 'y');
+
+    uint8_t feature[4] = {0x40, 0x55, 0x10, 0x20};
+    EXPECT_TRUE(set_feature_report(dev.get(), feature, sizeof feature));
+    uint8_t answer[4] = {0x40};
+    EXPECT_EQ(get_feature_report(dev.get(), answer, sizeof answer), 4);
+    EXPECT_EQ(answer[1], 0x56);
+    EXPECT_EQ(answer[3], 0x21);
+    handler.accept_features = false;
+    EXPECT_FALSE(set_feature_report(dev.get(), feature, sizeof feature));
+    EXPECT_EQ(get_feature_report(dev.get(), answer, sizeof answer), -1);
+
+    dev.reset();
+    EXPECT_TRUE(hid_test::eventually([&] { return device->open_handles() == 0; }));
+}
+
+TEST_F(VirtualDeviceTest, InputQueueKeepsTheNewestReportsAndFlushes) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 1; }));
+
+    uint32_t count = 0;
+    ASSERT_TRUE(get_input_buffer_count(dev.get(), count));
+    EXPECT_EQ(count, kDefaultInputBuffers);
+    // Doubling ends in a refusal; the largest accepted value stays.
+    uint32_t n = count;
+    while (set_input_buffer_count(dev.get(), n * 2)) n *= 2;
+    EXPECT_EQ(n, kMaxInputBuffers);
+    EXPECT_FALSE(set_input_buffer_count(dev.get(), 1));
+    ASSERT_TRUE(set_input_buffer_count(dev.get(), 2));
+
+    // A feature round trip after the reports: its reply comes behind them
+    // on the connection, so by then every report has reached the queue.
+    auto sync = [&] {
+        uint8_t feature[4] = {0x40};
+        ASSERT_EQ(get_feature_report(dev.get(), feature, sizeof feature), 4);
+    };
+    for (uint8_t i = 1; i <= 4; ++i) {
+        const uint8_t report[8] = {1, i};
+        device->send_input_report(report, sizeof report);
+    }
+    sync();
+    uint8_t in[8] = {};
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 8);
+    EXPECT_EQ(in[1], 3);
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 8);
+    EXPECT_EQ(in[1], 4);
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 0);
+
+    device->send_input_report(in, sizeof in);
+    sync();
+    EXPECT_TRUE(flush_input_queue(dev.get()));
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 20), 0);
+}
+
+TEST_F(VirtualDeviceTest, UnplugFailsTheOpenHandle) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    std::string path = device->path();
+    device->unplug();
+    uint8_t in[8];
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 2000), -1);
+    EXPECT_EQ(platform::last_error(), platform::error::kGenFailure);
+    uint32_t count;
+    EXPECT_FALSE(get_input_buffer_count(dev.get(), count));
+    const uint8_t out[8] = {1, 'a'};
+    EXPECT_EQ(write_output_report(dev.get(), out, sizeof out, 100), -1);
+    EXPECT_FALSE(flush_input_queue(dev.get()));
+    EXPECT_FALSE(open(path));
+    EXPECT_EQ(platform::last_error(), platform::error::kFileNotFound);
+}

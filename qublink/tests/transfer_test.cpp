@@ -1,0 +1,274 @@
+// Bytes through the bridge: report packing, the reader thread, the ring,
+// time-outs and clearing.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "bridge_fixture.h"
+#include "platform/system.h"
+
+using qub_bridge::BridgeConfig;
+using qub_bridge::SilentDevice;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<uint8_t> pattern(size_t n, size_t from = 0) {
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((from + i) % 251);
+    return b;
+}
+
+std::vector<uint8_t> read_exactly(QubDevice& r, size_t n, uint32_t* result = nullptr) {
+    std::vector<uint8_t> out(n);
+    int got = -1;
+    uint32_t rc = ReadData(&r, out.data(), static_cast<int>(n), &got);
+    if (result) *result = rc;
+    out.resize(static_cast<size_t>(std::max(got, 0)));
+    return out;
+}
+
+// Holds every byte from the host until released, so the bridge stops
+// taking output reports.
+class StallingDevice : public qub_bridge::ByteStreamDevice {
+  public:
+    void attach(qub_bridge::ByteSink&) override {}
+    void receive(const uint8_t*, size_t) override {
+        std::unique_lock lock(mutex_);
+        released_cv_.wait(lock, [this] { return released_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        released_cv_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_cv_;
+    bool released_ = false;
+};
+
+}  // namespace
+
+// Blocks longer than a report's payload go out as full reports and one
+// shorter last report, and come back in order.
+TEST_F(BridgeTest, BlocksAreSplitIntoReportsAndEchoedInOrder) {
+    struct Case {
+        size_t block;
+        std::vector<uint8_t> counts;
+    };
+    const std::vector<Case> cases = {{1, {1}},
+                                     {62, {62}},
+                                     {63, {63}},
+                                     {64, {63, 1}},
+                                     {100, {63, 37}},
+                                     {127, {63, 63, 1}},
+                                     {300, {63, 63, 63, 63, 48}}};
+    auto& bridge = add_bridge();
+    QubDevice& r = connected(1, 2000, 2000);
+    size_t reports_before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        auto block = pattern(c.block, c.block);
+        int sent = -1;
+        ASSERT_EQ(WriteData(&r, block.data(), static_cast<int>(block.size()), &sent), QUB_OK);
+        EXPECT_EQ(sent, static_cast<int>(block.size()));
+        uint32_t rc = 1;
+        EXPECT_EQ(read_exactly(r, block.size(), &rc), block);
+        EXPECT_EQ(rc, QUB_OK);
+        auto counts = bridge.stats().output_payload_counts;
+        std::vector<uint8_t> mine(counts.begin() + static_cast<long>(reports_before), counts.end());
+        EXPECT_EQ(mine, c.counts);
+        reports_before = counts.size();
+    }
+    int sent = -1;
+    EXPECT_EQ(WriteData(&r, nullptr, 0, &sent), QUB_OK);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(bridge.stats().output_payload_counts.size(), reports_before);
+}
+
+TEST_F(BridgeTest, InputReportsWithoutAPayloadCountAddNothing) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 150);
+    for (uint8_t count : {0x00, 0x80, 0xC8, 0xFF})
+        bridge.inject_input_report({count, 'b', 'a', 'd'});
+    bridge.inject_input_report({3, 'o', 'k', '!', 'x'});
+    EXPECT_EQ(read_exactly(r, 3), (std::vector<uint8_t>{'o', 'k', '!'}));
+    uint32_t rc = 0;
+    EXPECT_TRUE(read_exactly(r, 1, &rc).empty());
+    EXPECT_EQ(rc, QUB_ERROR_READ_TIMEOUT);
+    EXPECT_EQ(counters(r).InputReports, 5u);
+    EXPECT_EQ(counters(r).StoredBytes, 3u);
+}
+
+TEST_F(BridgeTest, FullRingDropsTheOldestByte) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 500);
+    auto bytes = pattern(8192);
+    bridge.send(bytes.data(), bytes.size());
+    ASSERT_TRUE(hid_test::eventually([&] { return counters(r).StoredBytes == 8192; }));
+    EXPECT_EQ(counters(r).OverwrittenBytes, 1u);
+    EXPECT_EQ(read_exactly(r, 8191), pattern(8191, 1));
+    uint32_t rc = 0;
+    EXPECT_TRUE(read_exactly(r, 1, &rc).empty());
+    EXPECT_EQ(rc, QUB_ERROR_READ_TIMEOUT);
+}
+
+// A short read keeps what came; the rest comes with the next call.
+TEST_F(BridgeTest, ReadTimeoutReturnsThePartialCount) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 0);
+    r.ReadTimeout = 120;  // the record's current value counts
+    auto bytes = pattern(10);
+    bridge.send(bytes.data(), bytes.size());
+    std::vector<uint8_t> buffer(20, 0xEE);
+    int got = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadData(&r, buffer.data(), 20, &got), QUB_ERROR_READ_TIMEOUT);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(got, 10);
+    EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 10), bytes);
+    EXPECT_GE(took, 120ms);
+    EXPECT_LT(took, 5s);  // sanity only
+
+    EXPECT_EQ(ReadData(&r, buffer.data(), 0, &got), QUB_OK);
+    EXPECT_EQ(got, 0);
+    auto more = pattern(5, 10);
+    bridge.send(more.data(), more.size());
+    EXPECT_EQ(read_exactly(r, 5), more);
+}
+
+TEST_F(BridgeTest, ReaderErrorIsReportedAfterTheTimeout) {
+    auto& bridge = add_bridge();
+    QubDevice& r = connected(1, 100);
+    bridge.unplug();
+    uint8_t buffer[4];
+    int got = -1;
+    EXPECT_EQ(ReadData(&r, buffer, 4, &got), platform::error::kGenFailure);
+    EXPECT_EQ(got, 0);
+    int sent = -1;
+    EXPECT_NE(WriteData(&r, buffer, 4, &sent), QUB_OK);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(ClearQubBuffer(&r), QUB_ERROR_FLUSH);
+}
+
+TEST_F(BridgeTest, ClearDiscardsWhatArrivedBefore) {
+    add_bridge();
+    QubDevice& r = connected(1, 1000);
+    const uint8_t old_reply[] = {'o', 'l', 'd'};
+    int sent = 0;
+    ASSERT_EQ(WriteData(&r, old_reply, 3, &sent), QUB_OK);
+    ASSERT_TRUE(hid_test::eventually([&] { return counters(r).StoredBytes == 3; }));
+    EXPECT_EQ(ClearQubBuffer(&r), QUB_OK);
+    const uint8_t new_reply[] = {'n', 'e', 'w'};
+    ASSERT_EQ(WriteData(&r, new_reply, 3, &sent), QUB_OK);
+    EXPECT_EQ(read_exactly(r, 3), (std::vector<uint8_t>{'n', 'e', 'w'}));
+
+    QubDevice& none = record();
+    EXPECT_EQ(ClearQubBuffer(&none), QUB_ERROR_FLUSH);
+    none.Handle = 0x4242;
+    EXPECT_EQ(ClearQubBuffer(&none), QUB_ERROR_FLUSH);
+}
+
+// Clearing while input streams in must neither hang nor leave the reader
+// stopped: afterwards the stream continues.
+TEST_F(BridgeTest, ClearWhileInputStreamsDoesNotDeadlock) {
+    BridgeConfig fast;
+    fast.input_interval_ms = 0;
+    auto& bridge = add_bridge(fast, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 1000);
+    std::atomic<bool> streaming{true};
+    std::thread source([&] {
+        auto chunk = pattern(630);
+        while (streaming.load()) {
+            bridge.send(chunk.data(), chunk.size());
+            platform::sleep_ms(1);
+        }
+    });
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(ClearQubBuffer(&r), QUB_OK);
+    streaming.store(false);
+    source.join();
+    const uint8_t marker[] = {9, 8, 7};
+    ASSERT_TRUE(hid_test::eventually([&] { return bridge.stats().queued_to_host == 0; }));
+    platform::sleep_ms(50);
+    ASSERT_EQ(ClearQubBuffer(&r), QUB_OK);
+    bridge.send(marker, sizeof marker);
+    EXPECT_EQ(read_exactly(r, 3), (std::vector<uint8_t>{9, 8, 7}));
+}
+
+// WriteData waits for a report no longer than what is left of WriteTimeout.
+TEST_F(BridgeTest, StalledBridgeEndsTheWriteWithWriteTimeout) {
+    auto stalling = std::make_unique<StallingDevice>();
+    StallingDevice* device = stalling.get();
+    add_bridge({}, std::move(stalling));
+    QubDevice& r = connected(1, 500, 300);
+    std::vector<uint8_t> block(4 << 20, 0x55);
+    int sent = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WriteData(&r, block.data(), static_cast<int>(block.size()), &sent),
+              QUB_ERROR_WRITE_TIMEOUT);
+    auto took = std::chrono::steady_clock::now() - start;
+    device->release();
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, static_cast<int>(block.size()));
+    EXPECT_EQ(sent % 63, 0);
+    EXPECT_LT(took, 10s);  // sanity: bounded, not hanging
+}
+
+// A writer thread and a reader thread on one session.
+TEST_F(BridgeTest, ConcurrentWriterAndReaderKeepTheStream) {
+    add_bridge();
+    QubDevice& r = connected(1, 2000, 2000);
+    const size_t total = 20000;
+    auto bytes = pattern(total);
+    std::atomic<uint32_t> write_result{0};
+    std::thread writer([&] {
+        for (size_t done = 0; done < total;) {
+            size_t n = std::min<size_t>(1000, total - done);
+            int sent = 0;
+            uint32_t rc = WriteData(&r, bytes.data() + done, static_cast<int>(n), &sent);
+            if (rc != QUB_OK) {
+                write_result.store(rc);
+                return;
+            }
+            done += static_cast<size_t>(sent);
+            platform::sleep_ms(10);  // stay below the 63 bytes/ms the bridge returns
+        }
+    });
+    std::vector<uint8_t> received;
+    while (received.size() < total) {
+        uint8_t buffer[512];
+        int got = 0;
+        uint32_t rc = ReadData(
+            &r, buffer, static_cast<int>(std::min<size_t>(512, total - received.size())), &got);
+        received.insert(received.end(), buffer, buffer + got);
+        if (rc != QUB_OK) break;
+    }
+    writer.join();
+    EXPECT_EQ(write_result.load(), 0u);
+    EXPECT_EQ(received, bytes);
+    EXPECT_EQ(counters(r).OverwrittenBytes, 0u);
+}
+
+TEST_F(BridgeTest, TransferCallsWithoutSession) {
+    QubDevice& r = record();
+    uint8_t b = 0;
+    int n = -1;
+    EXPECT_EQ(ReadData(&r, &b, 1, &n), QUB_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(n, 0);
+    n = -1;
+    EXPECT_EQ(WriteData(&r, &b, 1, &n), QUB_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(n, 0);
+    r.Handle = QUB_INVALID_HANDLE;
+    EXPECT_EQ(ReadData(&r, &b, 1, &n), QUB_ERROR_INVALID_HANDLE);
+    r.Handle = 0x999;
+    n = -1;
+    EXPECT_EQ(ReadData(&r, &b, 1, &n), QUB_ERROR_NO_DEVICE);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(WriteData(&r, &b, 1, &n), QUB_ERROR_NO_DEVICE);
+    r.Handle = 0;
+}
