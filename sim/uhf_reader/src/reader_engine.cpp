@@ -229,17 +229,19 @@ std::string ReaderEngine::lock(const std::vector<std::string>& args) {
     // Locking needs the secured state: without the right password it fails.
     if (access_fails(*tag) || !secured(*tag)) return reply("4");
     auto locks = tag->locks;
+    auto bit = [](uint32_t v, unsigned n) { return ((v >> n) & 1) != 0; };
     for (size_t field = 0; field < locks.size(); ++field) {
-        const unsigned shift = 8 - 2 * static_cast<unsigned>(field);
-        const bool set_locked = (mask >> (shift + 1)) & 1, set_perma = (mask >> shift) & 1;
-        LockState next = locks[field];
-        if (set_locked) next.password_locked = (action >> (shift + 1)) & 1;
-        if (set_perma) next.permanent = next.permanent || ((action >> shift) & 1);
-        // A permanent lock cannot be changed, nor a permanent bit cleared.
-        if (locks[field].permanent && (next.password_locked != locks[field].password_locked ||
-                                       (set_perma && !((action >> shift) & 1))))
+        // Two bits per field from the top: password lock, then permanent lock.
+        const unsigned perma_bit = 8 - 2 * static_cast<unsigned>(field), lock_bit = perma_bit + 1;
+        const bool change_lock = bit(mask, lock_bit), change_perma = bit(mask, perma_bit);
+        const bool want_lock = bit(action, lock_bit), want_perma = bit(action, perma_bit);
+        LockState& state = locks[field];
+        // A permanent field keeps its lock, and its permanence, for good.
+        if (state.permanent &&
+            ((change_lock && want_lock != state.password_locked) || (change_perma && !want_perma)))
             return reply("4");
-        locks[field] = next;
+        if (change_lock) state.password_locked = want_lock;
+        if (change_perma) state.permanent = want_perma;
     }
     tag->locks = locks;
     return kDone;

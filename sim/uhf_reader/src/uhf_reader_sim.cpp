@@ -34,6 +34,8 @@ namespace {
 // without reading loses the oldest.
 constexpr size_t kMaxPendingLines = 64;
 constexpr size_t kMaxWriteChunk = 4096;
+// Command log kept for received_commands(); a long run keeps the newest.
+constexpr size_t kMaxLoggedCommands = 10000;
 }  // namespace
 
 struct UhfReaderSim::State {
@@ -62,7 +64,7 @@ struct UhfReaderSim::State {
 
     mutable std::mutex mutex;  // guards engine, commands and the names
     ReaderEngine engine;
-    std::vector<std::string> commands;
+    std::deque<std::string> commands;
     std::string port_name, device_name, pty_path;
 
     std::atomic<UhfReaderFault> fault;
@@ -109,6 +111,10 @@ bool load_text(const UhfReaderSimOptions& o, std::string& text, std::string& err
 
 bool UhfReaderSim::start(std::string* error) {
     State& s = *state_;
+    if (s.thread.joinable()) {
+        if (error) *error = "already running";
+        return false;
+    }
     std::string why;
     auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
@@ -116,9 +122,12 @@ bool UhfReaderSim::start(std::string* error) {
         s.pty.reset();
         return false;
     };
-    if (s.running) return fail("already running");
     std::string text;
     if (!load_text(s.options, text, why)) return fail(why);
+    {
+        std::lock_guard lock(s.mutex);  // a fresh reader: no select, no password
+        s.engine = ReaderEngine(s.options.version, s.options.reader_id);
+    }
     if (!load_scenario(text, &why)) return fail("scenario: " + why);
 
     s.pty = platform::serial::Pty::create();
@@ -209,7 +218,7 @@ bool UhfReaderSim::load_scenario(const std::string& text, std::string* error) {
 
 std::vector<std::string> UhfReaderSim::received_commands() const {
     std::lock_guard lock(state_->mutex);
-    return state_->commands;
+    return {state_->commands.begin(), state_->commands.end()};
 }
 
 void UhfReaderSim::State::take_input() {
@@ -220,6 +229,7 @@ void UhfReaderSim::State::take_input() {
         for (std::string& line : assembler.feed(buf, static_cast<size_t>(n))) {
             {
                 std::lock_guard lock(mutex);
+                if (commands.size() >= kMaxLoggedCommands) commands.pop_front();
                 commands.push_back(line);
             }
             if (pending.size() >= kMaxPendingLines) pending.pop_front();

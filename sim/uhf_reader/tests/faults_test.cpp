@@ -91,7 +91,7 @@ TEST_F(UhfSimFaults, SlowLineStillDeliversTheWholeReply) {
     const std::string slow = host->read_reply(640);
     const auto slow_span = Clock::now() - slow_start;
     EXPECT_EQ(slow, normal);
-    // 148 bytes take about 39 ms at line speed and ten times that when slow;
+    // 128 bytes take about 33 ms at line speed and ten times that when slow;
     // both spans include the host's final 210 ms gap.
     EXPECT_GT(slow_span - normal_span, std::chrono::milliseconds(150));
 }

@@ -41,10 +41,18 @@ TEST_F(UhfSimRegistration, AppearsAsBridgeAndDisappearsOnStop) {
     ASSERT_TRUE(host.ok());
     EXPECT_EQ(host.exchange("\nV\r"), "\nV1.00 UHF SIM\r\n");
 
+    std::string again;
+    EXPECT_FALSE(reader.start(&again));  // already running: nothing is disturbed
+    EXPECT_EQ(again, "already running");
+    EXPECT_EQ(host.exchange("\nS\r"), "\nSSIM00001\r\n");
+
     reader.stop();
     EXPECT_FALSE(find_port("COM20"));
     EXPECT_FALSE(reader.running());
     reader.stop();  // twice is harmless
+
+    ASSERT_TRUE(reader.start());  // and it can start again
+    EXPECT_TRUE(find_port(reader.port_name()));
 }
 
 TEST_F(UhfSimRegistration, TwoSimulatorsSideBySideAndDestructorCleansUp) {

@@ -3,8 +3,9 @@
 // protocol, paces its output like the serial line it imitates, holds a field
 // of tags and can misbehave on request (see UhfReaderFault).
 //
-// The simulator runs its own thread between start() and stop(); every
-// public member may be called from any thread.
+// The simulator runs its own thread between start() and stop(). Call start(),
+// stop() and the destructor from the owning thread; every other member may be
+// called from any thread at any time.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +88,8 @@ class UhfReaderSim {
     // message (line number and reason) when the text is not a valid scenario.
     bool load_scenario(const std::string& text, std::string* error = nullptr);
 
-    // Every command line taken so far, without LF and CR, in arrival order.
+    // The command lines taken so far (the latest 10000), without LF and CR, in
+    // arrival order.
     std::vector<std::string> received_commands() const;
 
   private:

@@ -1,0 +1,60 @@
+// Scenario texts: what is refused, and what a valid one puts in the field.
+#include <gtest/gtest.h>
+
+#include "sim/uhf_reader_sim.h"
+#include "sim_host.h"
+
+namespace {
+
+TEST(UhfSimScenario, InvalidTextsAreRefusedWithLineAndReason) {
+    struct Case {
+        std::string text;
+        const char* expect;  // part of the message
+    };
+    const Case cases[] = {
+        {"tag tid=E200\n", "line 1: a tag needs an epc"},
+        {"# ok\n\ntag epc=E20\n", "line 3: epc needs 4 hex digits"},
+        {"tag epc=E200 user=XYZW\n", "user needs 4 hex digits"},
+        {"tag epc=E200 colour=red\n", "unknown key 'colour'"},
+        {"tag epc=E200 access=123456789\n", "access needs 1 to 8"},
+        {"tag epc=E200 lock=user:sealed\n", "bad lock entry 'user:sealed'"},
+        {"tag epc=E200 lock=bank:locked\n", "bad lock entry"},
+        {"tag epc=E200 error=Q\n", "error must be one of"},
+        {"tag epc=E200 error_after=-1\n", "error_after needs"},
+        {"tag epc=E200 pc=30\n", "pc needs 4 hex digits"},
+        {"tag epc=E200 user\n", "expected key=value"},
+        {"reader version=2\n", "expected 'tag'"},
+        {"tag epc=" + std::string(32 * 4, '0') + "\n", "longer than 31 words"},
+    };
+    sim::UhfReaderSim reader;
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(reader.load_scenario(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST(UhfSimScenario, ValidTextShapesTheField) {
+    sim_test::PrivateRuntime runtime;
+    sim_test::Watchdog watchdog;
+    sim::UhfReaderSimOptions o;
+    o.scenario_text =
+        "# two tags\n"
+        "tag epc=AAAA1111 pc=3400 kill=1 # a comment after the tag\n"
+        "\n"
+        "   tag   epc=BBBB tid=E2001234 user=00010002 lock=user:locked access=0A0B0C0D\n";
+    sim::UhfReaderSim reader(o);
+    std::string error;
+    ASSERT_TRUE(reader.start(&error)) << error;
+    sim_test::Host host(reader.port_name());
+    ASSERT_TRUE(host.ok());
+    EXPECT_EQ(host.exchange("\nU\r"), "\nU3400AAAA1111\r\nU0800BBBB\r\nU\r\n");
+    EXPECT_EQ(host.exchange("\nR3,0,1\r"), "\n3\r\n");  // the first tag has no user bank
+    EXPECT_EQ(host.exchange("\nR0,0,2\r"), "\nR00000001\r\n");
+    EXPECT_EQ(host.exchange("\nT1,20,10,BBBB\r"), "\nT1\r\n");
+    EXPECT_EQ(host.exchange("\nW3,0,1,FFFF\r"), "\n4\r\n");
+    EXPECT_EQ(host.exchange("\nPA0B0C0D\r"), "\nP\r\n");
+    EXPECT_EQ(host.exchange("\nW3,0,1,FFFF\r"), "\nZ1\r\n");
+}
+
+}  // namespace
