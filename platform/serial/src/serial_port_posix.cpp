@@ -113,6 +113,8 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         tio.c_cc[VTIME] = 0;
         tcsetattr(fd, TCSANOW, &tio);
     }
+    // A port starts empty: what came while nobody held it is not this opener's.
+    tcflush(fd, TCIOFLUSH);
     set_last_error(error::kSuccess);
     auto port = std::unique_ptr<SerialPort>(new SerialPort(fd, path));
     struct stat st {};

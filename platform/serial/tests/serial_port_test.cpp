@@ -139,3 +139,11 @@ TEST_F(PtyFixture, WriteGivesUpAtItsLimitWhenTheFarEndDoesNotRead) {
     EXPECT_LT(w, static_cast<long>(big.size()));
     EXPECT_EQ(platform::last_error(), err::kTimeout);
 }
+
+TEST_F(PtyFixture, APortOpensEmptyOfWhatCameWhileNobodyHeldIt) {
+    ASSERT_TRUE(pty->write_all("stale", 5));
+    platform::sleep_ms(20);
+    auto port = SerialPort::open(pty->slave_path());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->bytes_waiting(), 0);
+}
