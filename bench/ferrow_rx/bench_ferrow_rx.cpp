@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
     size_t lost = total > capture.size() ? total - capture.size() : 0;
     for (size_t i = 0; i < std::min(total, capture.size()); ++i) lost += capture[i] != data[i];
 
+    char pace[32] = "unpaced";
+    if (rate_mb_s > 0) std::snprintf(pace, sizeof pace, "paced at %g MB/s", rate_mb_s);
     std::printf(
         "pty transfer of %zu MiB, far end %s, capture \"%s\", %ld display writes, wall %.3f s\n",
         mib, pace, captured ? display.first_message().c_str() : "(none)", display.texts(), wall_s);
