@@ -313,6 +313,8 @@ class FerrowDialogTest : public QObject {
     void exitEndsTheDialogAndStopsTheWorkers() {
         folders->make_capture_folder();
         click(kIdOpenPort);
+        QVERIFY(far->send({0x55}));
+        QTRY_COMPARE(text(kIdRxCounter), QString("1"));  // the receive thread runs
         click(kIdExit);
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QVERIFY(!dialog->isVisible());

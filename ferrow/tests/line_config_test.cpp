@@ -8,7 +8,7 @@ using platform::serial::LineSettings;
 using platform::serial::Parity;
 using platform::serial::StopBits;
 
-TEST(LineConfig, SelectionsMapByListIndex) {
+TEST(FerrowLineConfig, SelectionsMapByListIndex) {
     LineSettings reported;
     reported.baud = 4800;
     reported.byte_size = 7;
@@ -40,7 +40,7 @@ TEST(LineConfig, SelectionsMapByListIndex) {
     }
 }
 
-TEST(LineConfig, PortNamesAndTimeouts) {
+TEST(FerrowLineConfig, PortNamesAndTimeouts) {
     EXPECT_EQ(port_name_for(0), "COM1:");
     EXPECT_EQ(port_name_for(3), "COM4:");
     platform::serial::Timeouts t = apply_timeouts({1, 2, 3, 4, 5});

@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-struct TerminalTest : ::testing::Test {
+struct FerrowTerminal : ::testing::Test {
     TestFolders folders;
     FarEnd far;
     RecordingDisplay display;
@@ -41,7 +41,7 @@ struct TerminalTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TerminalTest, OpenFailureNamesCodeAndPortAndStartsNothing) {
+TEST_F(FerrowTerminal, OpenFailureNamesCodeAndPortAndStartsNothing) {
     auto holder = platform::serial::SerialPort::open(far.pty->slave_path());
     ASSERT_NE(holder, nullptr);
     terminal->globals().g_dwRxCount = 7;
@@ -54,7 +54,7 @@ TEST_F(TerminalTest, OpenFailureNamesCodeAndPortAndStartsNothing) {
     EXPECT_EQ(terminal->workers_running(), 0u);
 }
 
-TEST_F(TerminalTest, OpenWhileOpenIsRefusedAndThePortKeepsWorking) {
+TEST_F(FerrowTerminal, OpenWhileOpenIsRefusedAndThePortKeepsWorking) {
     open();
     auto again = terminal->open_port({1, 0, 0, 0});
     EXPECT_EQ(again.status, Terminal::OpenStatus::AlreadyOpen);
@@ -63,7 +63,7 @@ TEST_F(TerminalTest, OpenWhileOpenIsRefusedAndThePortKeepsWorking) {
     EXPECT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "3"; }));
 }
 
-TEST_F(TerminalTest, CaptureKeepsWhatFitsAndCountsEverything) {
+TEST_F(FerrowTerminal, CaptureKeepsWhatFitsAndCountsEverything) {
     folders.make_capture_folder();
     const auto sent = pattern_bytes(25);
     load(pattern_bytes(10, 9));  // capacity 10
@@ -77,7 +77,7 @@ TEST_F(TerminalTest, CaptureKeepsWhatFitsAndCountsEverything) {
               std::vector<uint8_t>(sent.begin(), sent.begin() + 10));
 }
 
-TEST_F(TerminalTest, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
+TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     folders.make_capture_folder();
     open();
     ASSERT_TRUE(far.send(pattern_bytes(5000)));  // more than one driver queue
@@ -89,7 +89,7 @@ TEST_F(TerminalTest, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     EXPECT_EQ(TestFolders::read_file(folders.capture_file()), std::vector<uint8_t>{});
 }
 
-TEST_F(TerminalTest, CloseThenOpenAtOnceGetsThePortAndOneReceiver) {
+TEST_F(FerrowTerminal, CloseThenOpenAtOnceGetsThePortAndOneReceiver) {
     folders.make_capture_folder();
     open();
     terminal->close_port();
@@ -101,7 +101,7 @@ TEST_F(TerminalTest, CloseThenOpenAtOnceGetsThePortAndOneReceiver) {
     EXPECT_EQ(display.messages(), Strings{"Write to file OK !"});
 }
 
-TEST_F(TerminalTest, FileSendsInChunksOf32AsSeenAtTheFarEnd) {
+TEST_F(FerrowTerminal, FileSendsInChunksOf32AsSeenAtTheFarEnd) {
     // The sender writes Tx Counter after each chunk; reading the far end at
     // that moment sees exactly the chunk that was just written.
     struct Case {
@@ -135,7 +135,7 @@ TEST_F(TerminalTest, FileSendsInChunksOf32AsSeenAtTheFarEnd) {
     EXPECT_EQ(display.text(kIdTxCounter), "A4");  // 100 + 64 since Open
 }
 
-TEST_F(TerminalTest, FailingChunkIsGivenUp) {
+TEST_F(FerrowTerminal, FailingChunkIsGivenUp) {
     load(pattern_bytes(40));
     // Never opened: one message, no Tx Time.
     terminal->send_file();
@@ -151,7 +151,7 @@ TEST_F(TerminalTest, FailingChunkIsGivenUp) {
     EXPECT_EQ(display.text(kIdTxTime), "<unset>");
 }
 
-TEST_F(TerminalTest, LoadDuringASendLeavesTheSendersBytesAlone) {
+TEST_F(FerrowTerminal, LoadDuringASendLeavesTheSendersBytesAlone) {
     const auto first = pattern_bytes(3000, 1);
     load(first);
     open(false);
@@ -170,7 +170,7 @@ TEST_F(TerminalTest, LoadDuringASendLeavesTheSendersBytesAlone) {
     EXPECT_EQ(terminal->globals().g_pFileData.size(), 10u);
 }
 
-TEST_F(TerminalTest, ShutdownEndsWorkersEvenWhileAMessageWaits) {
+TEST_F(FerrowTerminal, ShutdownEndsWorkersEvenWhileAMessageWaits) {
     folders.make_capture_folder();
     display.hold_messages = true;
     load(pattern_bytes(40));
@@ -185,7 +185,7 @@ TEST_F(TerminalTest, ShutdownEndsWorkersEvenWhileAMessageWaits) {
     EXPECT_NE(platform::serial::SerialPort::open(far.pty->slave_path()), nullptr);
 }
 
-TEST_F(TerminalTest, LoadFileErrorsKeepThePreviousFile) {
+TEST_F(FerrowTerminal, LoadFileErrorsKeepThePreviousFile) {
     load(pattern_bytes(16));
     auto missing = terminal->load_file((folders.root() / "nope.bin").string());
     EXPECT_FALSE(missing.loaded);
