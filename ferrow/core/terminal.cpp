@@ -62,6 +62,7 @@ Terminal::OpenResult Terminal::open_port(const PortChoice& choice) {
     if (port->get_timeouts(timeouts)) port->set_timeouts(apply_timeouts(timeouts));
 
     generation_ = g.g_hComPort.store(std::move(port));
+    open_name_ = name;
     g.g_dwRxCount = 0;
     tx_count_ = 0;
     return {OpenStatus::Opened, {}};

@@ -96,6 +96,7 @@ class Terminal {
     Display& display_;
     FerrowGlobals g;
     uint64_t generation_ = 0;  // of the last successful open
+    std::string open_name_;    // its port name
     std::atomic<bool> ending_{false};
     std::atomic<uint32_t> tx_count_{0};
     WorkerSet workers_;  // last: joined before the state above goes away

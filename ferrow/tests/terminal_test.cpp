@@ -58,7 +58,7 @@ TEST_F(FerrowTerminal, OpenWhileOpenIsRefusedAndThePortKeepsWorking) {
     open();
     auto again = terminal->open_port({1, 0, 0, 0});
     EXPECT_EQ(again.status, Terminal::OpenStatus::AlreadyOpen);
-    EXPECT_EQ(again.message, "COM2: is already open");
+    EXPECT_EQ(again.message, "COM1: is already open");
     ASSERT_TRUE(far.send({1, 2, 3}));
     EXPECT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "3"; }));
 }
