@@ -39,7 +39,7 @@ Terminal::~Terminal() {
 Terminal::OpenResult Terminal::open_port(const PortChoice& choice) {
     const std::string name = port_name_for(choice.port_index);
     if (g.g_hRxThread != std::thread::id{})
-        return {OpenStatus::AlreadyOpen, name + " is already open"};
+        return {OpenStatus::AlreadyOpen, open_name_ + " is already open"};
 
     std::unique_ptr<SerialPort> port = SerialPort::open(name);
     if (!port) {
