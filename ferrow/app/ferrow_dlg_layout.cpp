@@ -23,7 +23,7 @@ namespace {
 
 enum class Kind { Label, DropList, Button, MultiLineEdit, GroupBox, CheckBox, ReadOnlyEdit, Edit };
 
-struct ControlSpec {
+struct TemplateEntry {
     int id;  // 0 for static controls
     Kind kind;
     const char* text;
@@ -31,7 +31,7 @@ struct ControlSpec {
 };
 
 // In template order.
-constexpr ControlSpec kTemplate[] = {
+constexpr TemplateEntry kTemplate[] = {
     {0, Kind::Label, "COM Port", 10, 8, 33, 9},
     {kIdComPort, Kind::DropList, "", 46, 6, 42, 43},
     {kIdOpenPort, Kind::Button, "Open COM Port", 174, 41, 58, 14},
@@ -85,9 +85,9 @@ struct DialogUnits {
     double base_y;
 };
 
-QWidget* make_control(const ControlSpec& spec, QDialog* dialog) {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+QWidget* make_control(const TemplateEntry& entry, QDialog* dialog) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
         case Kind::Label:
             return new QLabel(text, dialog);
         case Kind::GroupBox:
@@ -124,17 +124,17 @@ std::map<int, QWidget*> build_dialog_controls(QDialog* dialog) {
     dialog->setFixedSize(du.x(kDialogWidth), du.y(kDialogHeight));
     std::map<int, QWidget*> controls;
     std::vector<QWidget*> groups;
-    for (const ControlSpec& spec : kTemplate) {
-        QWidget* w = make_control(spec, dialog);
+    for (const TemplateEntry& entry : kTemplate) {
+        QWidget* w = make_control(entry, dialog);
         // A drop-down list's height in the template includes its open list.
-        const int h =
-            spec.kind == Kind::DropList ? std::max(du.y(12), w->sizeHint().height()) : du.y(spec.h);
-        w->setGeometry(du.x(spec.x), du.y(spec.y), du.x(spec.w), h);
-        if (spec.kind == Kind::GroupBox) groups.push_back(w);
-        if (spec.id != 0) {
-            w->setProperty(kControlIdProperty, spec.id);
-            w->setObjectName(QStringLiteral("control%1").arg(spec.id));
-            controls[spec.id] = w;
+        const int h = entry.kind == Kind::DropList ? std::max(du.y(12), w->sizeHint().height())
+                                                   : du.y(entry.h);
+        w->setGeometry(du.x(entry.x), du.y(entry.y), du.x(entry.w), h);
+        if (entry.kind == Kind::GroupBox) groups.push_back(w);
+        if (entry.id != 0) {
+            w->setProperty(kControlIdProperty, entry.id);
+            w->setObjectName(QStringLiteral("control%1").arg(entry.id));
+            controls[entry.id] = w;
         }
     }
     // Group boxes only frame the controls drawn over them.
