@@ -1,0 +1,160 @@
+// Dialog template 102: the controls, their texts and places in dialog units.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "control_ids.h"
+#include "controls.h"
+#include "ferrow_dlg.h"
+
+namespace ferrow {
+
+namespace {
+
+enum class Kind { Label, DropList, Button, MultiLineEdit, GroupBox, CheckBox, ReadOnlyEdit, Edit };
+
+struct TemplateEntry {
+    int id;  // 0 for static controls
+    Kind kind;
+    const char* text;
+    int x, y, w, h;
+};
+
+// In template order.
+constexpr TemplateEntry kTemplate[] = {
+    {0, Kind::Label, "COM Port", 10, 8, 33, 9},
+    {kIdComPort, Kind::DropList, "", 46, 6, 42, 43},
+    {kIdOpenPort, Kind::Button, "Open COM Port", 174, 41, 58, 14},
+    {kIdSendData, Kind::Button, "Send Data", 174, 210, 58, 14},
+    {kIdExit, Kind::Button, "E&xit", 174, 253, 58, 14},
+    {kIdRxData, Kind::MultiLineEdit, "", 11, 49, 149, 67},
+    {kIdClearRxData, Kind::Button, "Clear Rx Data", 174, 95, 58, 14},
+    {kIdTxData, Kind::MultiLineEdit, "", 12, 175, 149, 67},
+    {0, Kind::GroupBox, "Receive", 5, 37, 163, 87},
+    {0, Kind::GroupBox, "Transmit", 5, 163, 163, 87},
+    {kIdClearTxData, Kind::Button, "Clear Tx Data", 174, 231, 58, 14},
+    {kIdClosePort, Kind::Button, "Close COM Port", 174, 59, 58, 14},
+    {kIdShowRxData, Kind::CheckBox, "Show Rx Data", 175, 78, 56, 14},
+    {kIdRxCounter, Kind::ReadOnlyEdit, "", 50, 129, 46, 13},
+    {0, Kind::Label, "Rx Counter", 12, 133, 37, 9},
+    {kIdClearRxCounter, Kind::Button, "Clear Rx Counter", 102, 129, 58, 14},
+    {kIdBaudrate, Kind::DropList, "", 46, 23, 42, 59},
+    {kIdLoadFile, Kind::Button, "Load File", 174, 169, 58, 14},
+    {kIdFileSize, Kind::Edit, "", 127, 253, 41, 14},
+    {kIdTxCounter, Kind::Edit, "", 50, 253, 41, 15},
+    {0, Kind::Label, "File Size", 95, 257, 30, 9},
+    {0, Kind::Label, "Tx Counter", 12, 255, 37, 12},
+    {kIdSendFile, Kind::Button, "Send File", 174, 189, 58, 14},
+    {0, Kind::Label, "Rx Time", 12, 145, 34, 8},
+    {kIdRxTime, Kind::Edit, "", 50, 145, 71, 12},
+    {0, Kind::Label, "Tx Time", 12, 273, 33, 8},
+    {kIdTxTime, Kind::Edit, "", 50, 271, 71, 12},
+    {0, Kind::Label, "Stop bit", 94, 8, 28, 9},
+    {0, Kind::Label, "Parity value", 94, 24, 40, 9},
+    {kIdStopBit, Kind::DropList, "", 135, 6, 34, 33},
+    {0, Kind::Label, "Baudrate", 10, 24, 31, 9},
+    {kIdParity, Kind::DropList, "", 135, 23, 34, 37},
+};
+
+constexpr int kDialogWidth = 239;
+constexpr int kDialogHeight = 289;
+
+// Dialog units of the dialog's font: a quarter of the average character
+// width across, an eighth of the character height down.
+struct DialogUnits {
+    explicit DialogUnits(const QFont& font) {
+        QFontMetrics m(font);
+        base_x = m.horizontalAdvance(
+                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                 52.0;
+        base_y = m.height();
+    }
+    int x(int du) const { return static_cast<int>(du * base_x / 4.0 + 0.5); }
+    int y(int du) const { return static_cast<int>(du * base_y / 8.0 + 0.5); }
+    double base_x;
+    double base_y;
+};
+
+QWidget* make_control(const TemplateEntry& entry, QDialog* dialog) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
+        case Kind::Label:
+            return new QLabel(text, dialog);
+        case Kind::GroupBox:
+            return new QGroupBox(text, dialog);
+        case Kind::Button: {
+            auto* b = new QPushButton(text, dialog);
+            b->setAutoDefault(false);  // Enter in an edit presses nothing
+            return b;
+        }
+        case Kind::CheckBox:
+            return new QCheckBox(text, dialog);
+        case Kind::DropList:
+            return new QComboBox(dialog);
+        case Kind::MultiLineEdit: {
+            auto* e = new QPlainTextEdit(dialog);
+            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return e;
+        }
+        case Kind::ReadOnlyEdit: {
+            auto* e = new QLineEdit(dialog);
+            e->setReadOnly(true);
+            return e;
+        }
+        case Kind::Edit:
+            return new QLineEdit(dialog);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::map<int, QWidget*> build_dialog_controls(QDialog* dialog) {
+    const DialogUnits du(dialog->font());
+    dialog->setFixedSize(du.x(kDialogWidth), du.y(kDialogHeight));
+    std::map<int, QWidget*> controls;
+    std::vector<QWidget*> groups;
+    for (const TemplateEntry& entry : kTemplate) {
+        QWidget* w = make_control(entry, dialog);
+        // A drop-down list's height in the template includes its open list.
+        const int h = entry.kind == Kind::DropList ? std::max(du.y(12), w->sizeHint().height())
+                                                   : du.y(entry.h);
+        w->setGeometry(du.x(entry.x), du.y(entry.y), du.x(entry.w), h);
+        if (entry.kind == Kind::GroupBox) groups.push_back(w);
+        if (entry.id != 0) {
+            w->setProperty(kControlIdProperty, entry.id);
+            w->setObjectName(QStringLiteral("control%1").arg(entry.id));
+            controls[entry.id] = w;
+        }
+    }
+    // Group boxes only frame the controls drawn over them.
+    for (QWidget* g : groups) g->lower();
+    return controls;
+}
+
+QIcon terminal_icon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(2, 6, 28, 20, 4, 4);
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 5; ++i) p.drawEllipse(QPointF(7.5 + i * 4.25, 13), 1.6, 1.6);
+    for (int i = 0; i < 4; ++i) p.drawEllipse(QPointF(9.6 + i * 4.25, 19), 1.6, 1.6);
+    p.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace ferrow
