@@ -1,4 +1,7 @@
 // Exchanges against a pty whose far end the test plays by hand.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -106,19 +109,23 @@ TEST_F(Exchange, WithoutTheWaitFlagAReplyEndsAtTheFirstMissingByte) {
 }
 
 TEST_F(Exchange, AFloodingLineStillEndsTheReply) {
+    // The far end writes without blocking, so it can stop whenever the test
+    // says so, even once nobody reads the line any more.
+    const int master = line_->master_fd();
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     std::atomic<bool> stop{false};
     std::thread flood([&] {
-        std::string chunk(256, 'U');
-        while (!stop) line_->write_all(chunk.data(), chunk.size());
+        const std::string chunk(256, 'U');
+        while (!stop) {
+            if (::write(master, chunk.data(), chunk.size()) < 0) platform::sleep_ms(1);
+        }
     });
     std::string reply;
     EXPECT_EQ(app_.ReadCMD(9, reply, 160), 1);
+    stop = true;
+    flood.join();
     EXPECT_GT(reply.size(), 0u);
     EXPECT_LE(reply.size(), CCorvelApp::kMaxReplyBytes);
-    stop = true;
-    app_.Close();  // unblocks the flooding writer
-    line_->close();
-    flood.join();
 }
 
 TEST_F(Exchange, ClosedPortRefusesToArmAndClearsTheConnectFlag) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "custom_baud_linux.h"
 #include "deadline.h"
 #include "platform/serial_port.h"
 #include "platform/system.h"
@@ -149,6 +150,7 @@ bool SerialPort::get_settings(LineSettings& out) const {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
     out.baud = baud_for(cfgetospeed(&tio));
+    if (out.baud == 0) out.baud = detail::get_baud(fd_);
     switch (tio.c_cflag & CSIZE) {
         case CS5:
             out.byte_size = 5;
@@ -189,12 +191,14 @@ bool SerialPort::get_settings(LineSettings& out) const {
 bool SerialPort::set_settings(const LineSettings& s) {
     if (fd_ < 0) return fail(error::kInvalidHandle);
     speed_t speed{};
-    if (!speed_for(s.baud, speed) || s.byte_size < 5 || s.byte_size > 8)
-        return fail(error::kInvalidParameter);
+    const bool classic_speed = speed_for(s.baud, speed);
+    if (s.baud == 0 || s.byte_size < 5 || s.byte_size > 8) return fail(error::kInvalidParameter);
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
-    cfsetispeed(&tio, speed);
-    cfsetospeed(&tio, speed);
+    if (classic_speed) {
+        cfsetispeed(&tio, speed);
+        cfsetospeed(&tio, speed);
+    }
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag |= kSizes[s.byte_size - 5];
@@ -214,6 +218,12 @@ bool SerialPort::set_settings(const LineSettings& s) {
             tio.c_cflag |= PARENB | CMSPAR;
             break;
     }
+    // A pty has no parity or byte size, and the kernel refuses requests to
+    // change them once it has forced its own; the readback reports the request.
+    if (is_pty_) {
+        tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR);
+        tio.c_cflag |= CS8;
+    }
     // POSIX has one or two stop bits; 1.5 is what a line with two sends at 5 data bits.
     if (s.stop_bits != StopBits::One) tio.c_cflag |= CSTOPB;
     if (s.rts_cts) tio.c_cflag |= CRTSCTS;
@@ -223,6 +233,8 @@ bool SerialPort::set_settings(const LineSettings& s) {
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     }
     if (tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    if (!classic_speed && !detail::set_custom_baud(fd_, s.baud))
+        return fail(error::kInvalidParameter);
     pty_settings_ = s;
     pty_settings_set_ = true;
     return true;

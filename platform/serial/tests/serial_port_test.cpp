@@ -57,7 +57,14 @@ TEST_F(PtyFixture, SettingsReadBackAsSet) {
     EXPECT_EQ(back.byte_size, 7);
     EXPECT_EQ(back.parity, Parity::Even);
     EXPECT_EQ(back.stop_bits, StopBits::Two);
-    s.baud = 12345;  // not a line speed this backend can set
+    for (uint32_t odd : {14400u, 128000u, 256000u}) {  // outside the classic table
+        s.baud = odd;
+        ASSERT_TRUE(port->set_settings(s)) << odd << " error " << platform::last_error();
+        ASSERT_TRUE(port->get_settings(back));
+        EXPECT_EQ(back.baud, odd);
+        EXPECT_EQ(back.stop_bits, StopBits::Two);
+    }
+    s.baud = 0;
     EXPECT_FALSE(port->set_settings(s));
     EXPECT_EQ(platform::last_error(), err::kInvalidParameter);
 }
