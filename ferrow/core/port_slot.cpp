@@ -50,12 +50,18 @@ void PortSlot::wait_idle(std::unique_lock<std::mutex>& lock, uint32_t max_wait_m
     idle_.wait_for(lock, std::chrono::milliseconds(max_wait_ms), [&] { return in_flight_ == 0; });
 }
 
+void PortSlot::cancel_pending() {
+    std::lock_guard lock(mutex_);
+    if (port_) port_->cancel_pending();
+}
+
 void PortSlot::close(uint32_t max_wait_ms) {
     std::shared_ptr<SerialPort> port = take_out();
     if (!port) return;
     port->set_dtr(false);
     port->set_rts(false);
-    port.reset();  // the last call in flight releases the device
+    port->cancel_pending();  // a call in flight must not keep the device
+    port.reset();            // the last call in flight releases the device
     std::unique_lock lock(mutex_);
     wait_idle(lock, max_wait_ms);
 }

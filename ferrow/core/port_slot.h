@@ -32,6 +32,9 @@ class PortSlot {
     void close(uint32_t max_wait_ms = 1000);
     // Releases the port without touching the modem lines (end of program).
     void release();
+    // Ends the waits of calls in flight (a write the line never takes), so
+    // that workers can be joined before the port goes away.
+    void cancel_pending();
 
     State state() const;
     bool is_open() const { return state() == State::Open; }

@@ -84,6 +84,7 @@ void Terminal::shutdown() {
     ending_ = true;
     g.g_bStopRequest = 1;
     display_.end_messages();
+    g.g_hComPort.cancel_pending();  // a sender stuck in a write must not hold the exit
     workers_.join_all();
     g.g_hComPort.release();
     g.g_hRxThread = {};

@@ -185,6 +185,21 @@ TEST_F(FerrowTerminal, ShutdownEndsWorkersEvenWhileAMessageWaits) {
     EXPECT_NE(platform::serial::SerialPort::open(far.pty->slave_path()), nullptr);
 }
 
+TEST_F(FerrowTerminal, ShutdownEndsASenderStuckOnALineThatTakesNothing) {
+    load(pattern_bytes(1 << 20));  // far more than the pty buffers; nobody reads
+    open(false);
+    terminal->send_file();
+    // The sender is stuck once the counter stops moving: the line is full.
+    ASSERT_TRUE(eventually([&] {
+        const std::string before = display.text(kIdTxCounter);
+        platform::sleep_ms(100);
+        return !before.empty() && display.text(kIdTxCounter) == before;
+    }));
+    terminal->shutdown();
+    EXPECT_EQ(terminal->workers_running(), 0u);
+    EXPECT_NE(platform::serial::SerialPort::open(far.pty->slave_path()), nullptr);
+}
+
 TEST_F(FerrowTerminal, LoadFileErrorsKeepThePreviousFile) {
     load(pattern_bytes(16));
     auto missing = terminal->load_file((folders.root() / "nope.bin").string());

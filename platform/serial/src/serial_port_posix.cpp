@@ -1,6 +1,7 @@
 // POSIX termios backend of SerialPort.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -58,24 +59,6 @@ long fail_io(uint32_t code) {
     return -1;
 }
 
-// Polls one descriptor, restarting after signals. Returns poll's revents, 0 on
-// time-out, -1 on error.
-int poll_one(int fd, short events, int timeout_ms) {
-    pollfd p{fd, events, 0};
-    const int64_t start = monotonic_ms();
-    for (;;) {
-        int wait = timeout_ms;
-        if (timeout_ms >= 0) wait = detail::remaining_ms(start + timeout_ms, monotonic_ms());
-        int r = ::poll(&p, 1, wait);
-        if (r > 0) return p.revents;
-        if (r == 0) return 0;
-        if (errno != EINTR) {
-            set_last_error_from_errno(errno);
-            return -1;
-        }
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
@@ -116,8 +99,14 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     }
     // A port starts empty: what came while nobody held it is not this opener's.
     tcflush(fd, TCIOFLUSH);
+    const int cancel_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancel_fd < 0) {
+        set_last_error_from_errno(errno);
+        ::close(fd);
+        return nullptr;
+    }
     set_last_error(error::kSuccess);
-    auto port = std::unique_ptr<SerialPort>(new SerialPort(fd, path));
+    auto port = std::unique_ptr<SerialPort>(new SerialPort(fd, cancel_fd, path));
     struct stat st {};
     // Unix98 pty slaves have majors 136 to 143.
     port->is_pty_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
@@ -125,10 +114,12 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     return port;
 }
 
-SerialPort::SerialPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+SerialPort::SerialPort(int fd, int cancel_fd, std::string path)
+    : fd_(fd), cancel_fd_(cancel_fd), path_(std::move(path)) {}
 
 SerialPort::~SerialPort() {
     close();
+    if (cancel_fd_ >= 0) ::close(cancel_fd_);
 }
 
 void SerialPort::close() {
@@ -136,6 +127,35 @@ void SerialPort::close() {
     ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+}
+
+void SerialPort::cancel_pending() {
+    cancelled_ = true;
+    const uint64_t one = 1;
+    if (cancel_fd_ >= 0 && ::write(cancel_fd_, &one, sizeof one) < 0) {
+        // The flag alone still ends every wait at its next check.
+    }
+}
+
+int SerialPort::poll_port(short events, int timeout_ms) const {
+    pollfd p[2] = {{fd_, events, 0}, {cancel_fd_, POLLIN, 0}};
+    const int64_t start = monotonic_ms();
+    for (;;) {
+        if (cancelled_) {
+            set_last_error(error::kOperationAborted);
+            return -1;
+        }
+        int wait = timeout_ms;
+        if (timeout_ms >= 0) wait = detail::remaining_ms(start + timeout_ms, monotonic_ms());
+        int r = ::poll(p, 2, wait);
+        if (r > 0 && p[0].revents) return p[0].revents;
+        if (r > 0) continue;  // the cancel signal: reported at the top
+        if (r == 0) return 0;
+        if (errno != EINTR) {
+            set_last_error_from_errno(errno);
+            return -1;
+        }
+    }
 }
 
 bool SerialPort::set_queue_sizes(uint32_t in_bytes, uint32_t out_bytes) {
@@ -300,7 +320,7 @@ long SerialPort::read(void* buf, size_t n) {
         }
         int wait = detail::next_read_wait_ms(plan, start, last_byte, monotonic_ms());
         if (wait == 0) break;
-        int ev = poll_one(fd_, POLLIN, wait);
+        int ev = poll_port(POLLIN, wait);
         if (ev < 0) return got > 0 ? static_cast<long>(got) : -1;
         polled_ready = ev != 0;
     }
@@ -339,7 +359,7 @@ long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
             set_last_error(error::kTimeout);
             break;
         }
-        int ev = poll_one(fd_, POLLOUT, wait);
+        int ev = poll_port(POLLOUT, wait);
         if (ev < 0) return done > 0 ? static_cast<long>(done) : -1;
         if (ev != 0 && !(ev & POLLOUT) && (ev & (POLLHUP | POLLERR | POLLNVAL))) {
             set_last_error(error::kGenFailure);
@@ -351,7 +371,7 @@ long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
 
 int SerialPort::wait_readable(int timeout_ms) {
     if (fd_ < 0) return fail_io(error::kInvalidHandle);
-    int ev = poll_one(fd_, POLLIN, timeout_ms);
+    int ev = poll_port(POLLIN, timeout_ms);
     if (ev < 0) return -1;
     if (ev == 0) return 0;
     // A hung-up line polls readable for ever; it counts as readable only

@@ -154,3 +154,18 @@ TEST_F(PtyFixture, APortOpensEmptyOfWhatCameWhileNobodyHeldIt) {
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->bytes_waiting(), 0);
 }
+
+TEST_F(PtyFixture, CancelEndsAWriteTheLineNeverTakes) {
+    auto port = SerialPort::open(pty->slave_path());
+    ASSERT_NE(port, nullptr);
+    // No write time-out, and nobody reads the far end.
+    std::string big(1 << 20, 'x');
+    long written = 0;
+    std::thread writer([&] { written = port->write(big.data(), big.size()); });
+    platform::sleep_ms(50);
+    port->cancel_pending();
+    writer.join();
+    EXPECT_LT(written, static_cast<long>(big.size()));
+    EXPECT_EQ(port->wait_readable(1000), -1);
+    EXPECT_EQ(platform::last_error(), err::kOperationAborted);
+}

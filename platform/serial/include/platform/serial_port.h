@@ -6,6 +6,7 @@
 // have left the wire.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -102,10 +103,21 @@ class SerialPort {
     bool set_dtr(bool on);
     bool set_rts(bool on);
 
+    // Ends every wait in progress on this port, and every later one, with
+    // kOperationAborted, without releasing the device: a thread stuck in a
+    // write the line never takes gets free before the port goes away. May be
+    // called from any thread.
+    void cancel_pending();
+
   private:
-    SerialPort(int fd, std::string path);
+    SerialPort(int fd, int cancel_fd, std::string path);
+    // Polls the port and the cancel signal: the port's revents, 0 on
+    // time-out, -1 on error or cancel (last_error set).
+    int poll_port(short events, int timeout_ms) const;
     long write_until(const void* buf, size_t n, int64_t deadline_ms);  // deadline < 0: none
     int fd_ = -1;
+    int cancel_fd_ = -1;  // eventfd, readable once cancel_pending() ran
+    std::atomic<bool> cancelled_{false};
     std::string path_;
     Timeouts timeouts_{};
     uint32_t in_queue_ = 0;

@@ -29,6 +29,7 @@ constexpr uint32_t kInvalidHandle = 6;
 constexpr uint32_t kNotReady = 21;
 constexpr uint32_t kGenFailure = 31;  // device stopped working (unplugged)
 constexpr uint32_t kInvalidParameter = 87;
+constexpr uint32_t kOperationAborted = 995;  // a wait ended by cancel_pending()
 constexpr uint32_t kTimeout = 1460;
 constexpr uint32_t kNotATty = 1117;  // opened, but not a serial device
 // Any other errno is reported as kErrnoBase + errno.
