@@ -84,13 +84,13 @@ class HidrawDevice final : public Device {
     long write_output_report(const uint8_t* report, size_t length, int) override {
         std::lock_guard lock(mutex_);
         int n = hid_write(dev_, report, length);
-        if (n < 0) return fail(error::kGenFailure);
+        if (n < 0) return fail_count(error::kGenFailure);
         return n;
     }
 
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
         int n = hid_read_timeout(dev_, buffer, length, timeout_ms);
-        if (n < 0) return fail(error::kGenFailure);
+        if (n < 0) return fail_count(error::kGenFailure);
         return n;
     }
 
@@ -102,7 +102,7 @@ class HidrawDevice final : public Device {
     long get_feature_report(uint8_t* report, size_t length) override {
         std::lock_guard lock(mutex_);
         int n = hid_get_feature_report(dev_, report, length);
-        return n < 0 ? fail(error::kGenFailure) : n;
+        return n < 0 ? fail_count(error::kGenFailure) : n;
     }
 
     bool flush_input_queue() override {
@@ -131,15 +131,6 @@ class HidrawDevice final : public Device {
     }
 
   private:
-    static long fail(uint32_t code) {
-        set_last_error(code);
-        return -1;
-    }
-    static bool refuse(uint32_t code) {
-        set_last_error(code);
-        return false;
-    }
-
     // The node disappears when the device is unplugged; a new device may
     // reuse the name, but not while it is the same character device.
     bool attached() const {

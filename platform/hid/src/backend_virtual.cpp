@@ -74,14 +74,15 @@ class VirtualClient final : public Device {
     }
 
     long write_output_report(const uint8_t* report, size_t length, int timeout_ms) override {
-        if (is_gone()) return fail(error::kGenFailure);
-        if (length != info_.output_report_length || !report) return fail(error::kInvalidParameter);
+        if (is_gone()) return fail_count(error::kGenFailure);
+        if (length != info_.output_report_length || !report)
+            return fail_count(error::kInvalidParameter);
         std::lock_guard send_lock(send_mutex_);
         pollfd p{fd_, POLLOUT, 0};
         int ready = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
-        if (ready == 0) return fail(error::kTimeout);
+        if (ready == 0) return fail_count(error::kTimeout);
         if (ready < 0 || !wire::send_message(fd_, wire::kOutputReport, report, length))
-            return fail(error::kGenFailure);
+            return fail_count(error::kGenFailure);
         return static_cast<long>(length);
     }
 
@@ -92,7 +93,7 @@ class VirtualClient final : public Device {
             changed_.wait(lock, ready);
         else
             changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
-        if (gone_) return fail(error::kGenFailure);
+        if (gone_) return fail_count(error::kGenFailure);
         if (queue_.empty()) return 0;
         std::vector<uint8_t> report = std::move(queue_.front());
         queue_.pop_front();
@@ -114,13 +115,13 @@ class VirtualClient final : public Device {
 
     long get_feature_report(uint8_t* report, size_t length) override {
         if (length != info_.feature_report_length || !report || length == 0)
-            return fail(error::kInvalidParameter);
+            return fail_count(error::kInvalidParameter);
         std::vector<uint8_t> ask{report[0], static_cast<uint8_t>(length & 0xFF),
                                  static_cast<uint8_t>(length >> 8)};
         auto reply = request(wire::kGetFeature, ask);
         if (!reply) return -1;
         if (reply->type != wire::kFeatureReport || reply->payload.empty())
-            return fail(error::kGenFailure);
+            return fail_count(error::kGenFailure);
         size_t n = std::min(length, reply->payload.size());
         std::memcpy(report, reply->payload.data(), n);
         return static_cast<long>(n);
@@ -150,15 +151,6 @@ class VirtualClient final : public Device {
     }
 
   private:
-    static long fail(uint32_t code) {
-        set_last_error(code);
-        return -1;
-    }
-    static bool refuse(uint32_t code) {
-        set_last_error(code);
-        return false;
-    }
-
     bool is_gone() {
         std::lock_guard lock(mutex_);
         return gone_;
@@ -188,19 +180,19 @@ class VirtualClient final : public Device {
         std::lock_guard one_at_a_time(feature_mutex_);
         {
             std::lock_guard lock(mutex_);
-            if (gone_) return fail(error::kGenFailure), std::nullopt;
+            if (gone_) return fail_count(error::kGenFailure), std::nullopt;
             reply_.reset();
         }
         {
             std::lock_guard send_lock(send_mutex_);
             if (!wire::send_message(fd_, type, payload.data(), payload.size()))
-                return fail(error::kGenFailure), std::nullopt;
+                return fail_count(error::kGenFailure), std::nullopt;
         }
         std::unique_lock lock(mutex_);
         bool answered = changed_.wait_for(lock, std::chrono::milliseconds(kFeatureReplyTimeoutMs),
                                           [this] { return gone_ || reply_.has_value(); });
-        if (!answered) return fail(error::kTimeout), std::nullopt;
-        if (!reply_) return fail(error::kGenFailure), std::nullopt;
+        if (!answered) return fail_count(error::kTimeout), std::nullopt;
+        if (!reply_) return fail_count(error::kGenFailure), std::nullopt;
         auto reply = std::move(reply_);
         reply_.reset();
         return reply;

@@ -49,16 +49,6 @@ uint32_t baud_for(speed_t speed) {
     return 0;
 }
 
-bool fail(uint32_t code) {
-    set_last_error(code);
-    return false;
-}
-
-long fail_io(uint32_t code) {
-    set_last_error(code);
-    return -1;
-}
-
 }  // namespace
 
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
@@ -159,16 +149,16 @@ int SerialPort::poll_port(short events, int timeout_ms) const {
 }
 
 bool SerialPort::set_queue_sizes(uint32_t in_bytes, uint32_t out_bytes) {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     in_queue_ = in_bytes;
     out_queue_ = out_bytes;
     return true;
 }
 
 bool SerialPort::get_settings(LineSettings& out) const {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    if (tcgetattr(fd_, &tio) != 0) return refuse(set_last_error_from_errno(errno));
     out.baud = baud_for(cfgetospeed(&tio));
     if (out.baud == 0) out.baud = detail::get_baud(fd_);
     switch (tio.c_cflag & CSIZE) {
@@ -209,12 +199,12 @@ bool SerialPort::get_settings(LineSettings& out) const {
 }
 
 bool SerialPort::set_settings(const LineSettings& s) {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     speed_t speed{};
     const bool classic_speed = speed_for(s.baud, speed);
-    if (s.baud == 0 || s.byte_size < 5 || s.byte_size > 8) return fail(error::kInvalidParameter);
+    if (s.baud == 0 || s.byte_size < 5 || s.byte_size > 8) return refuse(error::kInvalidParameter);
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    if (tcgetattr(fd_, &tio) != 0) return refuse(set_last_error_from_errno(errno));
     if (classic_speed) {
         cfsetispeed(&tio, speed);
         cfsetospeed(&tio, speed);
@@ -252,36 +242,36 @@ bool SerialPort::set_settings(const LineSettings& s) {
     } else {
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     }
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(set_last_error_from_errno(errno));
+    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return refuse(set_last_error_from_errno(errno));
     if (!classic_speed && !detail::set_custom_baud(fd_, s.baud))
-        return fail(error::kInvalidParameter);
+        return refuse(error::kInvalidParameter);
     pty_settings_ = s;
     pty_settings_set_ = true;
     return true;
 }
 
 bool SerialPort::get_timeouts(Timeouts& out) const {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     out = timeouts_;
     return true;
 }
 
 bool SerialPort::set_timeouts(const Timeouts& timeouts) {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     timeouts_ = timeouts;
     return true;
 }
 
 bool SerialPort::purge(bool rx, bool tx) {
-    if (fd_ < 0) return fail(error::kInvalidHandle);
+    if (fd_ < 0) return refuse(error::kInvalidHandle);
     if (!rx && !tx) return true;
     int which = rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH);
-    if (tcflush(fd_, which) != 0) return fail(set_last_error_from_errno(errno));
+    if (tcflush(fd_, which) != 0) return refuse(set_last_error_from_errno(errno));
     return true;
 }
 
 long SerialPort::read_available(void* buf, size_t n) {
-    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (fd_ < 0) return fail_count(error::kInvalidHandle);
     if (n == 0) return 0;
     for (;;) {
         ssize_t r = ::read(fd_, buf, n);
@@ -295,7 +285,7 @@ long SerialPort::read_available(void* buf, size_t n) {
 }
 
 long SerialPort::read(void* buf, size_t n) {
-    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (fd_ < 0) return fail_count(error::kInvalidHandle);
     const detail::ReadPlan plan = detail::plan_read(timeouts_, n);
     if (plan.return_at_once) return read_available(buf, n);
     auto* out = static_cast<unsigned char*>(buf);
@@ -340,7 +330,7 @@ long SerialPort::write_for(const void* buf, size_t n, uint32_t limit_ms) {
 }
 
 long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
-    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (fd_ < 0) return fail_count(error::kInvalidHandle);
     const auto* in = static_cast<const unsigned char*>(buf);
     size_t done = 0;
     while (done < n) {
@@ -370,7 +360,7 @@ long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
 }
 
 int SerialPort::wait_readable(int timeout_ms) {
-    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (fd_ < 0) return fail_count(error::kInvalidHandle);
     int ev = poll_port(POLLIN, timeout_ms);
     if (ev < 0) return -1;
     if (ev == 0) return 0;
@@ -384,7 +374,7 @@ int SerialPort::wait_readable(int timeout_ms) {
 }
 
 long SerialPort::bytes_waiting() const {
-    if (fd_ < 0) return fail_io(error::kInvalidHandle);
+    if (fd_ < 0) return fail_count(error::kInvalidHandle);
     int count = 0;
     if (ioctl(fd_, FIONREAD, &count) != 0) {
         set_last_error_from_errno(errno);
@@ -395,9 +385,9 @@ long SerialPort::bytes_waiting() const {
 
 namespace {
 bool modem_line(int fd, int bit, bool on) {
-    if (fd < 0) return fail(error::kInvalidHandle);
+    if (fd < 0) return refuse(error::kInvalidHandle);
     if (ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0)
-        return fail(set_last_error_from_errno(errno));
+        return refuse(set_last_error_from_errno(errno));
     return true;
 }
 }  // namespace

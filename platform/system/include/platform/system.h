@@ -43,6 +43,16 @@ void set_last_error(uint32_t code);
 uint32_t set_last_error_from_errno(int err);
 uint32_t error_from_errno(int err);
 
+// Failure paths: record `code` as the last error and give the failure value.
+inline bool refuse(uint32_t code) {
+    set_last_error(code);
+    return false;
+}
+inline long fail_count(uint32_t code) {
+    set_last_error(code);
+    return -1;
+}
+
 // Human-readable text for an error number; empty when none is known.
 std::string error_text(uint32_t code);
 
