@@ -4,10 +4,10 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   qt6-base-dev qt6-base-dev-tools
   libhidapi-dev
-  libgtk2.0-dev xvfb xauth imagemagick
+  libgtk2.0-dev xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do
