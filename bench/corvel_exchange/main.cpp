@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "corvel/corvel.h"
+#include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 
 namespace {
@@ -38,10 +39,7 @@ constexpr double kReplyGapMs = 210;  // 10 ms per byte + 200 ms constant, one by
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
-    char tmpl[] = "/tmp/bench-corvel-XXXXXX";
-    const std::string root = mkdtemp(tmpl);
-    setenv("UHF_TOOLS_RUNTIME_DIR", (root + "/run").c_str(), 1);
-    setenv("UHF_TOOLS_SYSFS_ROOT", (root + "/sys").c_str(), 1);
+    platform::PrivateDeviceFolders folders("bench-corvel");  // only our simulated reader
 
     sim::UhfReaderSimOptions options;
     options.port_name = "COM20";
@@ -80,7 +78,6 @@ int main(int argc, char** argv) {
     }
     app.Close();
     reader.stop();
-    std::filesystem::remove_all(root);
     std::printf("exchange overhead wall_ms=%.2f cpu_ms=%.3f\n", median(wall), median(cpu));
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "display.h"
+#include "platform/private_device_folders.h"
 #include "platform/pty.h"
 #include "platform/serial_port_map.h"
 #include "terminal.h"
@@ -99,14 +100,9 @@ int main(int argc, char** argv) {
     }
     const size_t total = mib << 20;
 
-    char pattern[] = "/tmp/bench-ferrow-XXXXXX";
-    const fs::path root = ::mkdtemp(pattern);
-    fs::create_directories(root / "runtime");
-    fs::create_directories(root / "sysfs");
+    platform::PrivateDeviceFolders folders("bench-ferrow");
+    const fs::path root = folders.root();
     fs::create_directories(root / "device" / "Marlow");
-    ::setenv("UHF_TOOLS_RUNTIME_DIR", (root / "runtime").c_str(), 1);
-    ::setenv("UHF_TOOLS_SYSFS_ROOT", (root / "sysfs").c_str(), 1);
-    ::setenv("UHF_TOOLS_DEVICE_ROOT", (root / "device").c_str(), 1);
 
     auto pty = platform::serial::Pty::create();
     auto registration = pty ? platform::serial::PortRegistration::create(
@@ -175,7 +171,5 @@ int main(int argc, char** argv) {
     std::printf("rx bytes=%u lost=%zu mb_per_s=%.2f cpu_s=%.3f\n", last_count, lost,
                 total / wall_s / 1e6, cpu_s);
     terminal.shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
     return lost == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/private_device_folders.h"
 #include "platform/system.h"
 #include "qub_bridge/qub_bridge.h"
 #include "qublink/qublink.h"
@@ -162,9 +163,8 @@ int main(int argc, char** argv) {
             total = std::strtoul(argv[++i], nullptr, 0);
     }
     // Our own simulated bridges only, out of every other program's device list.
-    std::string dir = (std::filesystem::temp_directory_path() / "qublink-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) return 2;
-    ::setenv("UHF_TOOLS_RUNTIME_DIR", dir.c_str(), 1);
+    platform::PrivateDeviceFolders folders("qublink-bench");
+    if (!folders.ok()) return 2;
 
     const size_t control_bytes = 20000;  // ~320 ms of input
     const int stall_ms = 600;            // the ring holds ~130 ms of input
@@ -189,7 +189,5 @@ int main(int argc, char** argv) {
     std::printf("throughput bytes_per_s=%.0f limit=%zu lost=%zu\n", rate, kLimitBytesPerSecond,
                 lost);
 
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     return detected && lost == 0 ? 0 : 1;
 }

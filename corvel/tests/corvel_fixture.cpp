@@ -1,14 +1,9 @@
 #include "corvel_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 void CorvelFixture::SetUp() {
-    char tmpl[] = "/tmp/corvel-test-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    setenv("UHF_TOOLS_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("UHF_TOOLS_SYSFS_ROOT", (root_ + "/sys").c_str(), 1);
+    folders_.emplace("corvel-test");
+    ASSERT_TRUE(folders_->ok());
+    root_ = folders_->root();
     CorvelSetMessageHook([this](const std::string& text, unsigned) { messages_.push_back(text); });
 }
 
@@ -18,7 +13,7 @@ void CorvelFixture::TearDown() {
     CorvelSetMessageHook({});
     registrations_.clear();
     ptys_.clear();
-    std::filesystem::remove_all(root_);
+    folders_.reset();
 }
 
 platform::serial::Pty& CorvelFixture::add_port(const std::string& port, const std::string& device) {

@@ -2,6 +2,8 @@
 // registered as COM1 so that the terminal opens it by its port name.
 #pragma once
 
+#include "platform/private_device_folders.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,22 +38,7 @@ inline bool eventually(const std::function<bool()>& pred, int timeout_ms = 5000)
 
 class TestFolders {
   public:
-    TestFolders() {
-        char pattern[] = "/tmp/ferrow-test-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        fs::create_directories(root_ / "runtime");
-        fs::create_directories(root_ / "sysfs");
-        fs::create_directories(root_ / "device");
-        ::setenv("UHF_TOOLS_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-        ::setenv("UHF_TOOLS_SYSFS_ROOT", (root_ / "sysfs").c_str(), 1);
-        ::setenv("UHF_TOOLS_DEVICE_ROOT", (root_ / "device").c_str(), 1);
-    }
-    ~TestFolders() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    TestFolders(const TestFolders&) = delete;
-    TestFolders& operator=(const TestFolders&) = delete;
+    TestFolders() = default;
 
     const fs::path& root() const { return root_; }
     fs::path capture_file() const { return root_ / "device" / "Marlow" / "Save.bin"; }
@@ -71,7 +58,8 @@ class TestFolders {
     }
 
   private:
-    fs::path root_;
+    platform::PrivateDeviceFolders folders_{"ferrow-test"};
+    fs::path root_ = folders_.root();
 };
 
 // The far end of COM1.

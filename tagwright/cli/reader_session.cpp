@@ -1,7 +1,5 @@
 #include "reader_session.h"
 
-#include <stdlib.h>
-
 #include "exit_codes.h"
 
 namespace tagwright::cli {
@@ -12,23 +10,16 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 ReaderSession::~ReaderSession() {
     app_.Close();
     if (simulator_) simulator_->stop();
-    if (!private_root_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(private_root_, ignored);
-    }
 }
 
 int ReaderSession::start_simulator() {
     // The simulated reader gets a port map of its own, so that the search
     // finds it and nothing else on this machine.
-    char tmpl[] = "/tmp/tagwright-sim-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    private_folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
+    if (!private_folders_->ok()) {
         err_ << "Cannot create a folder for the simulated reader.\n";
         return kExitNoReader;
     }
-    private_root_ = tmpl;
-    setenv("UHF_TOOLS_RUNTIME_DIR", (private_root_ / "run").c_str(), 1);
-    setenv("UHF_TOOLS_SYSFS_ROOT", (private_root_ / "sys").c_str(), 1);
     sim::UhfReaderSimOptions sim_options;
     sim_options.scenario_file = options_.scenario;
     simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);

@@ -3,13 +3,13 @@
 // every sent and received line to the log file.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "cli_options.h"
 #include "corvel/corvel.h"
+#include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 #include "tagwright/protocol/command.h"
 #include "tagwright/protocol/log_file.h"
@@ -53,7 +53,7 @@ class ReaderSession {
     std::ostream& err_;
     CCorvelApp app_;
     std::unique_ptr<sim::UhfReaderSim> simulator_;
-    std::filesystem::path private_root_;  // port map of the simulated reader
+    std::unique_ptr<platform::PrivateDeviceFolders> private_folders_;  // the simulator's port map
     protocol::LogFileWriter log_writer_;
     std::string port_;
 };

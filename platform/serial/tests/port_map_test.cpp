@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/private_device_folders.h"
 #include "platform/pty.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
@@ -17,18 +18,9 @@ using namespace platform::serial;
 namespace {
 
 struct PortMapFixture : ::testing::Test {
-    fs::path root;
-    void SetUp() override {
-        char tmpl[] = "/tmp/uhf-portmap-XXXXXX";
-        root = mkdtemp(tmpl);
-        setenv("UHF_TOOLS_RUNTIME_DIR", (root / "run").c_str(), 1);
-        setenv("UHF_TOOLS_SYSFS_ROOT", (root / "sys").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("UHF_TOOLS_RUNTIME_DIR");
-        unsetenv("UHF_TOOLS_SYSFS_ROOT");
-        fs::remove_all(root);
-    }
+    platform::PrivateDeviceFolders folders{"uhf-portmap"};
+    const fs::path root = folders.root();
+    void SetUp() override { ASSERT_TRUE(folders.ok()); }
     void write_entry(const std::string& port, const std::string& text) {
         fs::create_directories(root / "run/serial");
         std::ofstream(root / "run/serial" / (port + ".port")) << text;

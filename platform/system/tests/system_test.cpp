@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/private_device_folders.h"
 #include "platform/system.h"
 
 TEST(PlatformSystem, ErrnoMapsToTheNumbersCallersTestFor) {
@@ -39,5 +41,23 @@ TEST(PlatformSystem, DeviceFilesMapUnderTheDeviceRoot) {
     EXPECT_EQ(platform::device_file_path("\\Marlow\\Save.bin"), "/tmp/dev-root/Marlow/Save.bin");
     EXPECT_EQ(platform::device_file_path("\\Marlow\\..\\..\\etc\\passwd"), "");
     EXPECT_EQ(platform::device_file_path("\\"), "");
+    unsetenv("UHF_TOOLS_DEVICE_ROOT");
+}
+
+TEST(PlatformSystem, PrivateDeviceFoldersComeAndGoWithTheirObject) {
+    setenv("UHF_TOOLS_DEVICE_ROOT", "/tmp/outer-device-root", 1);
+    unsetenv("UHF_TOOLS_RUNTIME_DIR");
+    std::string root;
+    {
+        platform::PrivateDeviceFolders folders("system-test");
+        ASSERT_TRUE(folders.ok());
+        root = folders.root();
+        EXPECT_EQ(platform::runtime_dir(), root + "/run");
+        EXPECT_EQ(platform::device_root(), root + "/device");
+        EXPECT_TRUE(std::filesystem::is_directory(root + "/sys"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(root));
+    EXPECT_EQ(platform::device_root(), "/tmp/outer-device-root");
+    EXPECT_EQ(std::getenv("UHF_TOOLS_RUNTIME_DIR"), nullptr);
     unsetenv("UHF_TOOLS_DEVICE_ROOT");
 }

@@ -15,30 +15,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/private_device_folders.h"
 #include "platform/serial_port.h"
 #include "platform/system.h"
 
 namespace sim_test {
 
-// Points the port map at empty private folders for the life of the object.
-class PrivateRuntime {
-  public:
-    PrivateRuntime() {
-        char pattern[] = "/tmp/uhf-sim-test-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        std::filesystem::create_directories(root_ + "/sysfs");
-        ::setenv("UHF_TOOLS_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-        ::setenv("UHF_TOOLS_SYSFS_ROOT", (root_ + "/sysfs").c_str(), 1);
-    }
-    ~PrivateRuntime() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    const std::string& root() const { return root_; }
-
-  private:
-    std::string root_;
-};
+// Only this test's simulators are in the port map.
+using PrivateRuntime = platform::PrivateDeviceFolders;
 
 // Aborts the test program when a test runs past its limit, so that a hang
 // fails loudly instead of blocking the run.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 
 extern char** environ;
@@ -30,15 +31,9 @@ std::string slurp(const fs::path& p) {
 
 class Cli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/tagwright-cli-test-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        setenv("UHF_TOOLS_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-        setenv("UHF_TOOLS_SYSFS_ROOT", (root_ / "sys").c_str(), 1);
-    }
+    void SetUp() override { ASSERT_TRUE(folders_.ok()); }
     void TearDown() override {
         if (reader_) reader_->stop();
-        fs::remove_all(root_);
     }
     sim::UhfReaderSim& start_reader() {
         sim::UhfReaderSimOptions options;
@@ -73,7 +68,8 @@ class Cli : public ::testing::Test {
         r.err = slurp(err);
         return r;
     }
-    fs::path root_;
+    platform::PrivateDeviceFolders folders_{"tagwright-cli-test"};
+    const fs::path root_ = folders_.root();
     std::unique_ptr<sim::UhfReaderSim> reader_;
 };
 

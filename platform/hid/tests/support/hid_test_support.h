@@ -3,6 +3,8 @@
 // sees only the virtual devices it made, and polling with a deadline.
 #pragma once
 
+#include "platform/private_device_folders.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -44,25 +46,8 @@ class Watchdog {
     std::thread thread_;
 };
 
-// Points UHF_TOOLS_RUNTIME_DIR at a fresh folder for the object's lifetime.
-class PrivateRuntimeDir {
-  public:
-    PrivateRuntimeDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "uhfhid-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        dir_ = made ? made : "";
-        ::setenv("UHF_TOOLS_RUNTIME_DIR", dir_.c_str(), 1);
-    }
-    ~PrivateRuntimeDir() {
-        ::unsetenv("UHF_TOOLS_RUNTIME_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    const std::string& path() const { return dir_; }
-
-  private:
-    std::string dir_;
-};
+// Only this test's simulated bridges are in the HID device list.
+using PrivateRuntimeDir = platform::PrivateDeviceFolders;
 
 // Polls `condition` every millisecond until it holds or `limit` passes.
 inline bool eventually(const std::function<bool()>& condition,
