@@ -43,7 +43,9 @@ std::string format_log_line(std::string_view text, const LocalTime& when,
                   when.day, when.hour, when.minute, when.second, when.millisecond);
     std::string line(stamp);
     line += '[';
-    line += computer_name.substr(0, kLogComputerNameChars);
+    // The name is fetched into a 29-character buffer: one that does not fit
+    // cannot be fetched, and the line carries none.
+    if (computer_name.size() <= kLogComputerNameChars) line += computer_name;
     line += "] ";
     line += log_display_text(text);
     line += "\r\n";
@@ -64,8 +66,7 @@ bool append_log_line(const std::string& path, std::string_view text, const Local
 }
 
 LogFileWriter::LogFileWriter()
-    : LogFileWriter(local_time_now, [] { return platform::computer_name(kLogComputerNameChars); }) {
-}
+    : LogFileWriter(local_time_now, [] { return platform::computer_name(); }) {}
 
 LogFileWriter::LogFileWriter(Clock clock, NameSource name)
     : clock_(std::move(clock)), name_(std::move(name)) {}

@@ -50,12 +50,14 @@ std::string_view partial_write_wording(char code) {
     return {};
 }
 
-// `prefix` is the reply up to and including "Z"; the count is the rest.
-Interpretation partial_write(std::string_view reply, std::size_t z_pos) {
-    const std::string prefix(reply.substr(0, z_pos + 1));
-    const std::string count(reply.substr(z_pos + 1));
-    std::string text = "(" + prefix + count + ": ";
-    if (z_pos == 1) text += std::string(partial_write_wording(reply[0])) + ", ";
+// The words-written text: `code` is the error code, or 0 for the bare "Z"
+// form; `count` is what follows the code and "Z" in the reply.
+Interpretation partial_write(char code, std::string_view count_text) {
+    const std::string count(count_text);
+    std::string text = "(";
+    if (code) text += code;
+    text += "Z" + count + ": ";
+    if (code) text += std::string(partial_write_wording(code)) + ", ";
     text += count + " words is written)";
     return {ReplyKind::PartialWrite, std::move(text)};
 }
@@ -118,12 +120,12 @@ Interpretation interpret_write(std::string_view raw) {
     const char first = reply[0];
     if (is_tag_error_code(first)) {
         if (reply.size() == 2) return tag_error(first);
-        // An error code with a count of written words; a code followed by
-        // anything but "Z" carries no count and is shown as it came.
-        if (reply.size() >= 2 && reply[1] == 'Z') return partial_write(reply, 1);
-        return as_received(std::move(reply));
+        // Any other length: the code, "Z" and the count from the third
+        // character on, as the reader sends "3Z2".
+        return partial_write(first,
+                             std::string_view(reply).substr(std::min<size_t>(2, reply.size())));
     }
-    if (first == 'Z') return partial_write(reply, 0);
+    if (first == 'Z') return partial_write(0, std::string_view(reply).substr(1));
     if (first == 'W') return reply.size() == 2 ? no_tag() : as_received(std::move(reply));
     if (first == 'X') return tag_error('X');
     return as_received(std::move(reply));

@@ -45,10 +45,11 @@ TEST(LogLine, FormatOfTheStampAndText) {
               "2024/12/31 23:59:59:005[] a  b\r\n");
     EXPECT_EQ(tp::format_log_line("x", {2024, 1, 2, 0, 0, 0, 999}, "PC"),
               "2024/01/02 00:00:00:999[PC] x\r\n");
-    // The name is cut to what a 29-character buffer holds.
-    const std::string long_name(40, 'N');
-    EXPECT_EQ(tp::format_log_line("x", kWhen, long_name),
+    // A name must fit a 29-character buffer; a longer one cannot be fetched.
+    EXPECT_EQ(tp::format_log_line("x", kWhen, std::string(28, 'N')),
               "2014/05/06 09:03:07:045[" + std::string(28, 'N') + "] x\r\n");
+    EXPECT_EQ(tp::format_log_line("x", kWhen, std::string(29, 'N')),
+              "2014/05/06 09:03:07:045[] x\r\n");
 }
 
 TEST_F(LogFile, AppendsLinesAndKeepsWhatWasThere) {

@@ -41,7 +41,8 @@ struct Command {
 
 // Version query with the ordinary time-outs (120, 160 ms).
 Command version_command();
-// Version query of the reader check and port probe: 640 ms to answer.
+// Version query of the reader check (the link's search of the ports): 640 ms
+// to answer. The discovery dialog's port probe uses version_command().
 Command reader_check_command();
 Command reader_id_command();
 Command epc_command();

@@ -31,7 +31,8 @@ constexpr std::size_t kLogComputerNameChars = 28;
 std::string log_display_text(std::string_view text);
 
 // The whole file line: time stamp, ":" and three-digit milliseconds, "[",
-// computer name, "] ", the display text, CR LF.
+// computer name (left out when longer than kLogComputerNameChars), "] ", the
+// display text, CR LF.
 std::string format_log_line(std::string_view text, const LocalTime& when,
                             std::string_view computer_name);
 
