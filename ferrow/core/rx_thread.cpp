@@ -75,10 +75,18 @@ void Terminal::RxThreadProc(uint64_t generation) {
             }
         } while (still_open());
     }
+    uint32_t counted = g.g_dwRxCount;
+    {
+        std::lock_guard lock(closed_counts_lock_);
+        if (auto it = closed_counts_.find(generation); it != closed_counts_.end()) {
+            counted = it->second;  // as at Close, whatever an Open did since
+            closed_counts_.erase(it);
+        }
+    }
     if (ending_) return;  // the program ends: no capture
     // As many bytes as were counted since Open or the last Clear Rx Counter,
     // from the buffer's start, and never more than it holds.
-    write_capture(capture.data(), std::min(g.g_dwRxCount.load(), stored));
+    write_capture(capture.data(), std::min(counted, stored));
 }
 
 void Terminal::write_capture(const uint8_t* bytes, uint32_t count) {

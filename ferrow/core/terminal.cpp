@@ -75,6 +75,10 @@ void Terminal::start_receive_thread() {
 
 void Terminal::close_port() {
     if (g.g_hRxThread == std::thread::id{}) return;
+    {
+        std::lock_guard lock(closed_counts_lock_);
+        closed_counts_[generation_] = g.g_dwRxCount;
+    }
     g.g_hComPort.close();
     g.g_hRxThread = {};
     g.g_bStopRequest = 1;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -97,6 +98,10 @@ class Terminal {
     FerrowGlobals g;
     uint64_t generation_ = 0;  // of the last successful open
     std::string open_name_;    // its port name
+    // Rx Counter at the Close of each opening whose receive thread has not yet
+    // written its capture: an Open right after resets the counter.
+    std::mutex closed_counts_lock_;
+    std::map<uint64_t, uint32_t> closed_counts_;
     std::atomic<bool> ending_{false};
     std::atomic<uint32_t> tx_count_{0};
     WorkerSet workers_;  // last: joined before the state above goes away

@@ -43,7 +43,9 @@ void Terminal::TxFileThreadProc() {
         display_.show_message(text);
         // No port: another attempt cannot succeed. Otherwise the chunk gets a
         // few attempts, one message each, before the send is given up.
-        if (err == platform::error::kInvalidHandle || ++failures >= kMaxChunkAttempts) return;
+        if (err == platform::error::kInvalidHandle || err == platform::error::kOperationAborted ||
+            ++failures >= kMaxChunkAttempts)
+            return;
     }
     if (ending_) return;
     display_.set_control_text(kIdTxTime, decimal_text(platform::tick_ms() - start_tick));

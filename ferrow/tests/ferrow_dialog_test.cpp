@@ -164,11 +164,13 @@ class FerrowDialogTest : public QObject {
         QTest::addColumn<bool>("twoStopBits");
         QTest::addColumn<int>("parity");
         QTest::newRow("initial 115200 8N1")
-            << 11 << 0 << 0 << int(B115200) << false << int(platform::serial::Parity::None);
+            << 11 << 0 << 0 << 115200 << false << int(platform::serial::Parity::None);
         QTest::newRow("57600 Even 2")
-            << 10 << 1 << 2 << int(B57600) << true << int(platform::serial::Parity::Even);
+            << 10 << 1 << 2 << 57600 << true << int(platform::serial::Parity::Even);
         QTest::newRow("9600 Odd 1")
-            << 6 << 0 << 1 << int(B9600) << false << int(platform::serial::Parity::Odd);
+            << 6 << 0 << 1 << 9600 << false << int(platform::serial::Parity::Odd);
+        QTest::newRow("128000 Even 2, outside the classic speeds")
+            << 12 << 1 << 2 << 128000 << true << int(platform::serial::Parity::Even);
     }
     void openConfiguresTheLine() {
         QFETCH(int, baudIndex);
@@ -184,13 +186,13 @@ class FerrowDialogTest : public QObject {
         QCOMPARE(text(kIdRxCounter), QString("0"));
 
         const termios tio = line();
-        QTEST(int(cfgetospeed(&tio)), "speed");
         QTEST((tio.c_cflag & CSTOPB) != 0, "twoStopBits");
         QVERIFY((tio.c_iflag & INPCK) == 0);  // received parity is not checked
         platform::serial::LineSettings settings;
         QVERIFY(terminal->globals().g_hComPort.with_port(
             [&](platform::serial::SerialPort& port) { return port.get_settings(settings); },
             false));
+        QTEST(int(settings.baud), "speed");  // the pty's own speed, read back from the kernel
         QTEST(int(settings.parity), "parity");
         QCOMPARE(int(settings.byte_size), 8);
     }

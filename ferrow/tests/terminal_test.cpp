@@ -91,14 +91,34 @@ TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
 
 TEST_F(FerrowTerminal, CloseThenOpenAtOnceGetsThePortAndOneReceiver) {
     folders.make_capture_folder();
+    const auto first = pattern_bytes(50);
+    load(pattern_bytes(64));
     open();
+    ASSERT_TRUE(far.send(first));
+    ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "32"; }));
     terminal->close_port();
     open();  // the device is free again, though the first receiver may still run
     ASSERT_TRUE(far.send({7, 7}));
     ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "2"; }));
-    // The first receiver ended with its own (empty) capture; only one reads now.
+    // The first receiver ended with its own capture, counted as at its Close;
+    // only one reads now.
     EXPECT_TRUE(eventually([&] { return terminal->workers_running() == 1; }));
     EXPECT_EQ(display.messages(), Strings{"Write to file OK !"});
+    EXPECT_EQ(TestFolders::read_file(folders.capture_file()), first);
+}
+
+TEST_F(FerrowTerminal, CloseDuringASendEndsItWithOneMessage) {
+    load(pattern_bytes(1 << 20));  // nobody reads the far end: the sender gets stuck
+    open();
+    terminal->send_file();
+    ASSERT_TRUE(eventually([&] {
+        const std::string before = display.text(kIdTxCounter);
+        platform::sleep_ms(100);
+        return !before.empty() && display.text(kIdTxCounter) == before;
+    }));
+    terminal->close_port();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(display.messages(), Strings{"Error Code = 3E3"});
 }
 
 TEST_F(FerrowTerminal, FileSendsInChunksOf32AsSeenAtTheFarEnd) {
