@@ -7,7 +7,18 @@ using namespace corvel::detail;
 
 namespace {
 constexpr uint32_t EV_RXCHAR = 0x0001;
+
+// The port cannot be armed for received characters: the application takes
+// the reader as gone.
+int arm_failed(uint32_t error) {
+    m_bConnectFlag = 0;
+    ShowMessage(FormatMessageText("Error: %d. Set communications event mask fail.\r\nPlease "
+                                  "restart the Tesvor Utility.exe",
+                                  static_cast<int>(error)),
+                kCorvelMessageOk | kCorvelMessageIconError);
+    return 0;
 }
+}  // namespace
 
 int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nTimeout) {
     const int64_t start = platform::monotonic_ms();
@@ -38,14 +49,8 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
 
     // Arm the port for the received-character event.
     if (handle.state == PortHandle::State::Invalid ||
-        (handle.state == PortHandle::State::Port && !handle.usable())) {
-        m_bConnectFlag = 0;
-        ShowMessage(FormatMessageText("Error: %d. Set communications event mask fail.\r\nPlease "
-                                      "restart the Tesvor Utility.exe",
-                                      static_cast<int>(platform::error::kInvalidHandle)),
-                    kCorvelMessageOk | kCorvelMessageIconError);
-        return 0;
-    }
+        (handle.state == PortHandle::State::Port && !handle.usable()))
+        return arm_failed(platform::error::kInvalidHandle);
     m_osRead.Offset = 0;
     m_osRead.OffsetHigh = 0;
 
@@ -62,7 +67,9 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
     platform::serial::SerialPort& port = *handle.port;
     const int64_t now = platform::monotonic_ms();
     const int wait = deadline > now ? static_cast<int>(deadline - now) : 0;
-    if (port.wait_readable(wait) != 1) return 0;  // time-out, or the port is gone
+    const int ready = port.wait_readable(wait);
+    if (ready < 0) return arm_failed(platform::last_error());  // the device has gone
+    if (ready == 0) return 0;
     m_dwEvtMask = EV_RXCHAR;
 
     // Collect one byte per read until the line pauses.

@@ -120,6 +120,7 @@ TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {
     auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
     CCorvelApp& app = make_app();
     ASSERT_EQ(app.COMPortAC(), 1);
+    m_bConnectFlag = 1;
     reader.set_fault(sim::UhfReaderFault::Vanish);
     std::string reply;
     EXPECT_EQ(app.WriteCMD(3, "\nQ\r", 3, 120), 0);
@@ -129,4 +130,10 @@ TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {
     app.WriteCMD(3, "\nQ\r", 3, 120);
     EXPECT_EQ(app.ReadCMD(3, reply, 2000), 0);
     EXPECT_LT(platform::monotonic_ms() - start, 1500);  // not the whole time-out
+    // The port can no longer be armed: the reader counts as gone.
+    EXPECT_EQ(m_bConnectFlag, 0);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.back(),
+              "Error: 31. Set communications event mask fail.\r\nPlease restart the Tesvor "
+              "Utility.exe");
 }

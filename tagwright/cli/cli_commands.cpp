@@ -68,8 +68,10 @@ std::optional<p::Bank> bank_arg(const std::string& text, std::ostream& err) {
     return bank;
 }
 
-// The pre-process of Read and Write: the access password or Select. Select's
-// outcome does not stop the command that follows; a refusal does.
+// The pre-process of Read and Write: the access password or Select. A refused
+// password ends the command; Select runs as its own command does, refusals
+// included, and the command goes on whatever it did. A bank name that names
+// no bank is a mistake on the command line and ends the command.
 int pre_process(ReaderSession& session, const CliOptions& o, std::ostream& err) {
     if (o.password) {
         std::string password = *o.password;
@@ -86,7 +88,10 @@ int pre_process(ReaderSession& session, const CliOptions& o, std::ostream& err) 
         if (!bank) return kExitRefused;
         p::SelectFields fields{*bank, s[1], s[2], s[3]};
         p::Checked checked = p::check_select(fields);
-        if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
+        if (auto* r = std::get_if<p::Refusal>(&checked)) {
+            refuse(*r, err);
+            return kExitSuccess;
+        }
         const auto& command = std::get<p::Command>(checked);
         ExchangeResult reply = session.exchange(command, p::tx_log_text(command.frame));
         if (reply.replied) err << "select: " << terminal_text(reply.reply) << "\n";
@@ -133,6 +138,11 @@ int cmd_inventory(ReaderSession& session, const CliOptions& o, std::ostream& out
         }
         if (o.repeat > 1) out << "Cycle " << cycle << " of " << o.repeat << "\n";
         print_table(table, out);
+        // Repeats stop once the link has given the reader up.
+        if (!m_bConnectFlag) {
+            err << "The reader is gone; the inventory stops.\n";
+            return kExitNoReply;
+        }
         if (cycle < o.repeat && o.interval_ms > 0)
             platform::sleep_ms(static_cast<uint32_t>(o.interval_ms));
     }

@@ -8,14 +8,20 @@
 
 namespace platform::serial::detail {
 
-// Milliseconds left until `deadline_ms` at `now_ms`, never negative.
+// Milliseconds left until `deadline_ms` at `now_ms`, never negative, and
+// clamped to what one wait can take (about 24 days).
 inline int remaining_ms(int64_t deadline_ms, int64_t now_ms) {
-    return deadline_ms > now_ms ? static_cast<int>(deadline_ms - now_ms) : 0;
+    if (deadline_ms <= now_ms) return 0;
+    const int64_t left = deadline_ms - now_ms;
+    return left > INT32_MAX ? INT32_MAX : static_cast<int>(left);
 }
 
 // Plan of one read of `n` bytes under Windows-style time-outs.
 struct ReadPlan {
     bool return_at_once = false;  // interval MAX with both totals 0
+    // Interval MAX, multiplier MAX, a constant below MAX: bytes that wait are
+    // returned at once, else the first byte to come within the constant.
+    bool return_first_bytes = false;
     bool has_total = false;
     int64_t total_ms = 0;
     bool has_interval = false;
@@ -27,6 +33,14 @@ inline ReadPlan plan_read(const Timeouts& t, size_t n) {
     if (t.read_interval == Timeouts::kMaxTimeout && t.read_total_multiplier == 0 &&
         t.read_total_constant == 0) {
         p.return_at_once = true;
+        return p;
+    }
+    if (t.read_interval == Timeouts::kMaxTimeout &&
+        t.read_total_multiplier == Timeouts::kMaxTimeout && t.read_total_constant > 0 &&
+        t.read_total_constant < Timeouts::kMaxTimeout) {
+        p.return_first_bytes = true;
+        p.has_total = true;
+        p.total_ms = t.read_total_constant;
         return p;
     }
     if (t.read_total_multiplier != 0 || t.read_total_constant != 0) {

@@ -1,5 +1,6 @@
 // Ports that virtual devices register in the runtime directory.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,25 @@ bool path_exists(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 constexpr const char* kSuffix = ".port";
+constexpr size_t kMaxEntryBytes = 4096;
+
+// Reads a registration file: a regular file of at most kMaxEntryBytes. A
+// FIFO, a device or a link to one is refused without blocking or reading it.
+bool read_small_file(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              st.st_size <= static_cast<off_t>(kMaxEntryBytes);
+    if (ok) {
+        char buf[kMaxEntryBytes + 1];
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        ok = got >= 0 && static_cast<size_t>(got) <= kMaxEntryBytes;
+        if (ok) text.assign(buf, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return ok;
+}
 }  // namespace
 
 std::vector<PortMapEntry> registered_ports() {
@@ -106,9 +126,8 @@ std::vector<PortMapEntry> registered_ports() {
             continue;
         std::string port = file.substr(0, file.size() - suffix);
         if (!is_valid_port_name(port)) continue;
-        std::ifstream in(dir + "/" + file);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.size() > 4096) continue;
+        std::string text;
+        if (!read_small_file(dir + "/" + file, text)) continue;
         PortMapEntry entry;
         long pid = 0;
         if (!parse_registration(text, entry, pid)) continue;

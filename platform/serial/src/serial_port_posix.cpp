@@ -68,14 +68,13 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         return nullptr;
     }
     // Exclusive like a COM port: the lock covers every opener that uses this
-    // layer; TIOCEXCL keeps out other (unprivileged) programs as well.
+    // layer, and the kernel drops it when its process ends.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
         set_last_error_from_errno(err == EWOULDBLOCK ? EBUSY : err);
         return nullptr;
     }
-    ioctl(fd, TIOCEXCL);
 
     // A COM port hands over bytes untouched: no echo, no line editing, no
     // character translation.
@@ -101,6 +100,11 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     // Unix98 pty slaves have majors 136 to 143.
     port->is_pty_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
                     major(st.st_rdev) <= 143;
+    // TIOCEXCL keeps other (unprivileged) programs off a real line. It stays
+    // on a tty until its last close, and a simulator holds its pty open for
+    // good, so on a pty it would outlive a client that was killed: there the
+    // lock alone keeps openers apart.
+    if (!port->is_pty_) ioctl(fd, TIOCEXCL);
     return port;
 }
 
@@ -114,7 +118,7 @@ SerialPort::~SerialPort() {
 
 void SerialPort::close() {
     if (fd_ < 0) return;
-    ioctl(fd_, TIOCNXCL);
+    if (!is_pty_) ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
 }
@@ -300,6 +304,7 @@ long SerialPort::read(void* buf, size_t n) {
             got += static_cast<size_t>(r);
             last_byte = monotonic_ms();
             polled_ready = false;
+            if (plan.return_first_bytes) break;
             continue;
         }
         // Readable, yet nothing to read: the line was hung up (unplugged).

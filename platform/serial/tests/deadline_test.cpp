@@ -28,6 +28,22 @@ TEST(SerialDeadline, ReadPlanFollowsTheWindowsRules) {
     EXPECT_EQ(next_read_wait_ms(plan_read(t, 4), 0, -1, 100), -1);
 }
 
+TEST(SerialDeadline, FirstBytesRuleAndHugeTotals) {
+    Timeouts t;
+    t.read_interval = Timeouts::kMaxTimeout;
+    t.read_total_multiplier = Timeouts::kMaxTimeout;
+    t.read_total_constant = 300;
+    ReadPlan p = plan_read(t, 64);
+    EXPECT_TRUE(p.return_first_bytes);
+    EXPECT_EQ(next_read_wait_ms(p, 0, -1, 0), 300);
+
+    // A total past what one wait can take is clamped, never wrapped.
+    t = {};
+    t.read_total_multiplier = 0xFFFFFFF0u;
+    t.read_total_constant = 100;
+    EXPECT_EQ(next_read_wait_ms(plan_read(t, 64), 0, -1, 0), INT32_MAX);
+}
+
 TEST(SerialDeadline, WriteTotal) {
     Timeouts t;
     EXPECT_LT(write_total_ms(t, 100), 0);

@@ -93,6 +93,20 @@ TEST_F(PortMapFixture, RegisteredEntriesAreOrderedAndCheckedAndResolve) {
     EXPECT_EQ(resolve_port_name("COM5"), "");
 }
 
+TEST_F(PortMapFixture, RegistrationFilesThatAreNoPlainSmallFilesAreSkippedUnread) {
+    auto pty = Pty::create();
+    ASSERT_NE(pty, nullptr);
+    write_entry("COM2", "device=\\Device\\ProlificSerial2\npath=" + pty->slave_path() + "\n");
+    ASSERT_EQ(::mkfifo((root / "run/serial/COM3.port").c_str(), 0600), 0);  // would block
+    fs::create_symlink("/dev/zero", root / "run/serial/COM4.port");         // would never end
+    fs::create_symlink(root / "run/serial/COM2.port", root / "run/serial/COM5.port");
+    write_entry("COM6", "device=\\Device\\X\npath=" + pty->slave_path() + "\n# " +
+                            std::string(5000, 'x') + "\n");  // too large
+    auto ports = port_map();
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].port_name, "COM2");
+}
+
 TEST_F(PortMapFixture, RegistrationLivesAsLongAsItsObject) {
     auto pty = Pty::create();
     ASSERT_NE(pty, nullptr);

@@ -1,5 +1,6 @@
 // The serial layer against a real pseudo-terminal.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -72,6 +73,11 @@ TEST_F(PtyFixture, SettingsReadBackAsSet) {
 TEST_F(PtyFixture, SecondOpenerIsRefusedUntilTheFirstCloses) {
     auto first = SerialPort::open(pty->slave_path());
     ASSERT_NE(first, nullptr);
+    // The pty is not marked exclusive in the kernel: that mark would outlive
+    // a client that was killed, since the simulator keeps the pty open.
+    int excl = -1;
+    ASSERT_EQ(ioctl(pty->master_fd(), TIOCGEXCL, &excl), 0);
+    EXPECT_EQ(excl, 0);
     EXPECT_EQ(SerialPort::open(pty->slave_path()), nullptr);
     EXPECT_EQ(platform::last_error(), err::kAccessDenied);
     first->close();

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/private_device_folders.h"
+#include "platform/system.h"
 #include "sim/uhf_reader_sim.h"
 
 extern char** environ;
@@ -114,6 +116,29 @@ TEST_F(Cli, WriteToLockedMemoryAfterSelectShowsTheErrorText) {
     EXPECT_EQ(r.out, "(4: Memory Locked)\n");
     EXPECT_EQ(reader.received_commands(),
               (std::vector<std::string>{"V", "T1,20,60,E20000172211006612345602", "W3,0,1,A000"}));
+}
+
+TEST_F(Cli, ARefusedSelectPreProcessStillLetsTheReadGoOn) {
+    auto& reader = start_reader();
+    CliRun r = run({"--select", "epc", "0", "61", "AB", "read", "epc", "2", "4"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("[Bit Length]"), std::string::npos) << r.err;
+    EXPECT_EQ(reader.received_commands(), (std::vector<std::string>{"V", "R1,2,4"}));
+}
+
+TEST_F(Cli, RepeatedInventoryStopsWhenTheReaderVanishes) {
+    auto& reader = start_reader();
+    reader.set_fault(sim::UhfReaderFault::None);
+    std::thread unplug([&] {
+        // Let the search find it, then take the port away mid-run.
+        for (int i = 0; i < 200 && reader.received_commands().size() < 2; ++i)
+            platform::sleep_ms(10);
+        reader.set_fault(sim::UhfReaderFault::Vanish);
+    });
+    CliRun r = run({"inventory", "--repeat", "1000", "--interval", "50"});
+    unplug.join();
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_NE(r.err.find("The reader is gone; the inventory stops."), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, APartialWriteReportsTheWordsWritten) {
