@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <libintl.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -214,6 +216,10 @@ TEST_F(TollanStartUp, StartUpShowsTheDefaultsAndReturnsZeroWhenTheWindowIsClosed
     ASSERT_TRUE(probe.saw_window) << "the main window never appeared on the display";
     EXPECT_TRUE(probe.labels_on_screen);
     EXPECT_EQ(probe.texts, default_texts);
+    // Message translation was set up for the program's text domain.
+    EXPECT_STREQ(textdomain(nullptr), "tollan");
+    EXPECT_STREQ(bindtextdomain("tollan", nullptr), "/usr/local/share/locale");
+    EXPECT_STREQ(bind_textdomain_codeset("tollan", nullptr), "UTF-8");
 }
 
 }  // namespace
