@@ -1,8 +1,13 @@
 // Bytes through the bridge: report packing, the reader thread, the ring,
 // time-outs and clearing.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <numeric>
@@ -294,6 +299,33 @@ TEST_F(BridgeTest, DisconnectEndsAWaitingReadAndClosesTheDevice) {
     ASSERT_TRUE(read.ends());
     EXPECT_EQ(read.result(), QUB_ERROR_NO_DEVICE);
     EXPECT_EQ(read.count(), 0);
+}
+
+// Another opener of the bridge that never reads holds up neither this
+// session's input nor the unplug.
+TEST_F(BridgeTest, AnOpenerThatNeverReadsDoesNotStallTheStream) {
+    auto& bridge = add_bridge();
+    int stalled = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stalled, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string socket_path = bridge.path().substr(std::strlen("vhid:"));
+    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    QubDevice& r = connected(1, 2000, 2000);
+    ASSERT_TRUE(handles_become(bridge, 2));
+    // More reports than the stalled opener's socket and queue hold.
+    auto bytes = pattern(63 * 1500);
+    for (size_t done = 0; done < bytes.size(); done += 6300) {
+        int sent = 0;
+        ASSERT_EQ(WriteData(&r, bytes.data() + done, 6300, &sent), QUB_OK);
+        EXPECT_EQ(read_exactly(r, 6300),
+                  std::vector<uint8_t>(bytes.begin() + done, bytes.begin() + done + 6300));
+    }
+    EXPECT_GT(bridge.stats().dropped_input_reports, 0u);
+    bridge.unplug();  // with the stalled opener still connected
+    EXPECT_EQ(bridge.open_handles(), 0u);
+    ::close(stalled);
 }
 
 // A writer thread and a reader thread on one session.
