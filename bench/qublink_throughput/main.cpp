@@ -5,11 +5,15 @@
 //
 // A negative control runs first: a consumer that stalls longer than the
 // receive ring holds must show loss, so that "lost=0" of the main run means
-// the loss accounting works.
+// the loss accounting works. Then an unpaced run (the bridge sends input
+// reports as fast as the host takes them) shows how much faster than the
+// line the reader can go and whether it loses anything at that rate; the
+// paced run at the line's own rate comes last.
 //
 // Usage: bench_qublink_throughput [--bytes N]   (default 4 MiB)
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,11 +39,23 @@ uint8_t pattern_byte(size_t i) {
 }
 
 struct Run {
+    size_t total = 0;
     size_t sent = 0;
+    size_t received = 0;           // bytes that came back at all
     size_t received_in_order = 0;  // bytes that matched the stream position
     uint64_t overwritten = 0;
+    uint64_t dropped_reports = 0;  // reports the bridge dropped for a host that fell behind
     double seconds = 0;
     size_t timed_bytes = 0;
+
+    double bytes_per_second() const {
+        return seconds > 0 ? static_cast<double>(timed_bytes) / seconds : 0;
+    }
+    // Every byte that did not come back in its place in the stream.
+    size_t lost() const { return total - std::min(total, received_in_order); }
+    // Bytes that never came back. One lost report shifts every later byte
+    // out of place, so where reports may be lost this is the measure.
+    size_t missing() const { return total - std::min(total, received); }
 };
 
 QubDevice connect_to(const qub_bridge::QubBridge& bridge, int instance) {
@@ -59,9 +75,11 @@ uint64_t overwritten_of(QubDevice& record) {
 }
 
 // Echo stream: a writer thread sends the pattern, this thread reads it back.
-Run stream(size_t total) {
+// The bridge sends one input report per interval_ms, or unpaced for 0.
+Run stream(size_t total, int interval_ms) {
     qub_bridge::BridgeConfig config;
-    config.name = "bench-echo";
+    config.name = "bench-echo-" + std::to_string(interval_ms);
+    config.input_interval_ms = interval_ms;
     auto bridge = qub_bridge::QubBridge::create(config, std::make_unique<qub_bridge::EchoDevice>());
     if (!bridge) std::exit(2);
     QubDevice record = connect_to(*bridge, 1);
@@ -85,6 +103,7 @@ Run stream(size_t total) {
     });
 
     Run run;
+    run.total = total;
     std::vector<uint8_t> buffer(4096);
     size_t position = 0;
     Clock::time_point first{}, last{};
@@ -112,7 +131,9 @@ Run stream(size_t total) {
     }
     writer.join();
     run.sent = sent.load();
+    run.received = position;
     run.overwritten = overwritten_of(record);
+    run.dropped_reports = bridge->stats().dropped_input_reports;
     // The rate counts the bytes after the first read over the time after it.
     run.seconds = std::chrono::duration<double>(last - first).count();
     run.timed_bytes = position - first_count;
@@ -136,6 +157,7 @@ Run stalled_consumer(size_t total, int stall_ms) {
     platform::sleep_ms(static_cast<uint32_t>(stall_ms));
 
     Run run;
+    run.total = total;
     run.sent = total;
     std::vector<uint8_t> received;
     for (;;) {
@@ -176,18 +198,27 @@ int main(int argc, char** argv) {
         control.sent, control.received_in_order,
         static_cast<unsigned long long>(control.overwritten), stall_ms, detected ? "yes" : "NO");
 
-    Run main_run = stream(total);
-    size_t lost = main_run.sent - std::min(main_run.sent, main_run.received_in_order);
-    if (main_run.sent < total) lost += total - main_run.sent;
-    double rate =
-        main_run.seconds > 0 ? static_cast<double>(main_run.timed_bytes) / main_run.seconds : 0;
+    Run unpaced = stream(total, 0);
     std::printf(
-        "stream: bytes=%zu sent=%zu received=%zu ring_overwritten=%llu seconds=%.3f ratio=%.3f\n",
-        total, main_run.sent, main_run.received_in_order,
-        static_cast<unsigned long long>(main_run.overwritten), main_run.seconds,
+        "unpaced: input_interval_ms=0 bytes=%zu bytes_per_s=%.0f ratio=%.3f lost=%zu "
+        "ring_overwritten=%llu dropped_reports=%llu\n",
+        total, unpaced.bytes_per_second(),
+        unpaced.bytes_per_second() / static_cast<double>(kLimitBytesPerSecond), unpaced.missing(),
+        static_cast<unsigned long long>(unpaced.overwritten),
+        static_cast<unsigned long long>(unpaced.dropped_reports));
+
+    Run paced = stream(total, 1);
+    double rate = paced.bytes_per_second();
+    std::printf(
+        "stream: bytes=%zu sent=%zu received=%zu ring_overwritten=%llu dropped_reports=%llu "
+        "seconds=%.3f ratio=%.3f\n",
+        total, paced.sent, paced.received_in_order,
+        static_cast<unsigned long long>(paced.overwritten),
+        static_cast<unsigned long long>(paced.dropped_reports), paced.seconds,
         rate / static_cast<double>(kLimitBytesPerSecond));
     std::printf("throughput bytes_per_s=%.0f limit=%zu lost=%zu\n", rate, kLimitBytesPerSecond,
-                lost);
+                paced.lost());
 
-    return detected && lost == 0 ? 0 : 1;
+    // The unpaced run measures headroom; only the paced run must be lossless.
+    return detected && paced.lost() == 0 ? 0 : 1;
 }

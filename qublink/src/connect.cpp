@@ -85,7 +85,7 @@ uint32_t open_session(QubDevice* record, std::shared_ptr<hid::Device> device,
         return QUB_ERROR_OUT_OF_MEMORY;
     }
     if (!session->start_reader() || !table.add(session)) {
-        session->stop_reader();
+        session->end();
         record->Handle = 0;
         return QUB_ERROR_NO_SESSION_SLOT;
     }

@@ -6,6 +6,7 @@
 namespace qublink {
 
 constexpr int kReaderPollMs = 16;    // one slice of the reader's wait for an input report
+constexpr int kWritePollMs = 16;     // one slice of a report write's wait, between stop checks
 constexpr int kReadIdleWaitMs = 30;  // ReadData's wait when the ring is empty
 constexpr int kWriteGatePollMs = 4;  // WriteData's wait while input is still arriving
 constexpr uint32_t kDefaultTimeoutMs = 200;

@@ -47,7 +47,7 @@ QubSession::QubSession(std::shared_ptr<hid::Device> device, const QubDevice& rec
       output_report_(record.OutputReportLength, 0) {}
 
 QubSession::~QubSession() {
-    stop_reader();
+    end();
 }
 
 bool QubSession::start_reader() {
@@ -68,18 +68,27 @@ bool QubSession::start_reader() {
     return true;
 }
 
-void QubSession::stop_reader() {
+void QubSession::end() {
+    ended_.store(true);
     stop_.store(true);
+    // Wake every wait so that running calls see the flag now.
     {
         std::lock_guard lock(pause_lock_);
         pause_changed_.notify_all();
     }
+    {
+        std::lock_guard lock(ring_lock_);
+        ring_filled_.notify_all();
+    }
     if (reader_.joinable()) reader_.join();
-    std::lock_guard lock(ring_lock_);
-    ring_filled_.notify_all();
+    // A write waits at most one slice before it sees ended_ and lets go.
+    std::lock_guard lock(write_lock_);
+    device_.reset();
 }
 
 bool QubSession::device_answers() {
+    std::lock_guard lock(write_lock_);
+    if (ended_.load()) return false;
     uint32_t count = 0;
     return hid::get_input_buffer_count(device_.get(), count);
 }
@@ -153,6 +162,12 @@ void QubSession::resume_reader() {
     pause_changed_.notify_all();
 }
 
+uint32_t QubSession::stopped_result() const {
+    if (ended_.load()) return QUB_ERROR_NO_DEVICE;  // the handle has no session any more
+    uint32_t reader_error = reader_error_.load();
+    return reader_error != 0 ? reader_error : platform::error::kGenFailure;
+}
+
 uint32_t QubSession::read(uint8_t* buffer, int count, int* got) {
     *got = 0;
     if (count == 0) return QUB_OK;
@@ -161,21 +176,46 @@ uint32_t QubSession::read(uint8_t* buffer, int count, int* got) {
     size_t delivered = 0;
     const auto wanted = static_cast<size_t>(count);
     bool timed_out = false;
+    bool ended = false;
     std::unique_lock lock(ring_lock_);
-    while (delivered < wanted && !timed_out) {
+    while (delivered < wanted && !timed_out && !ended) {
         bool found_empty = false;
         delivered += ring_.take(buffer + delivered, wanted - delivered, found_empty);
         if (elapsed_since(start) > timeout) timed_out = true;
-        if (found_empty && !timed_out) {
+        // A reader stopped by a failed read lets the call run to its
+        // time-out; an ended session ends the call at once.
+        ended = ended_.load();
+        if (found_empty && !timed_out && !ended) {
             ring_filled_.wait_for(lock, std::chrono::milliseconds(kReadIdleWaitMs),
-                                  [this] { return ring_.unread() > 0; });
+                                  [this] { return ring_.unread() > 0 || ended_.load(); });
         }
     }
     lock.unlock();
     *got = static_cast<int>(delivered);
     if (delivered == wanted) return QUB_OK;
+    if (ended) return QUB_ERROR_NO_DEVICE;
     uint32_t reader_error = reader_error_.load();
     return reader_error != 0 ? reader_error : QUB_ERROR_READ_TIMEOUT;
+}
+
+uint32_t QubSession::write_report(uint32_t start, uint32_t timeout) {
+    for (;;) {
+        if (stop_.load()) return stopped_result();
+        // Each slice waits only for what is left of the time-out.
+        uint32_t used = elapsed_since(start);
+        int slice =
+            used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, kWritePollMs)) : 1;
+        long written = hid::write_output_report(device_.get(), output_report_.data(),
+                                                output_report_.size(), slice);
+        if (written >= 0)
+            return static_cast<size_t>(written) == output_report_.size()
+                       ? QUB_OK
+                       : platform::error::kGenFailure;
+        uint32_t error = platform::last_error();
+        if (error != platform::error::kTimeout)
+            return error != 0 ? error : platform::error::kGenFailure;
+        if (elapsed_since(start) >= timeout) return QUB_ERROR_WRITE_TIMEOUT;
+    }
 }
 
 uint32_t QubSession::write(const uint8_t* buffer, int count, int* sent) {
@@ -190,33 +230,22 @@ uint32_t QubSession::write(const uint8_t* buffer, int count, int* sent) {
     const auto total = static_cast<size_t>(count);
     uint32_t result = QUB_OK;
     while (done < total) {
+        // A stopped session takes no further report.
+        if (stop_.load()) {
+            result = stopped_result();
+            break;
+        }
         if (!kInputSafeWhileWriting) {
             while (pending_input_.load() > 0 && !stop_.load()) platform::sleep_ms(kWriteGatePollMs);
         }
-        long written = 0;
         size_t k = 0;
         {
             std::lock_guard lock(write_lock_);
             k = pack_output_report(buffer + done, total - done, output_report_.data(),
                                    output_report_.size());
-            // Each report may wait only for what is left of the time-out.
-            uint32_t used = elapsed_since(start);
-            int wait_ms =
-                used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, 1u << 30)) : 1;
-            written = hid::write_output_report(device_.get(), output_report_.data(),
-                                               output_report_.size(), wait_ms);
+            result = write_report(start, timeout);
         }
-        if (written < 0) {
-            uint32_t error = platform::last_error();
-            result = error == platform::error::kTimeout ? QUB_ERROR_WRITE_TIMEOUT
-                     : error != 0                       ? error
-                                                        : platform::error::kGenFailure;
-            break;
-        }
-        if (static_cast<size_t>(written) != output_report_.size()) {
-            result = platform::error::kGenFailure;
-            break;
-        }
+        if (result != QUB_OK) break;
         done += k;
         if (elapsed_since(start) > timeout) break;
     }
@@ -234,7 +263,11 @@ uint32_t QubSession::clear() {
         std::lock_guard lock(ring_lock_);
         ring_.clear();
     }
-    bool flushed = hid::flush_input_queue(device_.get());
+    bool flushed = false;
+    {
+        std::lock_guard lock(write_lock_);
+        flushed = !ended_.load() && hid::flush_input_queue(device_.get());
+    }
     resume_reader();
     return flushed ? QUB_OK : QUB_ERROR_FLUSH;
 }

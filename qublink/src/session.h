@@ -29,8 +29,10 @@ class QubSession {
 
     // Starts the reader thread; false when the system refused the thread.
     bool start_reader();
-    // Sets the stop flag and waits for the reader to end. Idempotent.
-    void stop_reader();
+    // Ends the session: calls running on it give up, the reader ends and the
+    // device is closed at once, even while other threads still hold a
+    // reference. Idempotent.
+    void end();
 
     QubHandle handle() const { return handle_; }
     const std::string& path() const { return path_; }
@@ -52,6 +54,11 @@ class QubSession {
     Counters counters();
 
   private:
+    // What a call that gave up because of the stop flag returns.
+    uint32_t stopped_result() const;
+    // One output report, waited for in slices until it is taken, the
+    // time-out runs out or the session stops. Under write_lock_.
+    uint32_t write_report(uint32_t start, uint32_t timeout);
     void reader_loop();
     void store(const uint8_t* report);
     // Holds the reader at a point where it neither holds a lock nor an
@@ -60,7 +67,10 @@ class QubSession {
     void resume_reader();
     void reader_pause_point();
 
-    const std::shared_ptr<platform::hid::Device> device_;
+    // Reset by end() under write_lock_; every use outside the reader thread
+    // holds write_lock_ and checks ended_ first. The reader has ended
+    // before the reset.
+    std::shared_ptr<platform::hid::Device> device_;
     const QubHandle handle_;
     const uint32_t vendor_id_;
     const uint32_t product_id_;
@@ -75,7 +85,8 @@ class QubSession {
     std::vector<uint8_t> output_report_;  // under write_lock_
 
     std::thread reader_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false};   // the reader stops (session ended or read failed)
+    std::atomic<bool> ended_{false};  // the session was ended; calls give up at once
     std::atomic<uint32_t> reader_error_{0};
     std::atomic<uint32_t> pending_input_{0};
     std::atomic<uint64_t> input_reports_{0};

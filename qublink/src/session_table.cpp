@@ -7,7 +7,7 @@ namespace qublink {
 namespace {
 void end_sessions(std::vector<std::shared_ptr<QubSession>>& ended) {
     // Outside the table lock: waiting for a reader takes up to one slice.
-    for (auto& session : ended) session->stop_reader();
+    for (auto& session : ended) session->end();
     ended.clear();
 }
 }  // namespace

@@ -1,8 +1,14 @@
 // Bytes through the bridge: report packing, the reader thread, the ring,
 // time-outs and clearing.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -148,7 +154,9 @@ TEST_F(BridgeTest, ReaderErrorIsReportedAfterTheTimeout) {
     bridge.unplug();
     uint8_t buffer[4];
     int got = -1;
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadData(&r, buffer, 4, &got), platform::error::kGenFailure);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);  // waits out its time-out
     EXPECT_EQ(got, 0);
     int sent = -1;
     EXPECT_NE(WriteData(&r, buffer, 4, &sent), QUB_OK);
@@ -217,6 +225,107 @@ TEST_F(BridgeTest, StalledBridgeEndsTheWriteWithWriteTimeout) {
     EXPECT_LT(sent, static_cast<int>(block.size()));
     EXPECT_EQ(sent % 63, 0);
     EXPECT_LT(took, 10s);  // sanity: bounded, not hanging
+}
+
+// A call that runs on another thread when the session ends.
+class CallInFlight {
+  public:
+    explicit CallInFlight(std::function<uint32_t(int*)> call)
+        : thread_([this, call] {
+              int count = -1;
+              uint32_t rc = call(&count);
+              count_.store(count);
+              result_.store(rc);
+              done_.store(true);
+          }) {}
+    ~CallInFlight() { thread_.join(); }
+    bool ends() {
+        return hid_test::eventually([this] { return done_.load(); });
+    }
+    uint32_t result() const { return result_.load(); }
+    int count() const { return count_.load(); }
+
+  private:
+    std::atomic<bool> done_{false};
+    std::atomic<uint32_t> result_{0};
+    std::atomic<int> count_{-1};
+    std::thread thread_;
+};
+
+// Ending the session abandons a write that waits for a stalled bridge: it
+// fails at once, *sent counts every report that went, and none goes after.
+TEST_F(BridgeTest, DisconnectAbandonsARunningWrite) {
+    auto stalling = std::make_unique<StallingDevice>();
+    StallingDevice* device = stalling.get();
+    auto& bridge = add_bridge({}, std::move(stalling));
+    QubDevice& r = connected(1, 500, 30000);
+    std::vector<uint8_t> block(4 << 20, 0x55);
+    {
+        CallInFlight write([&](int* sent) {
+            return WriteData(&r, block.data(), static_cast<int>(block.size()), sent);
+        });
+        ASSERT_TRUE(hid_test::eventually([&] { return bridge.stats().output_reports > 0; }));
+        platform::sleep_ms(300);  // the socket fills and the write waits
+        EXPECT_EQ(DisconnectQub(&r), QUB_OK);
+        bool ended = write.ends();
+        device->release();
+        ASSERT_TRUE(ended) << "the write went on after the disconnect";
+        EXPECT_EQ(write.result(), QUB_ERROR_NO_DEVICE);
+        EXPECT_GT(write.count(), 0);
+        EXPECT_LT(write.count(), static_cast<int>(block.size()));
+        EXPECT_EQ(write.count() % 63, 0);
+        EXPECT_TRUE(handles_become(bridge, 0));
+        // The bridge takes what was queued before the disconnect, then nothing.
+        const auto sent = static_cast<uint64_t>(write.count());
+        EXPECT_TRUE(hid_test::eventually([&] { return bridge.stats().bytes_to_device == sent; }));
+        platform::sleep_ms(100);
+        EXPECT_EQ(bridge.stats().bytes_to_device, sent);
+        EXPECT_EQ(bridge.stats().output_reports, sent / 63);
+    }
+}
+
+// Ending the session ends a read that waits for bytes and closes the
+// device at once, not when the read's time-out has run out.
+TEST_F(BridgeTest, DisconnectEndsAWaitingReadAndClosesTheDevice) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 20000);
+    ASSERT_TRUE(handles_become(bridge, 1));
+    std::vector<uint8_t> buffer(10);
+    CallInFlight read([&](int* got) { return ReadData(&r, buffer.data(), 10, got); });
+    platform::sleep_ms(200);
+    EXPECT_EQ(DisconnectQub(&r), QUB_OK);
+    EXPECT_EQ(r.Handle, 0u);
+    EXPECT_TRUE(handles_become(bridge, 0));
+    ASSERT_TRUE(read.ends());
+    EXPECT_EQ(read.result(), QUB_ERROR_NO_DEVICE);
+    EXPECT_EQ(read.count(), 0);
+}
+
+// Another opener of the bridge that never reads holds up neither this
+// session's input nor the unplug.
+TEST_F(BridgeTest, AnOpenerThatNeverReadsDoesNotStallTheStream) {
+    auto& bridge = add_bridge();
+    int stalled = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stalled, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string socket_path = bridge.path().substr(std::strlen("vhid:"));
+    std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    QubDevice& r = connected(1, 2000, 2000);
+    ASSERT_TRUE(handles_become(bridge, 2));
+    // More reports than the stalled opener's socket and queue hold.
+    auto bytes = pattern(63 * 1500);
+    for (size_t done = 0; done < bytes.size(); done += 6300) {
+        int sent = 0;
+        ASSERT_EQ(WriteData(&r, bytes.data() + done, 6300, &sent), QUB_OK);
+        EXPECT_EQ(read_exactly(r, 6300),
+                  std::vector<uint8_t>(bytes.begin() + done, bytes.begin() + done + 6300));
+    }
+    EXPECT_GT(bridge.stats().dropped_input_reports, 0u);
+    bridge.unplug();  // with the stalled opener still connected
+    EXPECT_EQ(bridge.open_handles(), 0u);
+    ::close(stalled);
 }
 
 // A writer thread and a reader thread on one session.

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <type_traits>
 
 #include "device.h"
 #include "platform/system.h"
@@ -79,58 +82,111 @@ class HidrawDevice final : public Device {
         return true;
     }
 
-    // hidraw takes the report into the kernel's queue; the time-out is not
-    // needed for that.
+    // hidraw hands the report to the kernel, which may block here until the
+    // device takes it; hidapi gives no time-out for that, so timeout_ms is
+    // not honoured (bounding it would need a thread of its own).
     long write_output_report(const uint8_t* report, size_t length, int) override {
-        std::lock_guard lock(mutex_);
-        int n = hid_write(dev_, report, length);
-        if (n < 0) return fail_count(error::kGenFailure);
-        return n;
+        return exclusive([&]() -> long {
+            int n = hid_write(dev_, report, length);
+            last_write_ms_.store(platform::tick_ms());
+            if (n < 0) return fail_count(error::kGenFailure);
+            return n;
+        });
     }
 
+    // hidapi keeps one error state per device that every call writes, so a
+    // read is issued under the same lock as the other calls. It waits in
+    // short slices, releasing the lock between them, so another call waits
+    // at most one slice: 16 ms, or 1 ms while reports are being written.
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
-        int n = hid_read_timeout(dev_, buffer, length, timeout_ms);
-        if (n < 0) return fail_count(error::kGenFailure);
-        return n;
-    }
-
-    bool set_feature_report(const uint8_t* report, size_t length) override {
-        std::lock_guard lock(mutex_);
-        return hid_send_feature_report(dev_, report, length) >= 0 || refuse(error::kGenFailure);
-    }
-
-    long get_feature_report(uint8_t* report, size_t length) override {
-        std::lock_guard lock(mutex_);
-        int n = hid_get_feature_report(dev_, report, length);
-        return n < 0 ? fail_count(error::kGenFailure) : n;
-    }
-
-    bool flush_input_queue() override {
-        uint8_t scratch[1024];
+        const uint32_t start = platform::tick_ms();
         for (;;) {
-            int n = hid_read_timeout(dev_, scratch, sizeof scratch, 0);
-            if (n == 0) return true;
-            if (n < 0) return refuse(error::kGenFailure);
+            int slice = next_read_slice(start, timeout_ms);
+            int n = 0;
+            {
+                std::unique_lock lock(mutex_);
+                others_done_.wait(lock, [this] { return others_waiting_.load() == 0; });
+                n = hid_read_timeout(dev_, buffer, length, slice);
+            }
+            if (n < 0) return fail_count(error::kGenFailure);
+            if (n > 0) return n;
+            if (timeout_ms >= 0 && platform::tick_ms() - start >= static_cast<uint32_t>(timeout_ms))
+                return 0;
         }
     }
 
+    bool set_feature_report(const uint8_t* report, size_t length) override {
+        return exclusive([&] {
+            return hid_send_feature_report(dev_, report, length) >= 0 || refuse(error::kGenFailure);
+        });
+    }
+
+    long get_feature_report(uint8_t* report, size_t length) override {
+        return exclusive([&]() -> long {
+            int n = hid_get_feature_report(dev_, report, length);
+            return n < 0 ? fail_count(error::kGenFailure) : n;
+        });
+    }
+
+    bool flush_input_queue() override {
+        return exclusive([&] {
+            uint8_t scratch[1024];
+            for (;;) {
+                int n = hid_read_timeout(dev_, scratch, sizeof scratch, 0);
+                if (n == 0) return true;
+                if (n < 0) return refuse(error::kGenFailure);
+            }
+        });
+    }
+
     bool get_input_buffer_count(uint32_t& count) override {
-        std::lock_guard lock(mutex_);
-        if (!attached()) return refuse(error::kGenFailure);
-        count = buffers_;
-        return true;
+        return exclusive([&] {
+            if (!attached()) return refuse(error::kGenFailure);
+            count = buffers_;
+            return true;
+        });
     }
 
     bool set_input_buffer_count(uint32_t count) override {
-        std::lock_guard lock(mutex_);
-        if (!attached()) return refuse(error::kGenFailure);
-        if (count < kMinInputBuffers || count > kMaxInputBuffers)
-            return refuse(error::kInvalidParameter);
-        buffers_ = count;
-        return true;
+        return exclusive([&] {
+            if (!attached()) return refuse(error::kGenFailure);
+            if (count < kMinInputBuffers || count > kMaxInputBuffers)
+                return refuse(error::kInvalidParameter);
+            buffers_ = count;
+            return true;
+        });
     }
 
   private:
+    static constexpr int kReadSliceMs = 16;
+    static constexpr int kReadSliceWhileWritingMs = 1;
+
+    // Runs a call other than a read under the lock, ahead of the reader's
+    // next slice.
+    template <class Call>
+    std::invoke_result_t<Call> exclusive(Call call) {
+        others_waiting_.fetch_add(1);
+        std::unique_lock lock(mutex_);
+        others_waiting_.fetch_sub(1);
+        auto result = call();
+        lock.unlock();
+        others_done_.notify_all();
+        return result;
+    }
+
+    // Right after a write the next one is likely to follow at once, so the
+    // reader holds the lock only briefly then.
+    int next_read_slice(uint32_t start, int timeout_ms) const {
+        uint32_t now = platform::tick_ms();
+        int slice = now - last_write_ms_.load() < static_cast<uint32_t>(kReadSliceMs)
+                        ? kReadSliceWhileWritingMs
+                        : kReadSliceMs;
+        if (timeout_ms < 0) return slice;
+        uint32_t used = now - start;
+        uint32_t left = used < static_cast<uint32_t>(timeout_ms) ? timeout_ms - used : 0;
+        return static_cast<int>(std::min<uint32_t>(left, static_cast<uint32_t>(slice)));
+    }
+
     // The node disappears when the device is unplugged; a new device may
     // reuse the name, but not while it is the same character device.
     bool attached() const {
@@ -142,6 +198,9 @@ class HidrawDevice final : public Device {
     const std::string path_;
     const dev_t rdev_;
     std::mutex mutex_;  // hidapi keeps per-device error state; one caller at a time
+    std::condition_variable others_done_;
+    std::atomic<int> others_waiting_{0};  // calls that wait for the lock; they go first
+    std::atomic<uint32_t> last_write_ms_{0};
     uint32_t buffers_ = kDefaultInputBuffers;
 };
 

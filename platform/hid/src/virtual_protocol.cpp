@@ -59,14 +59,29 @@ std::optional<long> parse_number(const std::string& text) {
 
 }  // namespace
 
-bool send_message(int fd, uint8_t type, const uint8_t* payload, size_t length) {
-    if (length > 0xFFFF) return false;
+std::vector<uint8_t> encode_message(uint8_t type, const uint8_t* payload, size_t length) {
     std::vector<uint8_t> frame;
+    if (length > 0xFFFF) return frame;
     frame.reserve(3 + length);
     frame.push_back(type);
     put16(frame, static_cast<uint16_t>(length));
     frame.insert(frame.end(), payload, payload + length);
-    return write_all(fd, frame.data(), frame.size());
+    return frame;
+}
+
+bool take_message(std::vector<uint8_t>& inbox, Message& out) {
+    if (inbox.size() < 3) return false;
+    size_t length = static_cast<size_t>(inbox[1] | (inbox[2] << 8));
+    if (inbox.size() < 3 + length) return false;
+    out.type = inbox[0];
+    out.payload.assign(inbox.begin() + 3, inbox.begin() + 3 + static_cast<long>(length));
+    inbox.erase(inbox.begin(), inbox.begin() + 3 + static_cast<long>(length));
+    return true;
+}
+
+bool send_message(int fd, uint8_t type, const uint8_t* payload, size_t length) {
+    std::vector<uint8_t> frame = encode_message(type, payload, length);
+    return !frame.empty() && write_all(fd, frame.data(), frame.size());
 }
 
 bool read_message(int fd, Message& out) {

@@ -26,6 +26,12 @@ struct Message {
     std::vector<uint8_t> payload;
 };
 
+// One message as it goes on the wire; empty when the payload is too long.
+std::vector<uint8_t> encode_message(uint8_t type, const uint8_t* payload, size_t length);
+// Takes the first whole message off the front of `inbox`, the bytes received
+// so far; false while it is incomplete.
+bool take_message(std::vector<uint8_t>& inbox, Message& out);
+
 // Sends one whole message (blocking). False when the peer is gone.
 bool send_message(int fd, uint8_t type, const uint8_t* payload, size_t length);
 // Reads one whole message (blocking). False on end of stream or error.

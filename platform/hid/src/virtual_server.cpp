@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -55,6 +56,31 @@ bool live_registration_exists(const std::string& file) {
     return reg && (::kill(static_cast<pid_t>(reg->pid), 0) == 0 || errno == EPERM);
 }
 
+// What the server keeps for one open handle.
+struct Client {
+    explicit Client(int descriptor) : fd(descriptor) {}
+    const int fd;
+    std::vector<uint8_t> inbox;  // bytes of a message not yet whole; server thread only
+
+    // Under the device mutex: messages the socket did not take yet, oldest
+    // first; the front may be partly sent.
+    struct Outgoing {
+        std::vector<uint8_t> frame;
+        bool input_report;  // may be dropped when the opener falls behind
+    };
+    std::deque<Outgoing> outbox;
+    size_t front_sent = 0;
+    size_t queued_input_reports = 0;
+    bool broken = false;  // the socket failed; the server thread drops it
+};
+
+// Input reports kept per opener beyond what its socket holds. A full queue
+// drops its oldest report, as the system's HID driver does for an opener
+// that does not read; replies to feature requests are never dropped, but an
+// opener that lets that many pile up is dropped itself.
+constexpr size_t kMaxQueuedInputReports = 32;
+constexpr size_t kMaxQueuedReplies = 64;
+
 }  // namespace
 
 struct VirtualDevice::Impl {
@@ -68,18 +94,77 @@ struct VirtualDevice::Impl {
     int wake[2] = {-1, -1};
     std::thread server;
     std::atomic<bool> unplugged{false};
-    mutable std::mutex mutex;  // guards clients and every send on them
-    std::vector<int> clients;
+    mutable std::mutex mutex;  // guards clients, their outboxes and the drop count
+    std::vector<std::unique_ptr<Client>> clients;  // added and removed on the server thread
+    uint64_t dropped_input_reports = 0;
 
     void serve();
     void accept_client();
-    bool handle_message(int fd, const wire::Message& message);
-    void drop_client(int fd);
-    void send(int fd, uint8_t type, const std::vector<uint8_t>& payload) {
+    // False when the client is to be dropped.
+    bool receive(Client& client);
+    bool handle_message(Client& client, const wire::Message& message);
+    void drop_client(Client* client);
+    void wake_server() {
+        char byte = 0;
+        [[maybe_unused]] ssize_t n = ::write(wake[1], &byte, 1);
+    }
+    // Under mutex. Queues a message and sends what the socket takes without
+    // waiting; true when the server thread must now watch the socket.
+    bool queue(Client& client, std::vector<uint8_t> frame, bool input_report);
+    void flush(Client& client);
+    void reply(Client& client, uint8_t type, const std::vector<uint8_t>& payload) {
         std::lock_guard lock(mutex);
-        wire::send_message(fd, type, payload.data(), payload.size());
+        queue(client, wire::encode_message(type, payload.data(), payload.size()), false);
     }
 };
+
+bool VirtualDevice::Impl::queue(Client& client, std::vector<uint8_t> frame, bool input_report) {
+    if (client.broken) return false;
+    bool was_idle = client.outbox.empty();
+    if (input_report && client.queued_input_reports >= kMaxQueuedInputReports) {
+        // The oldest report not yet begun on the socket goes.
+        auto oldest = client.outbox.begin() + (client.front_sent > 0 ? 1 : 0);
+        oldest = std::find_if(oldest, client.outbox.end(),
+                              [](const Client::Outgoing& o) { return o.input_report; });
+        if (oldest != client.outbox.end()) {
+            client.outbox.erase(oldest);
+            --client.queued_input_reports;
+            ++dropped_input_reports;
+        }
+    }
+    if (!input_report && client.outbox.size() - client.queued_input_reports >= kMaxQueuedReplies) {
+        client.broken = true;
+        return true;
+    }
+    client.outbox.push_back({std::move(frame), input_report});
+    if (input_report) ++client.queued_input_reports;
+    flush(client);
+    return was_idle && (!client.outbox.empty() || client.broken);
+}
+
+void VirtualDevice::Impl::flush(Client& client) {
+    while (!client.outbox.empty() && !client.broken) {
+        Client::Outgoing& front = client.outbox.front();
+        ssize_t n = ::send(client.fd, front.frame.data() + client.front_sent,
+                           front.frame.size() - client.front_sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            client.broken = true;
+            break;
+        }
+        client.front_sent += static_cast<size_t>(n);
+        if (client.front_sent < front.frame.size()) return;
+        if (front.input_report) --client.queued_input_reports;
+        client.outbox.pop_front();
+        client.front_sent = 0;
+    }
+    if (client.broken) {
+        client.outbox.clear();
+        client.queued_input_reports = 0;
+        client.front_sent = 0;
+    }
+}
 
 std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& config,
                                                      VirtualDeviceHandler& handler) {
@@ -110,7 +195,7 @@ std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& 
     impl->listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (impl->listen_fd < 0 ||
         ::bind(impl->listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(impl->listen_fd, 16) != 0 || ::pipe2(impl->wake, O_CLOEXEC) != 0) {
+        ::listen(impl->listen_fd, 16) != 0 || ::pipe2(impl->wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         set_last_error_from_errno(errno);
         std::unique_ptr<VirtualDevice> cleanup(new VirtualDevice(std::move(impl)));
         return nullptr;
@@ -138,13 +223,11 @@ void VirtualDevice::unplug() {
     // Gone from the list first, then the connections drop.
     if (!d.registration_path.empty()) ::unlink(d.registration_path.c_str());
     if (!d.socket_path.empty() && d.listen_fd >= 0) ::unlink(d.socket_path.c_str());
-    if (d.wake[1] >= 0) {
-        char byte = 0;
-        [[maybe_unused]] ssize_t n = ::write(d.wake[1], &byte, 1);
-    }
+    // The server thread never waits on an opener, so this returns at once.
+    if (d.wake[1] >= 0) d.wake_server();
     if (d.server.joinable()) d.server.join();
     std::lock_guard lock(d.mutex);
-    for (int fd : d.clients) ::close(fd);
+    for (auto& client : d.clients) ::close(client->fd);
     d.clients.clear();
     for (int* fd : {&d.listen_fd, &d.wake[0], &d.wake[1]}) {
         if (*fd >= 0) ::close(*fd);
@@ -152,15 +235,28 @@ void VirtualDevice::unplug() {
     }
 }
 
+// Never waits on an opener: what its socket does not take is queued, and an
+// opener that falls behind loses its oldest reports.
 void VirtualDevice::send_input_report(const uint8_t* report, size_t length) {
     Impl& d = *impl_;
-    std::lock_guard lock(d.mutex);
-    for (int fd : d.clients) wire::send_message(fd, wire::kInputReport, report, length);
+    std::vector<uint8_t> frame = wire::encode_message(wire::kInputReport, report, length);
+    if (frame.empty()) return;
+    bool wake = false;
+    {
+        std::lock_guard lock(d.mutex);
+        for (auto& client : d.clients) wake |= d.queue(*client, frame, true);
+    }
+    if (wake) d.wake_server();
 }
 
 size_t VirtualDevice::open_handles() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->clients.size();
+}
+
+uint64_t VirtualDevice::dropped_input_reports() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dropped_input_reports;
 }
 
 const std::string& VirtualDevice::socket_path() const {
@@ -174,21 +270,41 @@ std::string VirtualDevice::path() const {
 void VirtualDevice::Impl::serve() {
     while (!unplugged.load()) {
         std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listen_fd, POLLIN, 0}};
+        std::vector<Client*> polled;
+        std::vector<Client*> broken;
         {
             std::lock_guard lock(mutex);
-            for (int fd : clients) fds.push_back({fd, POLLIN, 0});
+            for (auto& client : clients) {
+                if (client->broken) {
+                    broken.push_back(client.get());
+                    continue;
+                }
+                short events = POLLIN;
+                if (!client->outbox.empty()) events |= POLLOUT;
+                fds.push_back({client->fd, events, 0});
+                polled.push_back(client.get());
+            }
         }
+        for (Client* client : broken) drop_client(client);
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[0].revents != 0) return;
+        if (fds[0].revents != 0) {
+            char drain[64];
+            while (::read(wake[0], drain, sizeof drain) > 0) {
+            }
+            if (unplugged.load()) return;
+        }
         if (fds[1].revents & POLLIN) accept_client();
-        for (size_t i = 2; i < fds.size(); ++i) {
-            if (fds[i].revents == 0) continue;
-            wire::Message message;
-            if (!wire::read_message(fds[i].fd, message) || !handle_message(fds[i].fd, message))
-                drop_client(fds[i].fd);
+        for (size_t i = 0; i < polled.size(); ++i) {
+            short revents = fds[i + 2].revents;
+            Client* client = polled[i];
+            if (revents & POLLOUT) {
+                std::lock_guard lock(mutex);
+                flush(*client);
+            }
+            if ((revents & (POLLIN | POLLHUP | POLLERR)) && !receive(*client)) drop_client(client);
         }
     }
 }
@@ -196,23 +312,40 @@ void VirtualDevice::Impl::serve() {
 void VirtualDevice::Impl::accept_client() {
     int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
-    std::lock_guard lock(mutex);
+    auto client = std::make_unique<Client>(fd);
     auto hello = wire::encode_hello(config);
-    if (!wire::send_message(fd, wire::kHello, hello.data(), hello.size())) {
+    std::lock_guard lock(mutex);
+    queue(*client, wire::encode_message(wire::kHello, hello.data(), hello.size()), false);
+    if (client->broken) {
         ::close(fd);
         return;
     }
-    clients.push_back(fd);
+    clients.push_back(std::move(client));
 }
 
-bool VirtualDevice::Impl::handle_message(int fd, const wire::Message& message) {
+// Takes what the socket holds and handles every whole message in it. Bytes
+// sent before the opener closed are handled before it is dropped.
+bool VirtualDevice::Impl::receive(Client& client) {
+    uint8_t buffer[4096];
+    ssize_t n = ::recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n == 0) return false;
+    if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    client.inbox.insert(client.inbox.end(), buffer, buffer + n);
+    wire::Message message;
+    while (wire::take_message(client.inbox, message)) {
+        if (!handle_message(client, message)) return false;
+    }
+    return true;
+}
+
+bool VirtualDevice::Impl::handle_message(Client& client, const wire::Message& message) {
     switch (message.type) {
         case wire::kOutputReport:
             handler.on_output_report(message.payload.data(), message.payload.size());
             return true;
         case wire::kSetFeature: {
             bool ok = handler.on_set_feature(message.payload.data(), message.payload.size());
-            send(fd, wire::kSetFeatureAck, {static_cast<uint8_t>(ok ? 0 : 1)});
+            reply(client, wire::kSetFeatureAck, {static_cast<uint8_t>(ok ? 0 : 1)});
             return true;
         }
         case wire::kGetFeature: {
@@ -221,7 +354,7 @@ bool VirtualDevice::Impl::handle_message(int fd, const wire::Message& message) {
             std::vector<uint8_t> report(std::max<size_t>(length, 1), 0);
             report[0] = message.payload[0];
             if (!handler.on_get_feature(report)) report.clear();
-            send(fd, wire::kFeatureReport, report);
+            reply(client, wire::kFeatureReport, report);
             return true;
         }
         default:
@@ -229,10 +362,14 @@ bool VirtualDevice::Impl::handle_message(int fd, const wire::Message& message) {
     }
 }
 
-void VirtualDevice::Impl::drop_client(int fd) {
+void VirtualDevice::Impl::drop_client(Client* client) {
     std::lock_guard lock(mutex);
-    clients.erase(std::remove(clients.begin(), clients.end(), fd), clients.end());
-    ::close(fd);
+    auto it =
+        std::find_if(clients.begin(), clients.end(),
+                     [client](const std::unique_ptr<Client>& c) { return c.get() == client; });
+    if (it == clients.end()) return;
+    ::close(client->fd);
+    clients.erase(it);
 }
 
 }  // namespace platform::hid

@@ -2,8 +2,15 @@
 // reached through the public HID calls over its Unix socket.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "hid_test_support.h"
@@ -211,4 +218,46 @@ TEST_F(VirtualDeviceTest, UnplugFailsTheOpenHandle) {
     EXPECT_FALSE(flush_input_queue(dev.get()));
     EXPECT_FALSE(open(path));
     EXPECT_EQ(platform::last_error(), platform::error::kFileNotFound);
+}
+
+// An opener that connects and never reads must hold up neither the other
+// openers' input nor the unplug: it loses its oldest reports instead.
+TEST_F(VirtualDeviceTest, AnOpenerThatNeverReadsHoldsUpNobody) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    int stalled = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(stalled, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, device->socket_path().c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 2; }));
+
+    // Far more reports than the stalled opener's socket and queue hold.
+    constexpr int kReports = 5000;
+    std::atomic<int> newest_seen{0};
+    std::thread reader([&] {
+        uint8_t in[8];
+        while (newest_seen.load() < kReports) {
+            long n = read_input_report(dev.get(), in, sizeof in, 100);
+            if (n < 0) return;
+            if (n == 8) newest_seen.store(in[1] | (in[2] << 8));
+        }
+    });
+    for (int i = 1; i <= kReports; ++i) {
+        const uint8_t report[8] = {2, static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
+        device->send_input_report(report, sizeof report);
+    }
+    bool all_arrived = hid_test::eventually([&] { return newest_seen.load() == kReports; });
+    newest_seen.store(kReports);  // lets the reader end either way
+    reader.join();
+    EXPECT_TRUE(all_arrived) << "the reading opener did not get the last report";
+    EXPECT_GT(device->dropped_input_reports(), 0u);
+    EXPECT_EQ(device->open_handles(), 2u);
+
+    device->unplug();  // with the stalled opener still connected
+    EXPECT_EQ(device->open_handles(), 0u);
+    ::close(stalled);
 }

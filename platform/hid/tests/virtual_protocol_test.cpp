@@ -35,3 +35,28 @@ TEST(VirtualProtocol, NamesSortWithNumbersAsNumbers) {
     EXPECT_TRUE(wire::is_valid_name("qub-bridge_1.a"));
     for (const char* bad : {"", ".hidden", "a/b", "a b"}) EXPECT_FALSE(wire::is_valid_name(bad));
 }
+
+// The server takes messages off bytes as they arrive, in any split.
+TEST(VirtualProtocol, MessagesAreTakenOnlyWhenWhole) {
+    const uint8_t payload[] = {1, 2, 3};
+    std::vector<uint8_t> stream = wire::encode_message('O', payload, sizeof payload);
+    std::vector<uint8_t> empty = wire::encode_message('G', nullptr, 0);
+    stream.insert(stream.end(), empty.begin(), empty.end());
+    ASSERT_EQ(stream.size(), 9u);
+    for (size_t split = 0; split <= stream.size(); ++split) {
+        SCOPED_TRACE(split);
+        std::vector<uint8_t> inbox(stream.begin(), stream.begin() + static_cast<long>(split));
+        std::vector<wire::Message> taken;
+        wire::Message m;
+        while (wire::take_message(inbox, m)) taken.push_back(m);
+        inbox.insert(inbox.end(), stream.begin() + static_cast<long>(split), stream.end());
+        while (wire::take_message(inbox, m)) taken.push_back(m);
+        ASSERT_EQ(taken.size(), 2u);
+        EXPECT_EQ(taken[0].type, 'O');
+        EXPECT_EQ(taken[0].payload, std::vector<uint8_t>(payload, payload + 3));
+        EXPECT_EQ(taken[1].type, 'G');
+        EXPECT_TRUE(taken[1].payload.empty());
+        EXPECT_TRUE(inbox.empty());
+    }
+    EXPECT_TRUE(wire::encode_message('I', payload, 0x10000).empty());  // too long for its header
+}

@@ -9,7 +9,9 @@
  *
  * Threads: connect and disconnect from one thread at a time. ReadData,
  * WriteData and ClearQubBuffer may run on other threads meanwhile; a session
- * ended under them makes them fail, never crash.
+ * ended under them makes them fail, never crash: they give up within one
+ * 16 ms slice with QUB_ERROR_NO_DEVICE, and *got or *sent counts what was
+ * delivered or sent before.
  */
 #ifndef QUBLINK_QUBLINK_H
 #define QUBLINK_QUBLINK_H
@@ -68,8 +70,9 @@ typedef struct QubDevice {
  * report lengths and replaces time-outs of 0 by 200. */
 QUBLINK_API uint32_t ConnectQub(QubDevice* device, int instance);
 
-/* Ends the session of the record's handle and closes the handle. 0 when the
- * record holds no handle; QUB_ERROR_NO_DEVICE when no session has it. */
+/* Ends the session of the record's handle and closes the handle at once,
+ * also while another thread's call runs on it. 0 when the record holds no
+ * handle; QUB_ERROR_NO_DEVICE when no session has it. */
 QUBLINK_API uint32_t DisconnectQub(QubDevice* device);
 
 /* Delivers up to count received bytes; *got is the number delivered. 0 when

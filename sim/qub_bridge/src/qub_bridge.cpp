@@ -188,9 +188,14 @@ size_t QubBridge::open_handles() const {
 }
 
 BridgeStats QubBridge::stats() const {
-    std::lock_guard lock(impl_->mutex);
-    BridgeStats s = impl_->stats;
-    s.queued_to_host = impl_->to_host.size();
+    BridgeStats s;
+    {
+        std::lock_guard lock(impl_->mutex);
+        s = impl_->stats;
+        s.queued_to_host = impl_->to_host.size();
+    }
+    if (impl_->main_interface)
+        s.dropped_input_reports = impl_->main_interface->dropped_input_reports();
     return s;
 }
 

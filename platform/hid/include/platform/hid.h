@@ -77,7 +77,9 @@ bool get_attributes(Device* device, Attributes& out);
 bool get_capabilities(Device* device, Capabilities& out);
 
 // Writes one output report of exactly output_report_length bytes (byte 0 is
-// the report identifier). Waits up to timeout_ms for the device to take it.
+// the report identifier). Waits up to timeout_ms for the device to take it
+// (virtual devices; on hidraw the write may block in the kernel for as long
+// as the device refuses the report, whatever timeout_ms says).
 // Returns the number of bytes the device took, or -1 (last_error set:
 // kInvalidParameter for a wrong length, kTimeout, kGenFailure when the
 // device went away).

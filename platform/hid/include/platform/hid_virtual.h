@@ -69,11 +69,17 @@ class VirtualDevice {
     VirtualDevice(const VirtualDevice&) = delete;
     VirtualDevice& operator=(const VirtualDevice&) = delete;
 
-    // Sends one input report to every open connection. Thread-safe.
+    // Sends one input report to every open connection. Thread-safe, and
+    // never waits on an opener: an opener whose socket is full gets the
+    // report queued (a few dozen per opener), and a full queue drops its
+    // oldest report, as the system's HID driver does for an opener that does
+    // not read.
     void send_input_report(const uint8_t* report, size_t length);
 
     // Number of handles open on the device right now.
     size_t open_handles() const;
+    // Input reports dropped so far because an opener did not keep up.
+    uint64_t dropped_input_reports() const;
 
     // Removes the registration and drops every connection: openers see the
     // device vanish. Idempotent; the handler is not called afterwards.

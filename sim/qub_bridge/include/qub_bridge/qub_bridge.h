@@ -50,6 +50,7 @@ struct BridgeStats {
     uint64_t input_reports = 0;
     uint64_t bytes_to_host = 0;
     size_t queued_to_host = 0;                   // bytes the device sent that wait for a report
+    uint64_t dropped_input_reports = 0;          // reports an opener lost by not reading
     std::vector<uint8_t> output_payload_counts;  // byte 0 of each output report, oldest first
 };
 
