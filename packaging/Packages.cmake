@@ -4,6 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME uhf-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "UHF host tools developers")
 set(CPACK_PACKAGE_CONTACT "UHF host tools team <uhf-tools@example.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
@@ -22,24 +23,26 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_LIBS_PACKAGE_NAME ${UHF_DEB_PACKAGE_LIBS})
 set(CPACK_DEBIAN_LIBS_PACKAGE_SECTION libs)
+# The dynamic linker's cache is refreshed once per dpkg run, not per package.
+set(CPACK_DEBIAN_LIBS_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers)
 set(CPACK_COMPONENT_LIBS_DESCRIPTION "link libraries of the UHF host tools
- Corvel, the serial link to a UHF RFID reader, and Qublink, the HID link to
- the USB bridge of the TMX-410-B2 card reader.")
+Corvel, the serial link to a UHF RFID reader, and Qublink, the HID link to
+the USB bridge of the TMX-410-B2 card reader.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${UHF_DEB_PACKAGE_DEV})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEV_DEPENDS libs)
 set(CPACK_COMPONENT_DEV_DESCRIPTION "development files of the UHF host tools' link libraries
- Headers, development links and the CMake package (find_package(UhfTools))
- of Corvel and Qublink.")
+Headers, development links and the CMake package (find_package(UhfTools))
+of Corvel and Qublink.")
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${UHF_DEB_PACKAGE_PROGRAMS})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION electronics)
 set(CPACK_COMPONENT_PROGRAMS_DEPENDS libs)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "host tools for UHF RFID readers
- Tagwright, the utility of a UHF reader on a serial port (window program and
- command line); the configuration tool of the TMX-410-B2 card reader; the
- serial terminal Ferrow; simulated readers and bridges to try them without
- hardware; the udev rule that gives the logged-in user the reader's bridge.")
+Tagwright, the utility of a UHF reader on a serial port (window program and
+command line); the configuration tool of the TMX-410-B2 card reader; the
+serial terminal Ferrow; simulated readers and bridges to try them without
+hardware; the udev rule that gives the logged-in user the reader's bridge.")
 
 include(CPack)
