@@ -107,7 +107,8 @@ Terminal::LoadResult Terminal::load_file(const std::string& path) {
     platform::UserFileRead read = platform::read_user_file(path, UINT32_MAX);
     if (!read.ok()) {
         // As the operator reads it, at most 1024 characters.
-        std::string text = "Cannot open " + path + ": " + platform::user_file_error_text(read) + ".";
+        std::string text =
+            "Cannot open " + path + ": " + platform::user_file_error_text(read) + ".";
         if (text.size() > 1024) text.resize(1024);
         return {false, 0, text};
     }

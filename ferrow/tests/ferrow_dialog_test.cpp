@@ -285,10 +285,10 @@ class FerrowDialogTest : public QObject {
     // leaves the text boxes instead of typing into them.
     void fieldsAreNamedAndTabMovesOn() {
         const std::pair<int, const char*> names[] = {
-            {kIdRxData, "Receive"},      {kIdTxData, "Transmit"},   {kIdRxCounter, "Rx Counter"},
-            {kIdFileSize, "File Size"},  {kIdTxCounter, "Tx Counter"}, {kIdRxTime, "Rx Time"},
-            {kIdTxTime, "Tx Time"},      {kIdComPort, "COM Port"},  {kIdBaudrate, "Baudrate"},
-            {kIdStopBit, "Stop bit"},    {kIdParity, "Parity value"},
+            {kIdRxData, "Receive"},     {kIdTxData, "Transmit"},      {kIdRxCounter, "Rx Counter"},
+            {kIdFileSize, "File Size"}, {kIdTxCounter, "Tx Counter"}, {kIdRxTime, "Rx Time"},
+            {kIdTxTime, "Tx Time"},     {kIdComPort, "COM Port"},     {kIdBaudrate, "Baudrate"},
+            {kIdStopBit, "Stop bit"},   {kIdParity, "Parity value"},
         };
         for (const auto& [id, name] : names) QCOMPARE(ctl(id)->accessibleName(), QString(name));
 

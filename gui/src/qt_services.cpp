@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QEventLoop>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -71,7 +71,8 @@ QStringList filter_patterns(const FileFilter& f) {
     QStringList patterns;
     for (const QString& p : f.pattern.split(u';', Qt::SkipEmptyParts)) {
         const QString pattern = p.trimmed();
-        if (!pattern.isEmpty()) patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+        if (!pattern.isEmpty())
+            patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
     }
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
     return patterns;

@@ -70,11 +70,16 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
 
 std::string user_file_error_text(const UserFileRead& read) {
     switch (read.error) {
-        case UserFileError::kNone: return {};
-        case UserFileError::kSystem: return std::strerror(read.system_error);
-        case UserFileError::kIsDirectory: return std::strerror(EISDIR);
-        case UserFileError::kNotRegular: return "Not a regular file";
-        case UserFileError::kTooLarge: return std::strerror(EFBIG);
+        case UserFileError::kNone:
+            return {};
+        case UserFileError::kSystem:
+            return std::strerror(read.system_error);
+        case UserFileError::kIsDirectory:
+            return std::strerror(EISDIR);
+        case UserFileError::kNotRegular:
+            return "Not a regular file";
+        case UserFileError::kTooLarge:
+            return std::strerror(EFBIG);
     }
     return {};
 }

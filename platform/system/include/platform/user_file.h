@@ -11,10 +11,10 @@ namespace platform {
 
 enum class UserFileError {
     kNone,
-    kSystem,         // errno tells (missing, no permission, ...)
+    kSystem,  // errno tells (missing, no permission, ...)
     kIsDirectory,
-    kNotRegular,     // FIFO, socket, device
-    kTooLarge,       // larger than the caller's cap
+    kNotRegular,  // FIFO, socket, device
+    kTooLarge,    // larger than the caller's cap
 };
 
 struct UserFileRead {
