@@ -34,7 +34,9 @@ std::vector<std::string> make_replies() {
     for (int r = 0; r < kReplies; ++r) {
         std::string reply = "\n";
         for (int k = 0; k < kTagsPerReply; ++k)
-            reply += tag_text(static_cast<int>((static_cast<long>(r) * kTagsPerReply + k) * 7919 % kDistinctTags)) + "\r\n";
+            reply += tag_text(static_cast<int>((static_cast<long>(r) * kTagsPerReply + k) * 7919 %
+                                               kDistinctTags)) +
+                     "\r\n";
         reply += "U\r\n";
         replies.push_back(std::move(reply));
     }
@@ -63,7 +65,9 @@ double median_ms(F&& run) {
     for (int i = 0; i < kRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -89,12 +93,13 @@ int main(int argc, char** argv) {
     const auto& rows = model.table().rows();
     bool same = rows.size() == linear.rows.size();
     for (std::size_t i = 0; same && i < rows.size(); ++i)
-        same = rows[i].tag == linear.rows[i].first && rows[i].count == static_cast<uint64_t>(linear.rows[i].second);
+        same = rows[i].tag == linear.rows[i].first &&
+               rows[i].count == static_cast<uint64_t>(linear.rows[i].second);
     if (!same) {
         std::fprintf(stderr, "bench_multi_merge: the model and the linear search disagree\n");
         return 1;
     }
-    std::printf("multi merge tags=%zu ours_ms=%.3f linear_ms=%.3f ratio=%.1f\n", rows.size(), ours, lin,
-                ours > 0 ? lin / ours : 0.0);
+    std::printf("multi merge tags=%zu ours_ms=%.3f linear_ms=%.3f ratio=%.1f\n", rows.size(), ours,
+                lin, ours > 0 ? lin / ours : 0.0);
     return 0;
 }

@@ -62,7 +62,8 @@ QRegion rounded_rect_region(QSize size, int ellipse) {
         int inset = 0;
         if (r > 0 && dy < r) {
             const double off = r - dy;
-            inset = std::max(0, static_cast<int>(std::ceil(r - std::sqrt(r * r - off * off) - 0.5)));
+            inset =
+                std::max(0, static_cast<int>(std::ceil(r - std::sqrt(r * r - off * off) - 0.5)));
         }
         if (size.width() - 2 * inset > 0) runs.add(inset, size.width() - inset, y);
     }

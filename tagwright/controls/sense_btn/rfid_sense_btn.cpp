@@ -77,9 +77,13 @@ void CRFIDSenseBtn::LoadSlotBitmaps(int nSlot, int nNormal, int nPressed, int nH
     update();
 }
 
-QRegion CRFIDSenseBtn::Shape() const { return m_bHasShape ? m_shape : QRegion(rect()); }
+QRegion CRFIDSenseBtn::Shape() const {
+    return m_bHasShape ? m_shape : QRegion(rect());
+}
 
-QSize CRFIDSenseBtn::sizeHint() const { return {48, 48}; }
+QSize CRFIDSenseBtn::sizeHint() const {
+    return {48, 48};
+}
 
 void CRFIDSenseBtn::SetShape(const QRegion& shape) {
     m_shape = shape;
@@ -124,7 +128,9 @@ void CRFIDSenseBtn::paintEvent(QPaintEvent*) {
     }
 }
 
-bool CRFIDSenseBtn::hitButton(const QPoint& pos) const { return Shape().contains(pos); }
+bool CRFIDSenseBtn::hitButton(const QPoint& pos) const {
+    return Shape().contains(pos);
+}
 
 void CRFIDSenseBtn::enterEvent(QEnterEvent* event) {
     m_bTracking = true;

@@ -38,14 +38,17 @@ int CMultiTagModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shown_rows_;
 }
 
-int CMultiTagModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int CMultiTagModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant CMultiTagModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= shown_rows_) return {};
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role != Qt::DisplayRole) return {};
     const auto& row = table_.rows()[static_cast<std::size_t>(index.row())];
-    if (index.column() == kTag) return QString::fromLatin1(row.tag.data(), static_cast<int>(row.tag.size()));
+    if (index.column() == kTag)
+        return QString::fromLatin1(row.tag.data(), static_cast<int>(row.tag.size()));
     return QString::number(row.count);
 }
 

@@ -41,10 +41,11 @@ CRFIDMultiDlg::CRFIDMultiDlg(QWidget* parent)
       m_timers(this, [this](int id) { OnTimer(id); }) {
     setFont(gui::dialog_font("Arial", 9));
     gui::set_dialog_size(this, 575, 345);
-    auto controls = gui::build_controls(this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
-        if (spec.kind != ControlKind::Custom) return nullptr;
-        return new QTableView(owner);
-    });
+    auto controls = gui::build_controls(
+        this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
+            if (spec.kind != ControlKind::Custom) return nullptr;
+            return new QTableView(owner);
+        });
     m_list = qobject_cast<QTableView*>(controls.at(IDC_LIST));
     m_btnRead = qobject_cast<QPushButton*>(controls.at(IDC_READ));
     m_chkRepeat = qobject_cast<QCheckBox*>(controls.at(IDC_REPEAT));
@@ -66,10 +67,13 @@ CRFIDMultiDlg::CRFIDMultiDlg(QWidget* parent)
     m_list->setColumnWidth(CMultiTagModel::kTag, client - client / 8);
     m_list->setColumnWidth(CMultiTagModel::kCount, client / 8);
 
-    gui::bind_clicks(this, {{IDC_READ, &CRFIDMultiDlg::OnRead}, {IDC_CLEAR, &CRFIDMultiDlg::OnClear}});
+    gui::bind_clicks(this,
+                     {{IDC_READ, &CRFIDMultiDlg::OnRead}, {IDC_CLEAR, &CRFIDMultiDlg::OnClear}});
 }
 
-void CRFIDMultiDlg::UpdateData() { m_bRepeat = m_chkRepeat->isChecked(); }
+void CRFIDMultiDlg::UpdateData() {
+    m_bRepeat = m_chkRepeat->isChecked();
+}
 
 void CRFIDMultiDlg::OnRead() {
     UpdateData();

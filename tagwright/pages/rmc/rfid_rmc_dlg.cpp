@@ -44,11 +44,11 @@ struct KeySpec {
 
 // In the order the page sets the keys up.
 constexpr KeySpec kKeys[] = {
-    {1053, 152, 28, 151, 149, 150, "Power"},   {1054, 152, 59, 161, 163, 162, "DOWN"},
-    {1058, 90, 60, 158, 160, 159, "UP"},       {1059, 152, 97, 164, 166, 165, "Blue ON"},
-    {1057, 152, 129, 155, 157, 156, "Blue OFF"}, {1060, 121, 97, 167, 169, 168, "Green ON"},
+    {1053, 152, 28, 151, 149, 150, "Power"},      {1054, 152, 59, 161, 163, 162, "DOWN"},
+    {1058, 90, 60, 158, 160, 159, "UP"},          {1059, 152, 97, 164, 166, 165, "Blue ON"},
+    {1057, 152, 129, 155, 157, 156, "Blue OFF"},  {1060, 121, 97, 167, 169, 168, "Green ON"},
     {1061, 121, 129, 170, 172, 171, "Green OFF"}, {1062, 90, 97, 173, 175, 174, "Red ON"},
-    {1063, 90, 129, 176, 178, 177, "Red OFF"},  {1067, 90, 28, 179, 181, 180, "PAIR"},
+    {1063, 90, 129, 176, 178, 177, "Red OFF"},    {1067, 90, 28, 179, 181, 180, "PAIR"},
 };
 
 const KeySpec* key_spec(int control) {
@@ -57,12 +57,21 @@ const KeySpec* key_spec(int control) {
     return nullptr;
 }
 
-#define KEY(n) {n, ControlKind::Custom, "", key_spec(n)->x, key_spec(n)->y, kKeySize, kKeySize}
+#define KEY(n) \
+    { n, ControlKind::Custom, "", key_spec(n)->x, key_spec(n)->y, kKeySize, kKeySize }
 
 const gui::ControlSpec kTemplate[] = {
     {CRFIDRMCDlg::IDC_KEYS_GROUP, ControlKind::GroupBox, "RMC Demo", 9, 5, 264, 252},
-    KEY(1067), KEY(1053), KEY(1058), KEY(1054), KEY(1062),
-    KEY(1063), KEY(1060), KEY(1061), KEY(1059), KEY(1057),
+    KEY(1067),
+    KEY(1053),
+    KEY(1058),
+    KEY(1054),
+    KEY(1062),
+    KEY(1063),
+    KEY(1060),
+    KEY(1061),
+    KEY(1059),
+    KEY(1057),
     {CRFIDRMCDlg::IDC_SETTINGS_GROUP, ControlKind::GroupBox, "Settings", 9, 259, 264, 78},
     {1037, ControlKind::Label, "Key Define:", 14, 270, 80, 8, CRFIDRMCDlg::IDC_KEY_DEFINE},
     {CRFIDRMCDlg::IDC_KEY_DEFINE, ControlKind::Edit, "", 14, 278, 80, 13},
@@ -95,8 +104,8 @@ struct Column {
 constexpr Column kSequenceColumns[] = {{"Key Define", 100}, {"Command", 75}, {"Key", 40},
                                        {"Flag", 50},        {"SN", 80},      {"Times", 40}};
 
-const char* const kFlagChoices[] = {"0: No Double Key", "1: Flag1",          "2: Flag2",
-                                    "3: Flag1 + Flag2", "4: Flag3",          "5: Flag1 + Flag3",
+const char* const kFlagChoices[] = {"0: No Double Key", "1: Flag1", "2: Flag2",
+                                    "3: Flag1 + Flag2", "4: Flag3", "5: Flag1 + Flag3",
                                     "6: Flag2 + Flag3"};
 
 void enable_group(QWidget* group, bool enable) {
@@ -118,7 +127,9 @@ void enable_group(QWidget* group, bool enable) {
 #endif
 }
 
-QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+QString latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
+}
 
 tagwright::session::Exchange key_exchange(const p::RmcKey& key, bool& power_on) {
     const auto plan = tagwright::session::plan_rmc_key(key, power_on);
@@ -131,12 +142,13 @@ CRFIDRMCDlg::CRFIDRMCDlg(QWidget* parent)
     : QWidget(parent), m_timers(this, [this](int id) { OnTimer(id); }) {
     setFont(gui::dialog_font("Arial", 9));
     gui::set_dialog_size(this, 575, 345);
-    auto controls = gui::build_controls(this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
-        if (spec.kind != ControlKind::Custom) return nullptr;
-        if (spec.id == IDC_LOG) return new CRmcLogList(owner);
-        if (spec.id == IDC_SEQUENCES) return new QTableWidget(owner);
-        return new CRFIDSenseBtn(spec.id, owner);
-    });
+    auto controls = gui::build_controls(
+        this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
+            if (spec.kind != ControlKind::Custom) return nullptr;
+            if (spec.id == IDC_LOG) return new CRmcLogList(owner);
+            if (spec.id == IDC_SEQUENCES) return new QTableWidget(owner);
+            return new CRFIDSenseBtn(spec.id, owner);
+        });
     m_log = qobject_cast<CRmcLogList*>(controls.at(IDC_LOG));
     m_keysGroup = qobject_cast<QGroupBox*>(controls.at(IDC_KEYS_GROUP));
     m_settingsGroup = qobject_cast<QGroupBox*>(controls.at(IDC_SETTINGS_GROUP));
@@ -205,13 +217,15 @@ void CRFIDRMCDlg::OnInitDialog() {
         btn->ApplyRoundShape();
         btn->ApplyMaskShape();
         btn->SetMaskMode(kMaskBitmap);
-        btn->LoadSlotBitmaps(CRFIDSenseBtn::SlotOf(spec.control), spec.normal, spec.pressed, spec.hover);
+        btn->LoadSlotBitmaps(CRFIDSenseBtn::SlotOf(spec.control), spec.normal, spec.pressed,
+                             spec.hover);
         gui::name_control(btn, spec.name);
         const int control = spec.control;
         if (control == IDC_PAIR) {
             connect(btn, &QAbstractButton::clicked, this, &CRFIDRMCDlg::OnLongPress);
         } else {
-            connect(btn, &QAbstractButton::clicked, this, [this, control] { OnShortPress(control); });
+            connect(btn, &QAbstractButton::clicked, this,
+                    [this, control] { OnShortPress(control); });
         }
     }
     key(1053)->setToolTip("Power");
@@ -220,7 +234,9 @@ void CRFIDRMCDlg::OnInitDialog() {
     gui::bind_clicks(this, {{IDC_LOG_FILE, &CRFIDRMCDlg::OnLogFile}});
 }
 
-void CRFIDRMCDlg::UpdateData() { m_bLogFile = m_chkLogFile->isChecked(); }
+void CRFIDRMCDlg::UpdateData() {
+    m_bLogFile = m_chkLogFile->isChecked();
+}
 
 void CRFIDRMCDlg::paintEvent(QPaintEvent*) {
     if (m_bFirstPaint) {
@@ -231,7 +247,9 @@ void CRFIDRMCDlg::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 10), m_bmPicture);
 }
 
-void CRFIDRMCDlg::EnableKeys(bool enable) { enable_group(m_keysGroup, enable); }
+void CRFIDRMCDlg::EnableKeys(bool enable) {
+    enable_group(m_keysGroup, enable);
+}
 
 void CRFIDRMCDlg::OnShortPress(int control) {
     // Another key's exchange is pausing: its reply is not ours to read.
@@ -296,9 +314,10 @@ void CRFIDRMCDlg::OnTimer(int id) {
     const p::Command c = p::rmc_command(p::find_rmc_key(IDC_PAIR)->line);
     std::string reply;
     const bool replied = m_link.ReadCMD(c.read_reply_type, reply, c.read_timeout_ms) == 1;
-    m_status->setText(replied ? QString::fromStdString(p::log_display_text(reply)).trimmed() : QString("M"));
-    m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))), m_nReplyColour,
-                   static_cast<unsigned char>(m_nBackColour));
+    m_status->setText(replied ? QString::fromStdString(p::log_display_text(reply)).trimmed()
+                              : QString("M"));
+    m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))),
+                   m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
     m_status->update();
     m_longPressBusy.reset();
     EnableKeys(true);

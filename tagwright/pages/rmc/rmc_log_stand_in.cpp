@@ -12,7 +12,9 @@ constexpr QRgb kColours[18] = {
 constexpr int kTextColourRole = Qt::UserRole + 1;
 constexpr int kBackColourRole = Qt::UserRole + 2;
 
-QColor colour(unsigned index) { return QColor(kColours[index < 18 ? index : 0]); }
+QColor colour(unsigned index) {
+    return QColor(kColours[index < 18 ? index : 0]);
+}
 
 }  // namespace
 

@@ -20,7 +20,9 @@ class CRmcLogStandIn : public QListWidget {
     QString GetText(int index) const;
     int GetLineTextColour(int index) const;
     int GetLineBackColour(int index) const;
-    void set_log_writer(tagwright::protocol::LogFileWriter writer) { log_writer_ = std::move(writer); }
+    void set_log_writer(tagwright::protocol::LogFileWriter writer) {
+        log_writer_ = std::move(writer);
+    }
 
     QString m_strLogPath;
     QString m_strLogPath2;

@@ -37,7 +37,8 @@ bool ReaderOnPty::connect() {
 
 QStringList ReaderOnPty::received() const {
     QStringList out;
-    for (const std::string& line : reader_->received_commands()) out << QString::fromStdString(line);
+    for (const std::string& line : reader_->received_commands())
+        out << QString::fromStdString(line);
     return out;
 }
 

@@ -12,7 +12,9 @@ using namespace tagwright::controls;
 
 namespace {
 
-bool is_white(QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
+bool is_white(QRgb c) {
+    return (c & 0xFFFFFF) == 0xFFFFFF;
+}
 
 QImage picture(int id) {
     return QImage(tagwright::res::bitmap_path(id)).convertToFormat(QImage::Format_RGB32);
@@ -53,7 +55,7 @@ const QPoint kBody{12, 24};
 
 class SenseBtnTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void mask_region_matches_the_mask_pixel_for_pixel_data() {
         QTest::addColumn<QSize>("key");
         QTest::newRow("picture size") << QSize(48, 48);
@@ -110,7 +112,8 @@ private slots:
         const QRegion r = rounded_rect_region(size, 8);
         for (QPoint corner : {QPoint(0, 0), QPoint(29, 0), QPoint(0, 19), QPoint(29, 19),
                               QPoint(1, 0), QPoint(0, 1)})
-            QVERIFY2(!r.contains(corner), qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
+            QVERIFY2(!r.contains(corner),
+                     qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
         for (QPoint edge : {QPoint(15, 0), QPoint(0, 10), QPoint(29, 10), QPoint(15, 19),
                             QPoint(4, 0), QPoint(0, 4), QPoint(15, 10)})
             QVERIFY2(r.contains(edge), qPrintable(QString("%1,%2").arg(edge.x()).arg(edge.y())));

@@ -35,15 +35,19 @@ QPushButton* button(const CRFIDMultiDlg& page, int id) {
 }
 
 // The name a screen reader announces.
-QString spoken(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+QString spoken(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
 
-int count_of(const QStringList& lines, const QString& line) { return lines.count(line); }
+int count_of(const QStringList& lines, const QString& line) {
+    return lines.count(line);
+}
 
 }  // namespace
 
 class MultiPageTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void table_look_and_names() {
         CRFIDMultiDlg page;
         page.show();
@@ -71,9 +75,8 @@ private slots:
             << QStringList{QString(kT1) + kT1} << Rows{{kRow1, "2"}};
         QTest::newRow("no record") << QStringList{""} << Rows{};
         QTest::newRow("no record after tags") << QStringList{kT1, ""} << Rows{{kRow1, "1"}};
-        QTest::newRow("T1 T2 then T2 T3")
-            << QStringList{QString(kT1) + kT2, QString(kT2) + kT3}
-            << Rows{{kRow1, "1"}, {kRow2, "2"}, {kRow3, "1"}};
+        QTest::newRow("T1 T2 then T2 T3") << QStringList{QString(kT1) + kT2, QString(kT2) + kT3}
+                                          << Rows{{kRow1, "1"}, {kRow2, "2"}, {kRow3, "1"}};
     }
     void merge_cases() {
         QFETCH(QStringList, fields);
@@ -104,9 +107,12 @@ private slots:
         QCOMPARE(read->text(), QString("&Stop"));
         QVERIFY(page.looping());
 
-        QVERIFY(QTest::qWaitFor([&] { return page.model()->table().size() == 2 &&
-                                             page.model()->table().rows()[0].count >= 3; },
-                                20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return page.model()->table().size() == 2 &&
+                       page.model()->table().rows()[0].count >= 3;
+            },
+            20000));
         // Cycles never overlap, so between two of them Clear leaves an empty
         // table that the next cycle fills with count 1.
         QTest::mouseClick(button(page, CRFIDMultiDlg::IDC_CLEAR), Qt::LeftButton);

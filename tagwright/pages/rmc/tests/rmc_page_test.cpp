@@ -23,25 +23,31 @@
 
 namespace {
 
-QString spoken(QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+QString spoken(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+}
 
 // The style may tint a group box's inside by a few levels.
 bool near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) <= 6 && qAbs(qGreen(a) - qGreen(b)) <= 6 && qAbs(qBlue(a) - qBlue(b)) <= 6;
+    return qAbs(qRed(a) - qRed(b)) <= 6 && qAbs(qGreen(a) - qGreen(b)) <= 6 &&
+           qAbs(qBlue(a) - qBlue(b)) <= 6;
 }
 
 struct Line {
     QString text;
     int colour;
     int back;
-    bool operator==(const Line& o) const { return text == o.text && colour == o.colour && back == o.back; }
+    bool operator==(const Line& o) const {
+        return text == o.text && colour == o.colour && back == o.back;
+    }
 };
 
 QList<Line> log_lines(const CRFIDRMCDlg& page) {
     QList<Line> out;
     const CRmcLogList* log = page.log_list();
     for (int i = 0; i < log->GetCount(); ++i)
-        out.append({log->GetText(i).trimmed(), log->GetLineTextColour(i), log->GetLineBackColour(i)});
+        out.append(
+            {log->GetText(i).trimmed(), log->GetLineTextColour(i), log->GetLineBackColour(i)});
     return out;
 }
 
@@ -62,13 +68,14 @@ struct Rig {
 namespace QTest {
 template <>
 char* toString(const Line& l) {
-    return qstrdup(QString("%1 (%2 on %3)").arg(l.text).arg(l.colour).arg(l.back).toUtf8().constData());
+    return qstrdup(
+        QString("%1 (%2 on %3)").arg(l.text).arg(l.colour).arg(l.back).toUtf8().constData());
 }
 }  // namespace QTest
 
 class RmcPageTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void page_start_sets_the_inactive_panel_and_names() {
         CRFIDRMCDlg page;
         page.show();
@@ -93,19 +100,21 @@ private slots:
         auto* list = gui::find_control_as<QTableWidget>(&page, CRFIDRMCDlg::IDC_SEQUENCES);
         QCOMPARE(list->rowCount(), 0);
         QStringList titles;
-        for (int c = 0; c < list->columnCount(); ++c) titles << list->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < list->columnCount(); ++c)
+            titles << list->horizontalHeaderItem(c)->text();
         QCOMPARE(titles, (QStringList{"Key Define", "Command", "Key", "Flag", "SN", "Times"}));
         QCOMPARE(list->columnWidth(0), 100);
         QVERIFY(list->horizontalHeader()->stretchLastSection());
         QVERIFY(!list->horizontalHeader()->sectionsClickable());
 
         const QList<QPair<int, QString>> names = {
-            {1067, "PAIR"},    {1053, "Power"},     {1058, "UP"},      {1054, "DOWN"},
-            {1062, "Red ON"},  {1063, "Red OFF"},   {1060, "Green ON"}, {1061, "Green OFF"},
+            {1067, "PAIR"},    {1053, "Power"},    {1058, "UP"},       {1054, "DOWN"},
+            {1062, "Red ON"},  {1063, "Red OFF"},  {1060, "Green ON"}, {1061, "Green OFF"},
             {1059, "Blue ON"}, {1057, "Blue OFF"},
         };
         for (const auto& [id, name] : names) QCOMPARE(spoken(page.key(id)), name);
-        QCOMPARE(spoken(gui::find_control(&page, CRFIDRMCDlg::IDC_KEY_DEFINE)), QString("Key Define"));
+        QCOMPARE(spoken(gui::find_control(&page, CRFIDRMCDlg::IDC_KEY_DEFINE)),
+                 QString("Key Define"));
         QCOMPARE(spoken(gui::find_control(&page, CRFIDRMCDlg::IDC_LOG_FILE)), QString("Log File"));
         QCOMPARE(page.key(1053)->toolTip(), QString("Power"));
         QCOMPARE(page.key(1054)->toolTip(), QString("Light OFF"));
@@ -211,7 +220,8 @@ private slots:
         QVERIFY2(rig.link.connect(), rig.link.error().c_str());
         if (silent) rig.link.reader().set_fault(sim::UhfReaderFault::Silence);
         rig.press(CRFIDRMCDlg::IDC_PAIR);
-        QVERIFY(QTest::qWaitFor([&] { return rig.link.received() == QStringList{"M0,73,0,37"}; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link.received() == QStringList{"M0,73,0,37"}; },
+                                20000));
         auto* status = gui::find_control_as<QLabel>(&rig.page, CRFIDRMCDlg::IDC_STATUS);
         QCOMPARE(status->text(), QString("Please waiting..."));
         for (int id : {1067, 1053, 1058, 1054, 1062, 1063, 1060, 1061, 1059, 1057})
