@@ -141,6 +141,12 @@ tagwright::session::Exchange key_exchange(const p::RmcKey& key, bool& power_on) 
 CRFIDRMCDlg::CRFIDRMCDlg(QWidget* parent)
     : QWidget(parent), m_timers(this, [this](int id) { OnTimer(id); }) {
     setFont(gui::dialog_font("Arial", 9));
+    // The page in the colour of its picture's surround, so the picture
+    // blends into it.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(236, 233, 216));
+    setPalette(pal);
+    setAutoFillBackground(true);
     gui::set_dialog_size(this, 575, 345);
     auto controls = gui::build_controls(
         this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
