@@ -48,6 +48,5 @@ class CRFIDMultiDlg : public QWidget {
     QCheckBox* m_chkRepeat = nullptr;
     gui::WindowTimers m_timers;
     int m_nLoop = 0;
-    int m_nFound = 0;
     bool m_bRepeat = false;
 };

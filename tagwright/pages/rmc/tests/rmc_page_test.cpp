@@ -16,8 +16,10 @@
 #include <QtTest>
 
 #include "gui/controls.h"
+#include "multi_tag_model.h"
 #include "page_link_fixture.h"
 #include "recording_services.h"
+#include "rfid_multi_dlg.h"
 #include "rfid_rmc_dlg.h"
 #include "rfid_sense_btn.h"
 
@@ -256,6 +258,31 @@ class RmcPageTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return rig.page.key(1067)->isEnabled(); }, 60000));
         rig.press(1058);
         QCOMPARE(rig.link.received(), (QStringList{"M0,73,0,37", "M0,54,0,2"}));
+    }
+
+    // The reply of PAIR waits in the port for five seconds; the multi-read
+    // loop running meanwhile must not take it.
+    void multi_read_loop_leaves_the_long_press_reply_alone() {
+        gui::testing::InstalledRecordingServices services;
+        services.time_scale = 0.1;
+        CRFIDRMCDlg rmc;
+        CRFIDMultiDlg multi;
+        page_test::ReaderOnPty link("tag epc=1111\n");
+        QVERIFY2(link.connect(), link.error().c_str());
+        rmc.show();
+        multi.show();
+        gui::find_control_as<QCheckBox>(&multi, CRFIDMultiDlg::IDC_REPEAT)->setChecked(true);
+        QTest::mouseClick(gui::find_control(&multi, CRFIDMultiDlg::IDC_READ), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return multi.model()->rowCount() == 1; }, 20000));
+        QTest::mouseClick(rmc.key(CRFIDRMCDlg::IDC_PAIR), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return rmc.key(1067)->isEnabled(); }, 60000));
+        auto* status = gui::find_control_as<QLabel>(&rmc, CRFIDRMCDlg::IDC_STATUS);
+        QCOMPARE(status->text(), QString("M0,73,0,37"));
+        // The loop goes on afterwards.
+        const auto seen = multi.model()->table().rows()[0].count;
+        QVERIFY(
+            QTest::qWaitFor([&] { return multi.model()->table().rows()[0].count > seen; }, 20000));
+        QTest::mouseClick(gui::find_control(&multi, CRFIDMultiDlg::IDC_READ), Qt::LeftButton);
     }
 
     void log_file_takes_each_line_while_checked() {
