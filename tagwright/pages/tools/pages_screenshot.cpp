@@ -73,9 +73,12 @@ int main(int argc, char** argv) {
     gui::find_control_as<QCheckBox>(&multi, CRFIDMultiDlg::IDC_REPEAT)->setChecked(true);
     auto* read = gui::find_control_as<QPushButton>(&multi, CRFIDMultiDlg::IDC_READ);
     QTest::mouseClick(read, Qt::LeftButton);
-    (void)QTest::qWaitFor([&] { return multi.model()->table().rows().size() == 6 &&
-                                 multi.model()->table().rows()[0].count >= 6; },
-                    20000);
+    (void)QTest::qWaitFor(
+        [&] {
+            return multi.model()->table().rows().size() == 6 &&
+                   multi.model()->table().rows()[0].count >= 6;
+        },
+        20000);
     reader.load_scenario(std::string(kField).substr(0, 66));
     (void)QTest::qWaitFor([&] { return multi.model()->table().rows()[0].count >= 9; }, 20000);
     QTest::mouseClick(read, Qt::LeftButton);
