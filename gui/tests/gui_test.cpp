@@ -12,6 +12,7 @@
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
@@ -192,6 +193,33 @@ class GuiTest : public QObject {
         services().pause(2000);
         QVERIFY(services().tick_ms() - before >= 1900);
         QCOMPARE(outer.pauses, std::vector<int>{2000});
+    }
+
+    void groupControlsStrictlyInsideFollowTheBox() {
+        QWidget dialog;
+        auto* box = new QGroupBox(&dialog);
+        box->setGeometry(10, 10, 100, 50);
+        auto place = [&](QWidget* w, QRect r) {
+            w->setParent(&dialog);
+            w->setGeometry(r);
+            return w;
+        };
+        QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
+        EnableGroupControls(box, false);
+        QVERIFY(!inside->isEnabled());
+        QVERIFY(caption->isEnabled());
+        QVERIFY(touching->isEnabled());
+        QVERIFY(outside->isEnabled());
+        QVERIFY(box->isEnabled());
+        EnableGroupControls(box, true);
+        QVERIFY(inside->isEnabled());
+        // Anything but a group box is ignored.
+        EnableGroupControls(outside, false);
+        EnableGroupControls(nullptr, false);
+        QVERIFY(inside->isEnabled());
     }
 };
 
