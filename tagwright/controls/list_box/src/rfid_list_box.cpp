@@ -12,9 +12,9 @@
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
+#include "gui/services.h"
 #include "line_ring.h"
 #include "list_box_menu.h"
-#include "list_box_services.h"
 #include "tabbed_text.h"
 
 using tagwright::controls::LineRing;
@@ -183,7 +183,7 @@ void CRFIDListBox::CopySelected() {
         line.replace(QLatin1Char('\t'), QLatin1Char(' '));
         result += line;
     }
-    if (!result.isEmpty()) tagwright::controls::put_clipboard_text(result);
+    if (!result.isEmpty()) gui::services().set_clipboard_text(result);
 }
 
 void CRFIDListBox::DeleteSelected() {
@@ -425,12 +425,11 @@ void CRFIDListBox::keyPressEvent(QKeyEvent* event) {
 
 void CRFIDListBox::contextMenuEvent(QContextMenuEvent* event) {
     if (m_nContextMenu == -1) return;
-    QMenu* menu = tagwright::controls::create_list_box_menu(m_nContextMenu, this);
-    if (menu == nullptr) return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu, &QMenu::triggered, this,
-            [this](QAction* action) { OnCommand(action->data().toInt()); });
-    menu->popup(event->globalPos());
+    std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(m_nContextMenu, this));
+    if (!menu) return;
+    // The chosen command comes back here, as the menu's owner.
+    if (QAction* chosen = gui::services().popup_menu(this, *menu, event->globalPos()))
+        OnCommand(chosen->data().toInt());
 }
 
 void CRFIDListBox::paintEvent(QPaintEvent*) {

@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "line_ring.h"
+#include "list_box_menu.h"
+#include "recording_services.h"
 #include "rfid_list_box.h"
 
 namespace tp = tagwright::protocol;
@@ -48,6 +50,8 @@ class ListBoxTest : public QObject {
 
   private slots:
     void init() {
+        fake_.menus.clear();
+        fake_.menu_answers.clear();
         box_ = new CRFIDListBox;
         box_->resize(320, 200);
         box_->set_log_writer(fixed_writer());
@@ -138,13 +142,13 @@ class ListBoxTest : public QObject {
         box_->AddLine(QString(), 0, 1);  // empty lines are left out
         box_->AddLine(QStringLiteral("d\t\te"), 0, 1);
         for (int i : {0, 2, 3, 4}) box_->SetSel(i, true);
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        fake_.clipboard = QStringLiteral("before");
         box_->CopySelected();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a b\r\nc\r\nd  e\r\n"));
+        QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
         // Nothing selected: the clipboard keeps what it had.
         box_->SetSel(-1, false);
         box_->CopySelected();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a b\r\nc\r\nd  e\r\n"));
+        QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
     }
 
     void delete_selected_removes_exactly_those() {
@@ -158,37 +162,36 @@ class ListBoxTest : public QObject {
     void context_menu_texts_and_commands() {
         add_numbered(*box_, 8);
         box_->m_nContextMenu = IDR_LISTBOX_MENU;
-        QMenu* menu = open_menu();
-        QVERIFY(menu != nullptr);
-        QStringList shown;
+        for (int i : {2, 5, 6}) box_->SetSel(i, true);
+        fake_.menu_answers = {QStringLiteral("刪除(&D)")};
+        open_menu();
+        QCOMPARE(fake_.menus.size(), size_t(1));
+        QCOMPARE(fake_.menus[0].owner, box_);
+        QCOMPARE(fake_.menus[0].items, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)", "",
+                                                    "全選(&S)", "全部刪除(&A)"}));
+        // The chosen command came back to the list.
+        QCOMPARE(texts(*box_), QStringList({"0", "1", "3", "4", "7"}));
+        // Each entry's command number, all enabled.
+        std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(143, nullptr));
         QList<int> commands;
         for (QAction* action : menu->actions()) {
-            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
-            if (!action->isSeparator()) {
-                commands << action->data().toInt();
-                QVERIFY(action->isEnabled());
-            }
+            if (action->isSeparator()) continue;
+            commands << action->data().toInt();
+            QVERIFY(action->isEnabled());
         }
-        QCOMPARE(shown, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)", "-",
-                                     "全選(&S)", "全部刪除(&A)"}));
         QCOMPARE(commands, QList<int>({57635, 57634, 57632, 57636, 57642, 57633}));
-
-        // Chosen commands come back to the list.
-        for (int i : {2, 5, 6}) box_->SetSel(i, true);
-        menu->actions().at(2)->trigger();  // delete
-        QCOMPARE(texts(*box_), QStringList({"0", "1", "3", "4", "7"}));
-        menu->close();
+        QCOMPARE(menu->objectName(), QStringLiteral("LISTBOX_MENU"));
     }
 
     void cut_and_find_do_nothing() {
         add_numbered(*box_, 4);
         box_->SetSel(1, true);
-        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        fake_.clipboard = QStringLiteral("kept");
         box_->OnCommand(ID_EDIT_CUT);
         box_->OnCommand(ID_EDIT_FIND);
         QCOMPARE(box_->GetCount(), 4);
         QCOMPARE(box_->GetSelItems(), std::vector<int>({1}));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        QCOMPARE(fake_.clipboard, QStringLiteral("kept"));
         box_->OnCommand(ID_EDIT_SELECT_ALL);
         QCOMPARE(box_->GetSelItems().size(), size_t(4));
         box_->OnCommand(ID_EDIT_CLEAR_ALL);
@@ -198,9 +201,10 @@ class ListBoxTest : public QObject {
     void no_menu_without_a_resource() {
         add_numbered(*box_, 2);
         QCOMPARE(box_->m_nContextMenu, -1);
-        QVERIFY(open_menu() == nullptr);
+        open_menu();
         box_->m_nContextMenu = 999;  // no such menu
-        QVERIFY(open_menu() == nullptr);
+        open_menu();
+        QVERIFY(fake_.menus.empty());
     }
 
     void one_digit_gutter_clips_wide_numbers() {
@@ -358,16 +362,14 @@ class ListBoxTest : public QObject {
     }
 
   private:
-    // Right-click on the first line; the menu if one opened.
-    QMenu* open_menu() {
+    // Right-click on the first line.
+    void open_menu() {
         const QPoint at(20, box_->GetItemHeight() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, box_->viewport()->mapToGlobal(at));
         QApplication::sendEvent(box_->viewport(), &event);
-        QMenu* menu = box_->findChild<QMenu*>();
-        if (menu != nullptr && !menu->isVisible()) return nullptr;
-        return menu;
     }
 
+    gui::testing::InstalledRecordingServices fake_;
     CRFIDListBox* box_ = nullptr;
     QTemporaryDir dir_;
 };
