@@ -87,7 +87,8 @@ TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     open();
     ASSERT_TRUE(far.send(pattern_bytes(5000)));  // more than one driver queue
     ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "1388"; }));
-    EXPECT_NE(display.text(kIdRxTime), "<unset>");
+    // The receiver writes the time just after the count.
+    EXPECT_TRUE(eventually([&] { return display.text(kIdRxTime) != "<unset>"; }));
     terminal->close_port();
     ASSERT_TRUE(ended());
     EXPECT_EQ(display.messages(), Strings{"Write to file OK !"});
