@@ -260,7 +260,7 @@ bool TmxLink::usb_exchange(const Bytes& request, int expected) {
     host_.pause_ms(kUsbTurnaroundMs);
     host_.pump();
     usb_read(expected > 0 ? expected : kUsbUnsizedRead);
-    set_timeouts(kDefaultTimeoutMs);
+    set_timeouts(default_timeout_);
     if (reply_.count < 3 || reply_.bytes[0] != kStx) {
         reply_.count = 0;
         return false;

@@ -79,6 +79,12 @@ class TmxLink {
     // serial reply time-out.
     QubDevice& device() { return device_; }
     void set_timeouts(uint32_t ms);
+    // The time-outs the HID transport restores after every exchange (800 in
+    // the window; a command line may choose another).
+    void set_default_timeouts(uint32_t ms) {
+        default_timeout_ = ms;
+        set_timeouts(ms);
+    }
 
     LinkHost& host() { return host_; }
     const VersionInfo& version() const { return version_; }
@@ -103,6 +109,7 @@ class TmxLink {
     std::unique_ptr<platform::serial::Timeouts> saved_timeouts_;
     ReceiveBuffer reply_;
     Bytes request_;
+    uint32_t default_timeout_ = kDefaultTimeoutMs;
     bool connected_ = false;
     bool in_exchange_ = false;
     VersionInfo version_;
