@@ -28,3 +28,21 @@ function(uhf_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# uhf_alias(<target>): the namespaced name uhf::<target> that the rest of the
+# build links against; a typo in it is an error at configure time, where a
+# plain target name would quietly become a linker flag.
+function(uhf_alias target)
+  add_library(uhf::${target} ALIAS ${target})
+endfunction()
+
+# uhf_add_export_check(<shared library target> <regex of its API names>)
+# A test that the library exports nothing but its API.
+function(uhf_add_export_check target allowed)
+  if(NOT UHF_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${target}_exports
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
+endfunction()

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libhidapi-dev
   libgtk2.0-dev xvfb xauth
+  help2man desktop-file-utils appstream dpkg-dev lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,13 +5,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "controls.h"
-#include "ui_services.h"
+#include "gui/controls.h"
+#include "gui/services.h"
 
 namespace ferrow {
 
-DialogDisplay::DialogDisplay(UiServices& services, QString caption)
-    : services_(services), caption_(std::move(caption)) {}
+DialogDisplay::DialogDisplay(QString caption) : caption_(std::move(caption)) {}
 
 void DialogDisplay::set_control_text(int control_id, const std::string& text) {
     std::lock_guard lock(mutex_);
@@ -31,15 +30,14 @@ void DialogDisplay::flush_texts() {
         flush_posted_ = false;
     }
     for (const auto& [id, text] : texts) {
-        if (QWidget* control = find_control(dialog_, id))
-            ferrow::set_control_text(control, QString::fromStdString(text));
+        gui::set_dialog_item_text(dialog_, id, QString::fromStdString(text));
     }
 }
 
 void DialogDisplay::show_message(const std::string& text) {
     const QString message = QString::fromStdString(text);
     if (!dialog_ || QThread::currentThread() == dialog_->thread()) {
-        services_.message_box(nullptr, caption_, message);
+        gui::services().message_box(nullptr, caption_, message);
         return;
     }
     auto answered = std::make_shared<bool>(false);
@@ -54,7 +52,7 @@ void DialogDisplay::show_message(const std::string& text) {
                 std::lock_guard lock(mutex_);
                 if (ended_) return;
             }
-            services_.message_box(nullptr, caption_, message);
+            gui::services().message_box(nullptr, caption_, message);
             std::lock_guard lock(mutex_);
             *answered = true;
             answered_.notify_all();

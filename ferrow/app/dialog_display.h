@@ -1,7 +1,8 @@
 // The worker threads' view of the dialog. Control texts are handed to the
 // GUI thread without waiting (the latest text per control wins, so a fast
 // worker never floods the event queue); a message is shown on the GUI
-// thread while the worker waits until it is dismissed.
+// thread (through gui::services()) while the worker waits until it is
+// dismissed.
 #pragma once
 
 #include <QString>
@@ -16,11 +17,9 @@ class QWidget;
 
 namespace ferrow {
 
-class UiServices;
-
 class DialogDisplay : public Display {
   public:
-    DialogDisplay(UiServices& services, QString caption);
+    explicit DialogDisplay(QString caption);
     // The dialog whose controls the workers write. Bind before any worker
     // starts; the workers end before the dialog goes away.
     void bind(QWidget* dialog) { dialog_ = dialog; }
@@ -32,7 +31,6 @@ class DialogDisplay : public Display {
   private:
     void flush_texts();  // GUI thread
 
-    UiServices& services_;
     const QString caption_;
     QWidget* dialog_ = nullptr;
     std::mutex mutex_;

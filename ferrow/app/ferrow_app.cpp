@@ -3,14 +3,10 @@
 #include "dialog_display.h"
 #include "ferrow_dlg.h"
 #include "terminal.h"
-#include "ui_services.h"
 
 using namespace ferrow;
 
-CFerrowApp::CFerrowApp(int& argc, char** argv, std::unique_ptr<UiServices> services)
-    : QApplication(argc, argv), services_(std::move(services)) {
-    if (!services_) services_ = std::make_unique<QtUiServices>();
-}
+CFerrowApp::CFerrowApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 CFerrowApp::~CFerrowApp() {
     ExitInstance();
@@ -23,9 +19,9 @@ int CFerrowApp::run() {
 
 bool CFerrowApp::InitInstance() {
     // Message boxes carry the program's file name, which Qt takes from argv[0].
-    display_ = std::make_unique<DialogDisplay>(*services_, applicationName());
+    display_ = std::make_unique<DialogDisplay>(applicationName());
     terminal_ = std::make_unique<Terminal>(*display_);  // the port lock lives from here
-    auto dialog = std::make_unique<CFerrowDlg>(*terminal_, *services_);
+    auto dialog = std::make_unique<CFerrowDlg>(*terminal_);
     display_->bind(dialog.get());
     dialog->exec();
     // Workers end before the dialog and the port lock go away.

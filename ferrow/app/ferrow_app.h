@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <memory>
 
-#include "ui_services.h"
-
 namespace ferrow {
 class DialogDisplay;
 class Terminal;
@@ -14,8 +12,7 @@ class Terminal;
 
 class CFerrowApp : public QApplication {
   public:
-    // Without services the real message boxes and file dialogs are used.
-    CFerrowApp(int& argc, char** argv, std::unique_ptr<ferrow::UiServices> services = nullptr);
+    CFerrowApp(int& argc, char** argv);
     ~CFerrowApp() override;
 
     // InitInstance, then ExitInstance; returns the exit code.
@@ -25,7 +22,6 @@ class CFerrowApp : public QApplication {
     int ExitInstance();
 
   private:
-    std::unique_ptr<ferrow::UiServices> services_;
     std::unique_ptr<ferrow::DialogDisplay> display_;
     std::unique_ptr<ferrow::Terminal> terminal_;
 };

@@ -8,12 +8,15 @@
 #include <QPushButton>
 
 #include "control_ids.h"
-#include "controls.h"
+#include "gui/controls.h"
+#include "gui/handler_table.h"
+#include "gui/services.h"
 #include "terminal.h"
 #include "text_format.h"
-#include "ui_services.h"
 
 using namespace ferrow;
+using gui::control_text;
+using gui::set_control_text;
 
 namespace {
 
@@ -31,11 +34,10 @@ void fill(QComboBox* list, const char* const (&entries)[N], int selected) {
 
 }  // namespace
 
-CFerrowDlg::CFerrowDlg(Terminal& terminal, UiServices& services, QWidget* parent)
+CFerrowDlg::CFerrowDlg(Terminal& terminal, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       terminal_(terminal),
-      services_(services),
       m_hIcon(terminal_icon()) {
     setWindowTitle(QStringLiteral("Brunolt Virtual COM Application"));
     QFont dialog_font = font();
@@ -73,26 +75,22 @@ bool CFerrowDlg::OnInitDialog() {
 }
 
 void CFerrowDlg::bind_handlers() {
-    const std::pair<int, void (CFerrowDlg::*)()> handlers[] = {
-        {kIdOpenPort, &CFerrowDlg::OnOpenPort},
-        {kIdClosePort, &CFerrowDlg::OnClosePort},
-        {kIdExit, &CFerrowDlg::OnExit},
-        {kIdShowRxData, &CFerrowDlg::OnShowRxData},
-        {kIdClearRxData, &CFerrowDlg::OnClearRxData},
-        {kIdClearRxCounter, &CFerrowDlg::OnClearRxCounter},
-        {kIdSendData, &CFerrowDlg::OnSendData},
-        {kIdClearTxData, &CFerrowDlg::OnClearTxData},
-        {kIdLoadFile, &CFerrowDlg::OnLoadFile},
-        {kIdSendFile, &CFerrowDlg::OnSendFile},
-    };
-    for (const auto& [id, handler] : handlers) {
-        auto* button = qobject_cast<QAbstractButton*>(control(id));
-        connect(button, &QAbstractButton::clicked, this, handler);
-    }
+    gui::bind_clicks(this, {
+                               {kIdOpenPort, &CFerrowDlg::OnOpenPort},
+                               {kIdClosePort, &CFerrowDlg::OnClosePort},
+                               {kIdExit, &CFerrowDlg::OnExit},
+                               {kIdShowRxData, &CFerrowDlg::OnShowRxData},
+                               {kIdClearRxData, &CFerrowDlg::OnClearRxData},
+                               {kIdClearRxCounter, &CFerrowDlg::OnClearRxCounter},
+                               {kIdSendData, &CFerrowDlg::OnSendData},
+                               {kIdClearTxData, &CFerrowDlg::OnClearTxData},
+                               {kIdLoadFile, &CFerrowDlg::OnLoadFile},
+                               {kIdSendFile, &CFerrowDlg::OnSendFile},
+                           });
 }
 
 void CFerrowDlg::message(const QString& text) {
-    services_.message_box(this, QCoreApplication::applicationName(), text);
+    gui::services().message_box(this, QCoreApplication::applicationName(), text);
 }
 
 void CFerrowDlg::OnOpenPort() {
@@ -148,13 +146,12 @@ void CFerrowDlg::OnClearTxData() {
 }
 
 void CFerrowDlg::OnLoadFile() {
-    FileOpenRequest request;
-    request.filter_name = QStringLiteral("All files (*.*)");
-    request.filter_pattern = QStringLiteral("*.*");
+    gui::FileRequest request;
+    request.filters = {{QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
     request.initial_name = QStringLiteral("*.*");
     request.file_must_exist = true;
     request.hide_read_only = true;
-    const std::optional<QString> path = services_.open_file_name(nullptr, request);
+    const std::optional<QString> path = gui::services().open_file_name(nullptr, request);
     if (!path) return;
     const Terminal::LoadResult result = terminal_.load_file(QFile::encodeName(*path).toStdString());
     if (!result.loaded) {

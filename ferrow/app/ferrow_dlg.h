@@ -10,14 +10,13 @@ class QComboBox;
 
 namespace ferrow {
 class Terminal;
-class UiServices;
 }  // namespace ferrow
 
 class CFerrowDlg : public QDialog {
     Q_OBJECT
 
   public:
-    CFerrowDlg(ferrow::Terminal& terminal, ferrow::UiServices& services, QWidget* parent = nullptr);
+    explicit CFerrowDlg(ferrow::Terminal& terminal, QWidget* parent = nullptr);
 
     // The control with the given number, or null.
     QWidget* control(int control_id) const;
@@ -41,7 +40,6 @@ class CFerrowDlg : public QDialog {
     void OnSendFile();
 
     ferrow::Terminal& terminal_;
-    ferrow::UiServices& services_;
     QIcon m_hIcon;
     std::map<int, QWidget*> controls_;
     QComboBox* m_cmbComPort = nullptr;   // 1000
@@ -52,7 +50,7 @@ class CFerrowDlg : public QDialog {
 
 namespace ferrow {
 // Builds the template's controls in template order (also the tab order) and
-// returns them by control number. Sizes follow the dialog units of the font.
+// returns them by control number.
 std::map<int, QWidget*> build_dialog_controls(QDialog* dialog);
 QIcon terminal_icon();
 }  // namespace ferrow

@@ -1,37 +1,21 @@
 // Dialog template 102: the controls, their texts and places in dialog units.
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <algorithm>
-#include <vector>
 
 #include "control_ids.h"
-#include "controls.h"
 #include "ferrow_dlg.h"
+#include "gui/dialog_template.h"
 
 namespace ferrow {
 
 namespace {
 
-enum class Kind { Label, DropList, Button, MultiLineEdit, GroupBox, CheckBox, ReadOnlyEdit, Edit };
-
-struct TemplateEntry {
-    int id;  // 0 for static controls
-    Kind kind;
-    const char* text;
-    int x, y, w, h;
-};
+using gui::ControlSpec;
+using Kind = gui::ControlKind;
 
 // In template order.
-constexpr TemplateEntry kTemplate[] = {
+constexpr ControlSpec kTemplate[] = {
     {0, Kind::Label, "COM Port", 10, 8, 33, 9},
     {kIdComPort, Kind::DropList, "", 46, 6, 42, 43},
     {kIdOpenPort, Kind::Button, "Open COM Port", 174, 41, 58, 14},
@@ -69,77 +53,11 @@ constexpr TemplateEntry kTemplate[] = {
 constexpr int kDialogWidth = 239;
 constexpr int kDialogHeight = 289;
 
-// Dialog units of the dialog's font: a quarter of the average character
-// width across, an eighth of the character height down.
-struct DialogUnits {
-    explicit DialogUnits(const QFont& font) {
-        QFontMetrics m(font);
-        base_x = m.horizontalAdvance(
-                     QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                 52.0;
-        base_y = m.height();
-    }
-    int x(int du) const { return static_cast<int>(du * base_x / 4.0 + 0.5); }
-    int y(int du) const { return static_cast<int>(du * base_y / 8.0 + 0.5); }
-    double base_x;
-    double base_y;
-};
-
-QWidget* make_control(const TemplateEntry& entry, QDialog* dialog) {
-    const QString text = QString::fromUtf8(entry.text);
-    switch (entry.kind) {
-        case Kind::Label:
-            return new QLabel(text, dialog);
-        case Kind::GroupBox:
-            return new QGroupBox(text, dialog);
-        case Kind::Button: {
-            auto* b = new QPushButton(text, dialog);
-            b->setAutoDefault(false);  // Enter in an edit presses nothing
-            return b;
-        }
-        case Kind::CheckBox:
-            return new QCheckBox(text, dialog);
-        case Kind::DropList:
-            return new QComboBox(dialog);
-        case Kind::MultiLineEdit: {
-            auto* e = new QPlainTextEdit(dialog);
-            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            return e;
-        }
-        case Kind::ReadOnlyEdit: {
-            auto* e = new QLineEdit(dialog);
-            e->setReadOnly(true);
-            return e;
-        }
-        case Kind::Edit:
-            return new QLineEdit(dialog);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::map<int, QWidget*> build_dialog_controls(QDialog* dialog) {
-    const DialogUnits du(dialog->font());
-    dialog->setFixedSize(du.x(kDialogWidth), du.y(kDialogHeight));
-    std::map<int, QWidget*> controls;
-    std::vector<QWidget*> groups;
-    for (const TemplateEntry& entry : kTemplate) {
-        QWidget* w = make_control(entry, dialog);
-        // A drop-down list's height in the template includes its open list.
-        const int h = entry.kind == Kind::DropList ? std::max(du.y(12), w->sizeHint().height())
-                                                   : du.y(entry.h);
-        w->setGeometry(du.x(entry.x), du.y(entry.y), du.x(entry.w), h);
-        if (entry.kind == Kind::GroupBox) groups.push_back(w);
-        if (entry.id != 0) {
-            w->setProperty(kControlIdProperty, entry.id);
-            w->setObjectName(QStringLiteral("control%1").arg(entry.id));
-            controls[entry.id] = w;
-        }
-    }
-    // Group boxes only frame the controls drawn over them.
-    for (QWidget* g : groups) g->lower();
-    return controls;
+    gui::set_dialog_size(dialog, kDialogWidth, kDialogHeight);
+    return gui::build_controls(dialog, kTemplate);
 }
 
 QIcon terminal_icon() {

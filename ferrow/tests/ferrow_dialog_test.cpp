@@ -1,6 +1,6 @@
 // The dialog through real widgets (offscreen) with a pty registered as COM1
-// as the far end. A fake service answers message boxes and file dialogs and
-// keeps what was shown.
+// as the far end. The recording services answer message boxes and file
+// dialogs and keep what was shown.
 #include <termios.h>
 
 #include <QCheckBox>
@@ -14,60 +14,27 @@
 #include <deque>
 
 #include "control_ids.h"
-#include "controls.h"
 #include "dialog_display.h"
 #include "ferrow_dlg.h"
 #include "ferrow_test_env.h"
+#include "gui/controls.h"
 #include "platform/serial_port.h"
+#include "recording_services.h"
 #include "terminal.h"
-#include "ui_services.h"
 
 using namespace ferrow;
 using namespace ferrow::testing;
+using gui::control_text;
+using gui::find_control;
+using gui::testing::InstalledRecordingServices;
 using Bytes = std::vector<uint8_t>;
-
-namespace {
-
-struct Shown {
-    QWidget* owner;
-    QString caption;
-    QString text;
-    bool on_gui_thread;
-};
-
-class FakeServices : public UiServices {
-  public:
-    std::vector<Shown> shown;
-    std::deque<QString> file_answers;  // an empty answer cancels
-    std::vector<FileOpenRequest> file_requests;
-
-    void message_box(QWidget* owner, const QString& caption, const QString& text) override {
-        shown.push_back({owner, caption, text, QThread::currentThread() == qApp->thread()});
-    }
-    std::optional<QString> open_file_name(QWidget* owner, const FileOpenRequest& request) override {
-        if (owner != nullptr) qWarning("file dialog with an owner");
-        file_requests.push_back(request);
-        if (file_answers.empty()) return std::nullopt;
-        const QString answer = file_answers.front();
-        file_answers.pop_front();
-        if (answer.isEmpty()) return std::nullopt;
-        return answer;
-    }
-    QStringList texts() const {
-        QStringList out;
-        for (const auto& s : shown) out << s.text;
-        return out;
-    }
-};
-
-}  // namespace
 
 class FerrowDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolders> folders;
     std::unique_ptr<FarEnd> far;
-    std::unique_ptr<FakeServices> services;
+    std::unique_ptr<InstalledRecordingServices> services;
     std::unique_ptr<DialogDisplay> display;
     std::unique_ptr<Terminal> terminal;
     std::unique_ptr<CFerrowDlg> dialog;
@@ -97,10 +64,10 @@ class FerrowDialogTest : public QObject {
         folders = std::make_unique<TestFolders>();
         far = std::make_unique<FarEnd>();
         QVERIFY(far->ok());
-        services = std::make_unique<FakeServices>();
-        display = std::make_unique<DialogDisplay>(*services, QCoreApplication::applicationName());
+        services = std::make_unique<InstalledRecordingServices>();
+        display = std::make_unique<DialogDisplay>(QCoreApplication::applicationName());
         terminal = std::make_unique<Terminal>(*display);
-        dialog = std::make_unique<CFerrowDlg>(*terminal, *services);
+        dialog = std::make_unique<CFerrowDlg>(*terminal);
         display->bind(dialog.get());
         dialog->show();
     }
@@ -153,7 +120,7 @@ class FerrowDialogTest : public QObject {
         // Ticking Show Rx Data changes nothing visible.
         click(kIdShowRxData);
         QCOMPARE(terminal->globals().g_bShowRx.load(), 1);
-        QVERIFY(services->shown.empty());
+        QVERIFY(services->messages.empty());
     }
 
     void openConfiguresTheLine_data() {
@@ -181,8 +148,8 @@ class FerrowDialogTest : public QObject {
         list(kIdParity)->setCurrentIndex(parityIndex);
         click(kIdOpenPort);
         QCOMPARE(services->texts(), QStringList{"Open Successful"});
-        QCOMPARE(services->shown[0].owner, dialog.get());
-        QCOMPARE(services->shown[0].caption, QCoreApplication::applicationName());
+        QCOMPARE(services->messages[0].owner, dialog.get());
+        QCOMPARE(services->messages[0].caption, QCoreApplication::applicationName());
         QCOMPARE(text(kIdRxCounter), QString("0"));
 
         const termios tio = line();
@@ -203,15 +170,15 @@ class FerrowDialogTest : public QObject {
         click(kIdClosePort);  // a pty refuses DTR and RTS: nothing is said about that
         QTRY_COMPARE(services->texts(), QStringList({"Open Successful", "Write to file OK !"}));
         // The capture message comes from the receive thread, shown on the GUI thread.
-        QCOMPARE(services->shown[1].owner, nullptr);
-        QVERIFY(services->shown[1].on_gui_thread);
+        QCOMPARE(services->messages[1].owner, nullptr);
+        QVERIFY(services->messages[1].on_gui_thread);
         QVERIFY(workers_ended());
         QCOMPARE(TestFolders::read_file(folders->capture_file()), Bytes{});
         QCOMPARE(text(kIdRxCounter), QString("0"));
         QVERIFY(text(kIdRxTime).isEmpty());  // nothing arrived: never written
         click(kIdClosePort);
         QTest::qWait(50);
-        QCOMPARE(services->shown.size(), size_t(2));
+        QCOMPARE(services->messages.size(), size_t(2));
     }
 
     void openFailureShowsCodeAndPortAndCloseDoesNothing() {
@@ -278,16 +245,18 @@ class FerrowDialogTest : public QObject {
         click(kIdSendData);  // an empty edit writes nothing
         QVERIFY(far->drain(50).empty());
         QCOMPARE(text(kIdTxCounter), QString("E"));
-        QCOMPARE(services->shown.size(), size_t(2));
+        QCOMPARE(services->messages.size(), size_t(2));
     }
 
     void loadFileAndSendIt() {
         click(kIdLoadFile);  // cancelled: nothing changes
         QVERIFY(text(kIdFileSize).isEmpty());
-        QCOMPARE(services->file_requests.size(), size_t(1));
-        const FileOpenRequest& r = services->file_requests[0];
-        QCOMPARE(r.filter_name, QString("All files (*.*)"));
-        QCOMPARE(r.filter_pattern, QString("*.*"));
+        QCOMPARE(services->file_questions.size(), size_t(1));
+        QCOMPARE(services->file_questions[0].owner, nullptr);
+        const gui::FileRequest& r = services->file_questions[0].request;
+        QCOMPARE(r.filters.size(), 1);
+        QCOMPARE(r.filters[0].name, QString("All files (*.*)"));
+        QCOMPARE(r.filters[0].pattern, QString("*.*"));
         QCOMPARE(r.initial_name, QString("*.*"));
         QVERIFY(r.default_extension.isEmpty() && r.file_must_exist && r.hide_read_only);
 
@@ -309,7 +278,7 @@ class FerrowDialogTest : public QObject {
         QCOMPARE(far->receive(file.size()), file);
         QTRY_VERIFY(!text(kIdTxTime).isEmpty());
         QTRY_COMPARE(text(kIdTxCounter), QString("64"));
-        QCOMPARE(services->shown.size(), size_t(2));
+        QCOMPARE(services->messages.size(), size_t(2));
     }
 
     void exitEndsTheDialogAndStopsTheWorkers() {

@@ -8,17 +8,8 @@
 
 #include "dialog_display.h"
 #include "ferrow_dlg.h"
+#include "recording_services.h"
 #include "terminal.h"
-#include "ui_services.h"
-
-namespace {
-struct SilentServices : ferrow::UiServices {
-    void message_box(QWidget*, const QString&, const QString&) override {}
-    std::optional<QString> open_file_name(QWidget*, const ferrow::FileOpenRequest&) override {
-        return {};
-    }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,10 +17,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
-    SilentServices services;
-    ferrow::DialogDisplay display(services, QStringLiteral("ferrow"));
+    gui::testing::InstalledRecordingServices silent;  // no box ever opens
+    ferrow::DialogDisplay display(QStringLiteral("ferrow"));
     ferrow::Terminal terminal(display);
-    CFerrowDlg dialog(terminal, services);
+    CFerrowDlg dialog(terminal);
     display.bind(&dialog);
     dialog.show();
     app.processEvents();

@@ -1,32 +1,58 @@
 #include "cli_commands.h"
 
 #include <iomanip>
-#include <variant>
 
 #include "exit_codes.h"
 #include "platform/system.h"
 #include "reader_session.h"
-#include "tagwright/protocol/field_check.h"
-#include "tagwright/protocol/log_text.h"
-#include "tagwright/protocol/multi_reply.h"
-#include "tagwright/protocol/reply.h"
 #include "tagwright/protocol/rmc.h"
 #include "tagwright/protocol/tag_table.h"
+#include "tagwright/session/run_plan.h"
 #include "text_output.h"
 
 namespace tagwright::cli {
 
 namespace p = tagwright::protocol;
+namespace s = tagwright::session;
 
 namespace {
 
-// Reports a refused field the way the reader page words it.
-int refuse(const p::Refusal& refusal, std::ostream& err) {
-    err << terminal_text(refusal.text) << " [" << p::field_label(refusal.field) << "]\n";
-    return kExitRefused;
-}
+// Walks a plan on the reader: refusals and pre-process replies go to the
+// error stream, the command's own reply to the output.
+class CliHost : public s::PlanHost {
+  public:
+    CliHost(ReaderSession& session, std::ostream& out, std::ostream& err)
+        : session_(session), out_(out), err_(err) {}
 
-int no_reply(const ExchangeResult& r, std::ostream& err) {
+    void set_field(p::Field, const std::string&) override {}
+    void refuse(const s::Refuse& r) override {
+        err_ << terminal_text(r.refusal.text) << " [" << p::field_label(r.refusal.field) << "]\n";
+    }
+    void log_sent(const std::string& text) override { session_.log(text); }
+    void log_received(const std::string& text) override { session_.log(text); }
+    s::ExchangeResult transfer(const s::Exchange& exchange) override {
+        return session_.transfer(exchange);
+    }
+    void show(const s::Exchange& exchange, const s::ReplyShown& shown, bool last) override {
+        if (quiet_) return;
+        if (last) {
+            out_ << terminal_text(shown.interpretation.text) << "\n";
+        } else {
+            err_ << p::command_name(exchange.command.kind) << ": "
+                 << terminal_text(shown.interpretation.text) << "\n";
+        }
+    }
+    // The caller prints the replies itself.
+    void set_quiet(bool quiet) { quiet_ = quiet; }
+
+  private:
+    ReaderSession& session_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool quiet_ = false;
+};
+
+int no_reply(const s::ExchangeResult& r, std::ostream& err) {
     if (r.write_result == 6) {
         err << "No reply: the port is not open.\n";
     } else if (r.write_result == -1) {
@@ -37,28 +63,15 @@ int no_reply(const ExchangeResult& r, std::ostream& err) {
     return kExitNoReply;
 }
 
-// Exit code of an interpreted reply: data and plain replies are success; so
-// is a write that reports its words written without an error code.
-int outcome(const p::Interpretation& shown, const std::string& reply) {
-    switch (shown.kind) {
-        case p::ReplyKind::Data:
-        case p::ReplyKind::AsReceived:
-            return kExitSuccess;
-        case p::ReplyKind::PartialWrite:
-            return p::strip_line_feeds(reply).rfind('Z', 0) == 0 ? kExitSuccess : kExitReaderError;
-        default:
-            return kExitReaderError;
-    }
+// Exit code of a plan that ran.
+int exit_code(const s::PlanResult& result, std::ostream& err) {
+    if (result.refused) return kExitRefused;
+    if (!result.shown) return no_reply(result.last, err);
+    return result.shown->outcome == s::Outcome::Success ? kExitSuccess : kExitReaderError;
 }
 
-// Sends a command, prints its interpreted reply.
-int send_and_show(ReaderSession& session, const p::Command& command, std::ostream& out,
-                  std::ostream& err) {
-    ExchangeResult r = session.exchange(command, p::tx_log_text(command.frame));
-    if (!r.replied) return no_reply(r, err);
-    p::Interpretation shown = p::interpret(command.kind, r.reply);
-    out << terminal_text(shown.text) << "\n";
-    return outcome(shown, r.reply);
+int run(const s::Plan& plan, CliHost& host, std::ostream& err) {
+    return exit_code(s::run_plan(plan, host), err);
 }
 
 std::optional<p::Bank> bank_arg(const std::string& text, std::ostream& err) {
@@ -68,47 +81,61 @@ std::optional<p::Bank> bank_arg(const std::string& text, std::ostream& err) {
     return bank;
 }
 
-// The pre-process of Read and Write: the access password or Select. A refused
-// password ends the command; Select runs as its own command does, refusals
-// included, and the command goes on whatever it did. A bank name that names
-// no bank is a mistake on the command line and ends the command.
-int pre_process(ReaderSession& session, const CliOptions& o, std::ostream& err) {
+// The reader page's fields as the command line fills them. False when a bank
+// name names no bank.
+bool fill_fields(const CliOptions& o, s::ReaderFields& f, std::ostream& err) {
     if (o.password) {
-        std::string password = *o.password;
-        p::Checked checked = p::check_access_password(password);
-        if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
-        const auto& command = std::get<p::Command>(checked);
-        ExchangeResult reply = session.exchange(command, p::tx_log_text(command.frame));
-        if (reply.replied)
-            err << "password: " << terminal_text(p::interpret(command.kind, reply.reply).text)
-                << "\n";
+        f.password_pre_process = true;
+        f.access_password = *o.password;
     } else if (o.select) {
-        const auto& s = *o.select;
-        auto bank = bank_arg(s[0], err);
-        if (!bank) return kExitRefused;
-        p::SelectFields fields{*bank, s[1], s[2], s[3]};
-        p::Checked checked = p::check_select(fields);
-        if (auto* r = std::get_if<p::Refusal>(&checked)) {
-            refuse(*r, err);
-            return kExitSuccess;
-        }
-        const auto& command = std::get<p::Command>(checked);
-        ExchangeResult reply = session.exchange(command, p::tx_log_text(command.frame));
-        if (reply.replied) err << "select: " << terminal_text(reply.reply) << "\n";
+        const auto& sel = *o.select;
+        auto bank = bank_arg(sel[0], err);
+        if (!bank) return false;
+        f.select_pre_process = true;
+        f.select_bank = static_cast<int>(*bank);
+        f.bit_address = sel[1];
+        f.bit_length = sel[2];
+        f.bit_data = sel[3];
     }
-    return kExitSuccess;
+    const std::string& c = o.command;
+    const auto& a = o.args;
+    if (c == "read" || c == "write" || c == "select") {
+        auto bank = bank_arg(a[0], err);
+        if (!bank) return false;
+        if (c == "select") {
+            // The command's own select, not a pre-process.
+            f.select_pre_process = false;
+            f.select_bank = static_cast<int>(*bank);
+            f.bit_address = a[1];
+            f.bit_length = a[2];
+            f.bit_data = a[3];
+        } else {
+            f.bank = static_cast<int>(*bank);
+            f.address = a[1];
+            f.length = a[2];
+            if (c == "write") f.write_data = a[3];
+        }
+    } else if (c == "password") {
+        f.access_password = a[0];
+    } else if (c == "lock") {
+        f.lock_mask = a[0];
+        f.lock_action = a[1];
+    } else if (c == "kill") {
+        f.kill_password = a[0];
+        f.recommission_bits = a[1];
+    }
+    return true;
 }
 
-int cmd_info(ReaderSession& session, std::ostream& out, std::ostream& err) {
+int cmd_info(ReaderSession& session, CliHost& host, std::ostream& out, std::ostream& err) {
     out << "Port: " << session.port() << " , 38400, n, 8, 1\n";
+    host.set_quiet(true);
     // As the main window fills them: read whatever the write returned.
-    const p::Command version = p::version_command();
-    ExchangeResult v = session.exchange(version, p::tx_log_text(version.frame), true);
-    out << "Firmware version: " << (v.replied ? terminal_text(v.reply) : "") << "\n";
-    const p::Command id = p::reader_id_command();
-    ExchangeResult r = session.exchange(id, p::tx_log_text(id.frame), true);
-    out << "Reader ID: " << (r.replied ? terminal_text(r.reply) : "") << "\n";
-    if (!v.replied || !r.replied) return no_reply(v.replied ? r : v, err);
+    const s::PlanResult v = s::run_plan(s::plan_version(), host);
+    out << "Firmware version: " << (v.last.replied ? terminal_text(v.last.reply) : "") << "\n";
+    const s::PlanResult r = s::run_plan(s::plan_reader_id(), host);
+    out << "Reader ID: " << (r.last.replied ? terminal_text(r.last.reply) : "") << "\n";
+    if (!v.last.replied || !r.last.replied) return no_reply(v.last.replied ? r.last : v.last, err);
     return kExitSuccess;
 }
 
@@ -123,18 +150,18 @@ void print_table(const p::TagTable& table, std::ostream& out) {
     out << std::right;
 }
 
-int cmd_inventory(ReaderSession& session, const CliOptions& o, std::ostream& out,
-                  std::ostream& err) {
+int cmd_inventory(const CliOptions& o, CliHost& host, std::ostream& out, std::ostream& err) {
     p::TagTable table;
-    const p::Command command = p::multi_command();
+    const s::Plan plan = s::plan_multi();
+    host.set_quiet(true);
     int answered = 0;
     for (int cycle = 1; cycle <= o.repeat; ++cycle) {
-        ExchangeResult r = session.exchange(command, p::tx_log_text(command.frame));
-        if (r.replied) {
+        const s::PlanResult r = s::run_plan(plan, host);
+        if (r.last.replied) {
             ++answered;
-            table.merge_reply(r.reply);
+            table.merge_reply(r.last.reply);
         } else {
-            no_reply(r, err);
+            no_reply(r.last, err);
         }
         if (o.repeat > 1) out << "Cycle " << cycle << " of " << o.repeat << "\n";
         print_table(table, out);
@@ -149,49 +176,7 @@ int cmd_inventory(ReaderSession& session, const CliOptions& o, std::ostream& out
     return answered > 0 ? kExitSuccess : kExitNoReply;
 }
 
-int cmd_read(ReaderSession& session, const CliOptions& o, std::ostream& out, std::ostream& err) {
-    auto bank = bank_arg(o.args[0], err);
-    if (!bank) return kExitRefused;
-    if (int code = pre_process(session, o, err); code != kExitSuccess) return code;
-    p::ReadFields fields{*bank, o.args[1], o.args[2]};
-    p::Checked checked = p::check_read(fields);
-    if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
-    return send_and_show(session, std::get<p::Command>(checked), out, err);
-}
-
-int cmd_write(ReaderSession& session, const CliOptions& o, std::ostream& out, std::ostream& err) {
-    auto bank = bank_arg(o.args[0], err);
-    if (!bank) return kExitRefused;
-    p::WriteFields fields{*bank, o.args[1], o.args[2], o.args[3]};
-    // The write's own checks come before the pre-process.
-    p::Checked checked = p::check_write(fields);
-    if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
-    if (int code = pre_process(session, o, err); code != kExitSuccess) return code;
-    return send_and_show(session, std::get<p::Command>(checked), out, err);
-}
-
-int cmd_select(ReaderSession& session, const CliOptions& o, std::ostream& out, std::ostream& err) {
-    auto bank = bank_arg(o.args[0], err);
-    if (!bank) return kExitRefused;
-    p::SelectFields fields{*bank, o.args[1], o.args[2], o.args[3]};
-    p::Checked checked = p::check_select(fields);
-    if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
-    const auto& command = std::get<p::Command>(checked);
-    ExchangeResult r = session.exchange(command, p::tx_log_text(command.frame));
-    if (!r.replied) return no_reply(r, err);
-    out << terminal_text(r.reply) << "\n";  // only logged on the page
-    return kExitSuccess;
-}
-
-template <class Fields, class Check>
-int checked_command(ReaderSession& session, Fields fields, Check check, std::ostream& out,
-                    std::ostream& err) {
-    p::Checked checked = check(fields);
-    if (auto* r = std::get_if<p::Refusal>(&checked)) return refuse(*r, err);
-    return send_and_show(session, std::get<p::Command>(checked), out, err);
-}
-
-int cmd_rmc(ReaderSession& session, const std::string& name, std::ostream& out, std::ostream& err) {
+int cmd_rmc(const std::string& name, CliHost& host, std::ostream& out, std::ostream& err) {
     const p::RmcKey* key = p::find_rmc_key(name);
     if (!key) {
         err << "Unknown key \"" << name << "\": use";
@@ -199,16 +184,11 @@ int cmd_rmc(ReaderSession& session, const std::string& name, std::ostream& out, 
         err << ".\n";
         return kExitUsage;
     }
-    const p::Command command = p::rmc_command(key->line);
-    ExchangeResult r = session.exchange(command, p::rmc_log_text(key->line));
-    if (r.write_result != 0) return no_reply(r, err);
-    if (key->long_press) {
-        // The reader answers a long press after about five seconds.
-        platform::sleep_ms(4950 + 90);
-        r = session.read_reply(command);
-    }
-    if (!r.replied) return no_reply(r, err);
-    out << terminal_text(r.reply) << "\n";
+    bool power_on = false;
+    host.set_quiet(true);
+    const s::PlanResult r = s::run_plan(s::plan_rmc_key(*key, power_on), host);
+    if (!r.last.replied) return no_reply(r.last, err);
+    out << terminal_text(r.last.reply) << "\n";
     return kExitSuccess;
 }
 
@@ -217,27 +197,23 @@ int cmd_rmc(ReaderSession& session, const std::string& name, std::ostream& out, 
 int run_command(const CliOptions& o, std::ostream& out, std::ostream& err) {
     ReaderSession session(o, err);
     if (o.command == "discover") return session.discover(out);
+    s::ReaderFields fields;
+    if (!fill_fields(o, fields, err)) return kExitRefused;
     if (int code = session.connect(); code != kExitSuccess) return code;
+    CliHost host(session, out, err);
 
     const std::string& c = o.command;
-    if (c == "info") return cmd_info(session, out, err);
-    if (c == "epc") return send_and_show(session, p::epc_command(), out, err);
-    if (c == "tid") return send_and_show(session, p::tid_command(), out, err);
-    if (c == "inventory") return cmd_inventory(session, o, out, err);
-    if (c == "select") return cmd_select(session, o, out, err);
-    if (c == "read") return cmd_read(session, o, out, err);
-    if (c == "write") return cmd_write(session, o, out, err);
-    if (c == "password") {
-        std::string password = o.args[0];
-        return checked_command(session, password, p::check_access_password, out, err);
-    }
-    if (c == "lock")
-        return checked_command(session, p::LockFields{o.args[0], o.args[1]}, p::check_lock, out,
-                               err);
-    if (c == "kill")
-        return checked_command(session, p::KillFields{o.args[0], o.args[1]}, p::check_kill, out,
-                               err);
-    if (c == "rmc") return cmd_rmc(session, o.args[0], out, err);
+    if (c == "info") return cmd_info(session, host, out, err);
+    if (c == "epc") return run(s::plan_epc(), host, err);
+    if (c == "tid") return run(s::plan_tid(), host, err);
+    if (c == "inventory") return cmd_inventory(o, host, out, err);
+    if (c == "select") return run(s::plan_select(fields), host, err);
+    if (c == "read") return run(s::plan_read(fields), host, err);
+    if (c == "write") return run(s::plan_write(fields), host, err);
+    if (c == "password") return run(s::plan_access_password(fields), host, err);
+    if (c == "lock") return run(s::plan_lock(fields), host, err);
+    if (c == "kill") return run(s::plan_kill(fields), host, err);
+    if (c == "rmc") return cmd_rmc(o.args[0], host, out, err);
     err << "unknown command " << c << "\n";
     return kExitUsage;
 }

@@ -1,6 +1,7 @@
 #include "reader_session.h"
 
 #include "exit_codes.h"
+#include "tagwright/session/link_transfer.h"
 
 namespace tagwright::cli {
 
@@ -80,25 +81,8 @@ void ReaderSession::log(const std::string& text) {
     if (!options_.log_file.empty()) log_writer_.write(text, options_.log_file);
 }
 
-ExchangeResult ReaderSession::exchange(const protocol::Command& command,
-                                       const std::string& tx_log_text, bool read_always) {
-    ExchangeResult result;
-    log(tx_log_text);
-    result.write_result =
-        app_.WriteCMD(command.write_reply_type, command.frame.data(),
-                      static_cast<int>(command.frame.size()), command.write_timeout_ms);
-    if (result.write_result != 0 && !read_always) return result;
-    ExchangeResult read = read_reply(command);
-    read.write_result = result.write_result;
-    return read;
-}
-
-ExchangeResult ReaderSession::read_reply(const protocol::Command& command) {
-    ExchangeResult result;
-    result.replied =
-        app_.ReadCMD(command.read_reply_type, result.reply, command.read_timeout_ms) == 1;
-    if (result.replied) log(result.reply);
-    return result;
+ExchangeResult ReaderSession::transfer(const session::Exchange& exchange) {
+    return session::link_transfer(app_, exchange);
 }
 
 }  // namespace tagwright::cli

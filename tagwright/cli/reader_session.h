@@ -13,14 +13,11 @@
 #include "sim/uhf_reader_sim.h"
 #include "tagwright/protocol/command.h"
 #include "tagwright/protocol/log_file.h"
+#include "tagwright/session/exchange.h"
 
 namespace tagwright::cli {
 
-struct ExchangeResult {
-    int write_result = 0;  // WriteCMD's result: 0, 6 or -1
-    bool replied = false;
-    std::string reply;  // as received
-};
+using session::ExchangeResult;
 
 class ReaderSession {
   public:
@@ -37,12 +34,8 @@ class ReaderSession {
 
     const std::string& port() const { return port_; }
 
-    // One exchange. `tx_log_text` is the sent line as the log shows it. With
-    // `read_always`, the reply is read whatever the write returned.
-    ExchangeResult exchange(const protocol::Command& command, const std::string& tx_log_text,
-                            bool read_always = false);
-    // Reads one more reply of `command` (for the long press of a key).
-    ExchangeResult read_reply(const protocol::Command& command);
+    // One exchange on the link, without logging.
+    ExchangeResult transfer(const session::Exchange& exchange);
     // Appends a line to the log file, if there is one.
     void log(const std::string& text);
 

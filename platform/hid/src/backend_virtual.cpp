@@ -2,11 +2,8 @@
 // handle, with a receive thread that keeps the input queue the way the
 // system's HID driver keeps it (bounded by the input buffer count, oldest
 // report dropped first).
-#include <dirent.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,14 +13,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "device.h"
 #include "platform/hid_virtual.h"
+#include "platform/registry.h"
 #include "platform/system.h"
 #include "virtual_protocol.h"
 
@@ -35,20 +31,7 @@ constexpr int kHelloTimeoutMs = 2000;
 constexpr int kFeatureReplyTimeoutMs = 2000;
 constexpr const char* kRegistrationSuffix = ".hid";
 constexpr const char* kSocketSuffix = ".sock";
-
-bool ends_with(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool owner_alive(long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-bool is_socket(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
+constexpr const char* kFolderName = "hid";
 
 class VirtualClient final : public Device {
   public:
@@ -214,30 +197,22 @@ class VirtualClient final : public Device {
 }  // namespace
 
 std::string virtual_registration_dir() {
-    return runtime_dir() + "/hid";
+    return runtime_dir() + "/" + kFolderName;
 }
 
 bool virtual_enumerate(std::vector<DeviceInfo>& out) {
     out.clear();
-    std::string dir = virtual_registration_dir();
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return true;  // nothing registered yet
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(d)) {
-        std::string file = entry->d_name;
-        if (!ends_with(file, kRegistrationSuffix)) continue;
-        std::string name = file.substr(0, file.size() - std::strlen(kRegistrationSuffix));
-        if (wire::is_valid_name(name)) names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end(), wire::natural_less);
-    for (const auto& name : names) {
-        std::ifstream in(dir + "/" + name + kRegistrationSuffix);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto reg = wire::parse_registration(text.str());
-        std::string socket_path = dir + "/" + name + kSocketSuffix;
-        if (!reg || !owner_alive(reg->pid) || !is_socket(socket_path)) continue;
+    const auto dir = registry::folder_for_reading(kFolderName);
+    if (!dir) return true;  // nothing registered yet, or a folder not to be trusted
+    for (const auto& name : registry::entry_names(*dir, kRegistrationSuffix)) {
+        if (!wire::is_valid_name(name)) continue;
+        const auto text = registry::read_entry(*dir + "/" + name + kRegistrationSuffix);
+        if (!text) continue;
+        const auto reg = wire::parse_registration(*text);
+        const std::string socket_path = *dir + "/" + name + kSocketSuffix;
+        if (!reg || !registry::process_alive(static_cast<uint64_t>(reg->pid)) ||
+            !registry::is_own_socket(socket_path))
+            continue;
         const auto& c = reg->config;
         out.push_back(
             {kVirtualPathPrefix + socket_path, c.vendor_id, c.product_id, c.usage_page, c.usage});

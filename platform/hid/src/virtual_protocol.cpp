@@ -5,8 +5,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <sstream>
+#include <cstdio>
+
+#include "platform/registry.h"
 
 namespace platform::hid::wire {
 
@@ -46,15 +47,6 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
 
 uint16_t get16(const std::vector<uint8_t>& in, size_t at) {
     return static_cast<uint16_t>(in[at] | (in[at + 1] << 8));
-}
-
-std::optional<long> parse_number(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0' || value < 0) return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -114,47 +106,55 @@ bool decode_hello(const std::vector<uint8_t>& p, VirtualDeviceConfig& c) {
 }
 
 std::string format_registration(const VirtualDeviceConfig& c, long pid) {
-    std::ostringstream out;
-    out << std::hex << std::showbase << "vendor=" << c.vendor_id << "\nproduct=" << c.product_id
-        << "\nversion=" << c.version << "\nusage_page=" << c.usage_page << "\nusage=" << c.usage
-        << std::dec << std::noshowbase << "\ninput_length=" << c.input_report_length
-        << "\noutput_length=" << c.output_report_length
-        << "\nfeature_length=" << c.feature_report_length << "\npid=" << pid << "\n";
-    return out.str();
+    auto hex = [](uint16_t v) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(v));
+        return std::string(buf);
+    };
+    return registry::format_entry({{"vendor", hex(c.vendor_id)},
+                                   {"product", hex(c.product_id)},
+                                   {"version", hex(c.version)},
+                                   {"usage_page", hex(c.usage_page)},
+                                   {"usage", hex(c.usage)},
+                                   {"input_length", std::to_string(c.input_report_length)},
+                                   {"output_length", std::to_string(c.output_report_length)},
+                                   {"feature_length", std::to_string(c.feature_report_length)},
+                                   {"pid", std::to_string(pid)}});
 }
 
 std::optional<Registration> parse_registration(const std::string& text) {
+    const auto fields = registry::parse_entry(text);
+    if (!fields) return std::nullopt;
     Registration r;
-    bool have_vendor = false, have_product = false, have_pid = false;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
-        auto value = parse_number(line.substr(eq + 1));
+    struct Field {
+        const char* key;
+        uint16_t* target;
+        bool required;
+    };
+    const Field numbers[] = {{"vendor", &r.config.vendor_id, true},
+                             {"product", &r.config.product_id, true},
+                             {"version", &r.config.version, false},
+                             {"usage_page", &r.config.usage_page, false},
+                             {"usage", &r.config.usage, false},
+                             {"input_length", &r.config.input_report_length, false},
+                             {"output_length", &r.config.output_report_length, false},
+                             {"feature_length", &r.config.feature_report_length, false}};
+    for (const Field& f : numbers) {
+        auto it = fields->find(f.key);
+        if (it == fields->end()) {
+            if (f.required) return std::nullopt;
+            continue;
+        }
+        // A value wider than its field is refused, not cut to size.
+        auto value = registry::parse_number(it->second, 0xFFFF);
         if (!value) return std::nullopt;
-        auto v16 = static_cast<uint16_t>(*value & 0xFFFF);
-        if (key == "vendor")
-            r.config.vendor_id = v16, have_vendor = true;
-        else if (key == "product")
-            r.config.product_id = v16, have_product = true;
-        else if (key == "version")
-            r.config.version = v16;
-        else if (key == "usage_page")
-            r.config.usage_page = v16;
-        else if (key == "usage")
-            r.config.usage = v16;
-        else if (key == "input_length")
-            r.config.input_report_length = v16;
-        else if (key == "output_length")
-            r.config.output_report_length = v16;
-        else if (key == "feature_length")
-            r.config.feature_report_length = v16;
-        else if (key == "pid")
-            r.pid = *value, have_pid = true;
+        *f.target = static_cast<uint16_t>(*value);
     }
-    if (!have_vendor || !have_product || !have_pid) return std::nullopt;
+    auto pid = fields->find("pid");
+    if (pid == fields->end()) return std::nullopt;
+    auto value = registry::parse_number(pid->second, registry::kMaxPid);
+    if (!value || *value == 0) return std::nullopt;
+    r.pid = static_cast<long>(*value);
     return r;
 }
 
@@ -168,28 +168,7 @@ bool is_valid_name(const std::string& name) {
 }
 
 bool natural_less(const std::string& a, const std::string& b) {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        bool da = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
-        bool db = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
-        if (da && db) {
-            size_t ei = i, ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
-            std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
-            na.erase(0, std::min(na.find_first_not_of('0'), na.size()));
-            nb.erase(0, std::min(nb.find_first_not_of('0'), nb.size()));
-            if (na.size() != nb.size()) return na.size() < nb.size();
-            if (na != nb) return na < nb;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (a[i] != b[j]) return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
+    return registry::natural_less(a, b);
 }
 
 }  // namespace platform::hid::wire

@@ -2,9 +2,7 @@
 // serves every connection on one thread.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -13,12 +11,11 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "platform/hid_virtual.h"
+#include "platform/registry.h"
 #include "platform/system.h"
 #include "virtual_protocol.h"
 
@@ -26,34 +23,11 @@ namespace platform::hid {
 
 namespace {
 
-bool make_dir(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    return false;
-}
-
-bool make_dirs(const std::string& dir) {
-    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1))
-        make_dir(dir.substr(0, at));
-    return make_dir(dir);
-}
-
-bool write_file_atomically(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << text;
-        if (!out.flush()) return false;
-    }
-    return ::rename(tmp.c_str(), path.c_str()) == 0;
-}
-
 bool live_registration_exists(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto reg = wire::parse_registration(text.str());
-    return reg && (::kill(static_cast<pid_t>(reg->pid), 0) == 0 || errno == EPERM);
+    const auto text = registry::read_entry(file);
+    if (!text) return false;
+    const auto reg = wire::parse_registration(*text);
+    return reg && registry::process_alive(static_cast<uint64_t>(reg->pid));
 }
 
 // What the server keeps for one open handle.
@@ -172,11 +146,9 @@ std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& 
         set_last_error(error::kInvalidParameter);
         return nullptr;
     }
-    std::string dir = virtual_registration_dir();
-    if (!make_dirs(dir)) {
-        set_last_error_from_errno(errno);
-        return nullptr;
-    }
+    const auto folder = registry::make_folder("hid");
+    if (!folder) return nullptr;
+    const std::string& dir = *folder;
     auto impl = std::make_unique<Impl>(config, handler);
     impl->socket_path = dir + "/" + config.name + ".sock";
     impl->registration_path = dir + "/" + config.name + ".hid";
@@ -200,9 +172,8 @@ std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& 
         std::unique_ptr<VirtualDevice> cleanup(new VirtualDevice(std::move(impl)));
         return nullptr;
     }
-    if (!write_file_atomically(impl->registration_path,
+    if (!registry::write_entry(impl->registration_path,
                                wire::format_registration(config, ::getpid()))) {
-        set_last_error_from_errno(errno);
         std::unique_ptr<VirtualDevice> cleanup(new VirtualDevice(std::move(impl)));
         return nullptr;
     }

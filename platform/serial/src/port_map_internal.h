@@ -1,6 +1,7 @@
 // Pieces of the port map shared by its two sources.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ std::vector<PortMapEntry> sysfs_ports();
 std::vector<PortMapEntry> registered_ports();
 
 // Parses one registration file's text; false when it is malformed.
-bool parse_registration(const std::string& text, PortMapEntry& entry, long& pid);
+// pid is 0 when the entry names no owner.
+bool parse_registration(const std::string& text, PortMapEntry& entry, uint64_t& pid);
 
 }  // namespace platform::serial::detail

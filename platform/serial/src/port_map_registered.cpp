@@ -1,20 +1,20 @@
 // Ports that virtual devices register in the runtime directory.
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 
+#include "platform/registry.h"
 #include "platform/system.h"
 #include "port_map_internal.h"
 
 namespace platform::serial {
+
+namespace {
+constexpr const char* kSuffix = ".port";
+constexpr const char* kFolderName = "serial";
+}  // namespace
 
 namespace detail {
 
@@ -26,57 +26,29 @@ bool same_port_name(const std::string& a, const std::string& b) {
 }
 
 bool port_name_less(const std::string& a, const std::string& b) {
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        auto ca = static_cast<unsigned char>(a[i]);
-        auto cb = static_cast<unsigned char>(b[j]);
-        if (std::isdigit(ca) && std::isdigit(cb)) {
-            size_t ei = i, ej = j;
-            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
-            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
-            std::string da = a.substr(i, ei - i), db = b.substr(j, ej - j);
-            da.erase(0, std::min(da.find_first_not_of('0'), da.size()));
-            db.erase(0, std::min(db.find_first_not_of('0'), db.size()));
-            if (da.size() != db.size()) return da.size() < db.size();
-            if (da != db) return da < db;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        int la = std::tolower(ca), lb = std::tolower(cb);
-        if (la != lb) return la < lb;
-        ++i;
-        ++j;
-    }
-    if ((a.size() - i) != (b.size() - j)) return (a.size() - i) < (b.size() - j);
-    return a < b;  // total order for names equal but for case or zeros
+    return registry::natural_less(a, b);
 }
 
-bool parse_registration(const std::string& text, PortMapEntry& entry, long& pid) {
-    std::istringstream in(text);
-    std::string line;
+bool parse_registration(const std::string& text, PortMapEntry& entry, uint64_t& pid) {
     pid = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos) return false;
-        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        for (char c : value) {
-            if (std::iscntrl(static_cast<unsigned char>(c))) return false;
-        }
-        if (key == "device") {
-            entry.device_name = value;
-        } else if (key == "path") {
-            entry.path = value;
-        } else if (key == "pid") {
-            if (value.empty() || value.size() > 10 ||
-                !std::all_of(value.begin(), value.end(),
-                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-                return false;
-            pid = std::stol(value);
-        }
-        // Unknown keys are left for newer writers.
+    const auto fields = registry::parse_entry(text);
+    if (!fields) return false;
+    // Unknown keys are left for newer writers.
+    auto field = [&](const char* key) -> const std::string* {
+        auto it = fields->find(key);
+        return it == fields->end() ? nullptr : &it->second;
+    };
+    if (const std::string* d = field("device")) entry.device_name = *d;
+    if (const std::string* p = field("path")) entry.path = *p;
+    if (const std::string* p = field("pid")) {
+        // Decimal only, and never cut to the width of a process id.
+        if (p->empty() || !std::all_of(p->begin(), p->end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            return false;
+        auto value = registry::parse_number(*p, registry::kMaxPid);
+        if (!value || *value == 0) return false;
+        pid = *value;
     }
     // The device name travels in a 256-byte buffer with its terminator.
     return !entry.device_name.empty() && entry.device_name.size() <= 255 && !entry.path.empty() &&
@@ -84,68 +56,34 @@ bool parse_registration(const std::string& text, PortMapEntry& entry, long& pid)
 }
 
 namespace {
-bool owner_alive(long pid) {
-    if (pid <= 0) return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 bool path_exists(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0;
-}
-constexpr const char* kSuffix = ".port";
-constexpr size_t kMaxEntryBytes = 4096;
-
-// Reads a registration file: a regular file of at most kMaxEntryBytes. A
-// FIFO, a device or a link to one is refused without blocking or reading it.
-bool read_small_file(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              st.st_size <= static_cast<off_t>(kMaxEntryBytes);
-    if (ok) {
-        char buf[kMaxEntryBytes + 1];
-        const ssize_t got = ::read(fd, buf, sizeof buf);
-        ok = got >= 0 && static_cast<size_t>(got) <= kMaxEntryBytes;
-        if (ok) text.assign(buf, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return ok;
 }
 }  // namespace
 
 std::vector<PortMapEntry> registered_ports() {
     std::vector<PortMapEntry> out;
-    const std::string dir = registration_dir();
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-        std::string file = e->d_name;
-        const size_t suffix = std::char_traits<char>::length(kSuffix);
-        if (file.size() <= suffix || file.compare(file.size() - suffix, suffix, kSuffix) != 0)
-            continue;
-        std::string port = file.substr(0, file.size() - suffix);
+    const auto dir = registry::folder_for_reading(kFolderName);
+    if (!dir) return out;
+    for (const std::string& port : registry::entry_names(*dir, kSuffix)) {
         if (!is_valid_port_name(port)) continue;
-        std::string text;
-        if (!read_small_file(dir + "/" + file, text)) continue;
+        const auto text = registry::read_entry(*dir + "/" + port + kSuffix);
+        if (!text) continue;
         PortMapEntry entry;
-        long pid = 0;
-        if (!parse_registration(text, entry, pid)) continue;
-        if (!owner_alive(pid) || !path_exists(entry.path)) continue;
+        uint64_t pid = 0;
+        if (!parse_registration(*text, entry, pid)) continue;
+        if ((pid != 0 && !registry::process_alive(pid)) || !path_exists(entry.path)) continue;
         entry.port_name = port;
         out.push_back(std::move(entry));
     }
-    ::closedir(d);
-    std::sort(out.begin(), out.end(), [](const PortMapEntry& a, const PortMapEntry& b) {
-        return port_name_less(a.port_name, b.port_name);
-    });
     return out;
 }
 
 }  // namespace detail
 
 std::string registration_dir() {
-    return runtime_dir() + "/serial";
+    return runtime_dir() + "/" + kFolderName;
 }
 
 bool is_valid_port_name(const std::string& name) {
@@ -166,51 +104,19 @@ std::vector<PortMapEntry> port_map() {
     return all;
 }
 
-namespace {
-bool make_dirs(const std::string& dir) {
-    std::string partial;
-    std::istringstream parts(dir);
-    std::string piece;
-    if (!dir.empty() && dir[0] == '/') partial = "";
-    while (std::getline(parts, piece, '/')) {
-        if (piece.empty()) continue;
-        partial += "/" + piece;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-}  // namespace
-
 std::optional<PortRegistration> PortRegistration::create(const PortMapEntry& entry) {
     if (!is_valid_port_name(entry.port_name) || entry.device_name.empty() ||
-        entry.device_name.size() > 255 || entry.path.empty() || entry.path[0] != '/') {
+        entry.device_name.size() > 255 || entry.path.empty() || entry.path[0] != '/' ||
+        !registry::parse_entry("device=" + entry.device_name + "\npath=" + entry.path)) {
         set_last_error(error::kInvalidParameter);
         return std::nullopt;
     }
-    const std::string dir = registration_dir();
-    if (!make_dirs(dir)) {
-        set_last_error_from_errno(errno);
-        return std::nullopt;
-    }
-    const std::string file = dir + "/" + entry.port_name + ".port";
-    const std::string tmp = dir + "/." + entry.port_name + "." + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << "device=" << entry.device_name << "\n"
-            << "path=" << entry.path << "\n"
-            << "pid=" << ::getpid() << "\n";
-        if (!out) {
-            set_last_error(error::kAccessDenied);
-            ::unlink(tmp.c_str());
-            return std::nullopt;
-        }
-    }
-    // Atomic: readers see the old entry or the whole new one.
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        set_last_error_from_errno(errno);
-        ::unlink(tmp.c_str());
-        return std::nullopt;
-    }
+    const auto dir = registry::make_folder(kFolderName);
+    if (!dir) return std::nullopt;
+    const std::string file = *dir + "/" + entry.port_name + kSuffix;
+    const std::string text = registry::format_entry(
+        {{"device", entry.device_name}, {"path", entry.path}, {"pid", std::to_string(::getpid())}});
+    if (!registry::write_entry(file, text)) return std::nullopt;
     return PortRegistration(file);
 }
 

@@ -11,6 +11,8 @@
 #include "platform/pty.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
+#include "platform/system.h"
+#include "uhf_test/support.h"
 
 namespace fs = std::filesystem;
 using namespace platform::serial;
@@ -82,6 +84,13 @@ TEST_F(PortMapFixture, RegisteredEntriesAreOrderedAndCheckedAndResolve) {
     write_entry("COM7", "device=\\Device\\X\npath=" + path + "\npid=12ab\n");
     write_entry("bad name", "device=\\Device\\X\npath=" + path + "\n");
     write_entry("COM8", "device=" + std::string(300, 'D') + "\npath=" + path + "\n");
+    write_entry("COM9", "device=\\Device\\X\npath=" + path +
+                            "\n\x7f"
+                            "ELF\x02\x01\n");
+    // A pid wider than 32 bits must not wrap to a live one.
+    write_entry("COM11", "device=\\Device\\X\npath=" + path + "\npid=" +
+                             std::to_string((1ull << 32) + static_cast<uint64_t>(getpid())) + "\n");
+    write_entry("COM12", "path=" + path + "\n");  // no device name
     auto ports = port_map();
     ASSERT_EQ(ports.size(), 2u);
     EXPECT_EQ(ports[0].port_name, "COM2");
@@ -105,6 +114,36 @@ TEST_F(PortMapFixture, RegistrationFilesThatAreNoPlainSmallFilesAreSkippedUnread
     auto ports = port_map();
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0].port_name, "COM2");
+}
+
+TEST_F(PortMapFixture, AFolderOfAnotherUserOrOpenToOthersIsNotUsed) {
+    auto pty = Pty::create();
+    ASSERT_NE(pty, nullptr);
+    auto reg = PortRegistration::create({"\\Device\\ProlificSerial9", "COM9", pty->slave_path()});
+    ASSERT_TRUE(reg.has_value());
+    ASSERT_EQ(port_map().size(), 1u);
+    const std::string dir = registration_dir();
+
+    ::chmod(dir.c_str(), 0777);
+    EXPECT_TRUE(port_map().empty());
+    EXPECT_EQ(resolve_port_name("COM9"), "");
+    EXPECT_FALSE(PortRegistration::create({"\\Device\\X", "COM10", pty->slave_path()}));
+    EXPECT_EQ(platform::last_error(), platform::error::kAccessDenied);
+    ::chmod(dir.c_str(), 0700);
+
+    if (!uhf_test::other_user_owns(dir)) GTEST_SKIP() << "needs root to give the folder away";
+    EXPECT_TRUE(port_map().empty());
+    EXPECT_FALSE(PortRegistration::create({"\\Device\\X", "COM10", pty->slave_path()}));
+    EXPECT_EQ(platform::last_error(), platform::error::kAccessDenied);
+}
+
+TEST_F(PortMapFixture, AnEntryOfAnotherUserIsNotListed) {
+    auto pty = Pty::create();
+    ASSERT_NE(pty, nullptr);
+    write_entry("COM2", "device=\\Device\\ProlificSerial2\npath=" + pty->slave_path() + "\n");
+    if (!uhf_test::other_user_owns(registration_dir() + "/COM2.port"))
+        GTEST_SKIP() << "needs root to give the entry away";
+    EXPECT_TRUE(port_map().empty());
 }
 
 TEST_F(PortMapFixture, RegistrationLivesAsLongAsItsObject) {

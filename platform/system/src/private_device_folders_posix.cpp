@@ -1,6 +1,7 @@
 #include "platform/private_device_folders.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -18,7 +19,8 @@ PrivateDeviceFolders::PrivateDeviceFolders(const std::string& name_prefix)
     const std::string dirs[] = {runtime_dir(), root_ + "/sys", device_root()};
     for (int i = 0; i < 3; ++i) {
         if (const char* old = std::getenv(saved_[i].name)) saved_[i].value = old;
-        std::filesystem::create_directories(dirs[i], ec);
+        // Private, as the registration folders must be.
+        ::mkdir(dirs[i].c_str(), 0700);
         ::setenv(saved_[i].name, dirs[i].c_str(), 1);
     }
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/registry.h"
 #include "platform/system.h"
 
 namespace sim {
@@ -20,10 +21,6 @@ namespace {
 
 constexpr int kFirstComNumber = 20;
 constexpr int kLastComNumber = 255;
-
-bool make_dir(const std::string& dir) {
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
 
 // Holds an exclusive lock on a file in the registration folder.
 class FolderLock {
@@ -63,13 +60,13 @@ std::string default_device_name(const std::string& port_name) {
 
 std::optional<ps::PortRegistration> register_port(std::string& port_name, std::string& device_name,
                                                   const std::string& path, std::string& error) {
-    const std::string runtime = platform::runtime_dir();
-    const std::string dir = ps::registration_dir();
-    if (!make_dir(runtime) || !make_dir(dir)) {
-        error = "cannot create " + dir + ": " + std::strerror(errno);
+    std::string problem;
+    const auto dir = platform::registry::make_folder("serial", &problem);
+    if (!dir) {
+        error = problem;
         return std::nullopt;
     }
-    FolderLock lock(dir);
+    FolderLock lock(*dir);
     std::string name = port_name;
     if (name.empty()) {
         for (int n = kFirstComNumber; n <= kLastComNumber && name.empty(); ++n) {

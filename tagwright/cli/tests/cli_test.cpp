@@ -231,6 +231,14 @@ TEST_F(Cli, RemoteControlKeysAndUsageErrors) {
     EXPECT_NE(help.out.find("usage: tagwright-cli"), std::string::npos);
 }
 
+TEST_F(Cli, TheLongPressShowsTheReplyThatWaitedInThePort) {
+    auto& reader = start_reader();
+    CliRun r = run({"rmc", "pair"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "M0,73,0,37\n");
+    EXPECT_EQ(reader.received_commands(), (std::vector<std::string>{"V", "M0,73,0,37"}));
+}
+
 TEST_F(Cli, SimulateBringsItsOwnReader) {
     CliRun r = run({"--simulate", "epc"});
     EXPECT_EQ(r.code, 0) << r.err;

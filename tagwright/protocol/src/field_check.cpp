@@ -18,6 +18,10 @@ struct FieldInfo {
 
 FieldInfo info(Field field) {
     switch (field) {
+        case Field::MemBank:
+            return {1021, "MemBank", 0};
+        case Field::SelectMemBank:
+            return {1065, "Select MemBank", 0};
         case Field::Address:
             return {1022, "Address", 4};
         case Field::Length:

@@ -24,10 +24,12 @@
 namespace tagwright::protocol {
 
 enum class Field {
+    MemBank,           // 1021, the bank list of Read and Write
     Address,           // 1022
     Length,            // 1023
     AccessPassword,    // 1042
     WriteData,         // 1028
+    SelectMemBank,     // 1065, the bank list of Select
     BitAddress,        // 1066
     BitLength,         // 1067
     BitData,           // 1068

@@ -1,0 +1,146 @@
+#include "gui/qt_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+namespace gui {
+
+namespace {
+
+QMessageBox::Icon qt_icon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons qt_buttons(MessageButtons buttons) {
+    switch (buttons) {
+        case MessageButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MessageButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case MessageButtons::RetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        case MessageButtons::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer answer_of(int button, MessageButtons buttons) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return MessageAnswer::Ok;
+        case QMessageBox::Yes:
+            return MessageAnswer::Yes;
+        case QMessageBox::No:
+            return MessageAnswer::No;
+        case QMessageBox::Retry:
+            return MessageAnswer::Retry;
+        case QMessageBox::Cancel:
+            return MessageAnswer::Cancel;
+        default:
+            break;
+    }
+    // Closed without a button.
+    if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+}
+
+QString name_filter(const FileFilter& f) {
+    // "*.*" means every file; here many files have no dot.
+    const QString pattern = f.pattern == QStringLiteral("*.*") ? QStringLiteral("*") : f.pattern;
+    return f.name + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')';
+}
+
+std::optional<QString> run_file_dialog(QWidget* owner, const FileRequest& request,
+                                       QFileDialog::AcceptMode mode) {
+    auto dialog = make_file_dialog(owner, request, mode);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().front();
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> make_file_dialog(QWidget* owner, const FileRequest& request,
+                                              QFileDialog::AcceptMode mode) {
+    auto dialog = std::make_unique<QFileDialog>(owner, request.caption);
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog->setFileMode(request.file_must_exist ? QFileDialog::ExistingFile
+                                                    : QFileDialog::AnyFile);
+    else
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwrite_prompt);
+    if (!request.initial_dir.isEmpty()) dialog->setDirectory(request.initial_dir);
+    QStringList filters;
+    for (const FileFilter& f : request.filters) filters << name_filter(f);
+    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    if (!request.default_extension.isEmpty()) dialog->setDefaultSuffix(request.default_extension);
+    if (!request.initial_name.contains(u'*') && !request.initial_name.contains(u'?') &&
+        !request.initial_name.isEmpty())
+        dialog->selectFile(request.initial_name);
+    return dialog;
+}
+
+MessageAnswer QtServices::message_box(QWidget* owner, const QString& caption, const QString& text,
+                                      MessageIcon icon, MessageButtons buttons) {
+    QMessageBox box(qt_icon(icon), caption, text, qt_buttons(buttons), owner);
+    return answer_of(box.exec(), buttons);
+}
+
+std::optional<QString> QtServices::open_file_name(QWidget* owner, const FileRequest& request) {
+    return run_file_dialog(owner, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtServices::save_file_name(QWidget* owner, const FileRequest& request) {
+    return run_file_dialog(owner, request, QFileDialog::AcceptSave);
+}
+
+QString QtServices::clipboard_text() {
+    return QApplication::clipboard()->text();
+}
+
+void QtServices::set_clipboard_text(const QString& text) {
+    QApplication::clipboard()->setText(text);
+}
+
+void QtServices::beep(int, int) {
+    // The desktop's bell; pitch and length are the sound system's.
+    QApplication::beep();
+}
+
+int64_t QtServices::tick_ms() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+void QtServices::pause(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace gui

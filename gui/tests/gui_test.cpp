@@ -1,0 +1,199 @@
+// The shared layer through real widgets, offscreen.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui/controls.h"
+#include "gui/dialog_template.h"
+#include "gui/dialog_units.h"
+#include "gui/handler_table.h"
+#include "gui/window_timers.h"
+#include "recording_services.h"
+
+using namespace gui;
+
+namespace {
+
+constexpr ControlSpec kSample[] = {
+    {0, ControlKind::Label, "&Port :", 10, 8, 30, 9, 101},
+    {101, ControlKind::DropDown, "", 46, 6, 42, 60},
+    {0, ControlKind::GroupBox, "Receive", 5, 30, 160, 80},
+    {102, ControlKind::MultiLineEdit, "", 11, 40, 140, 60},
+    {103, ControlKind::Button, "&Open", 174, 41, 58, 14},
+    {104, ControlKind::CheckBox, "Show", 174, 60, 58, 14},
+    {105, ControlKind::Custom, "", 174, 80, 58, 14},
+};
+
+class SampleDialog : public QDialog {
+  public:
+    int opened = 0;
+    int shown = 0;
+    void OnOpen() { ++opened; }
+    void OnShow() { ++shown; }
+};
+
+}  // namespace
+
+class GuiTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void dialogUnitsFollowTheFont() {
+        QFont small = dialog_font("Arial", 9);
+        QFont large = dialog_font("Arial", 18);
+        const DialogUnits a(small), b(large);
+        QVERIFY(a.base_x() > 0 && a.base_y() > 0);
+        // 4 units across are one average character, 8 down one line.
+        QCOMPARE(a.x(4), qRound(a.base_x()));
+        QCOMPARE(a.y(8), qRound(a.base_y()));
+        QCOMPARE(a.rect(4, 8, 40, 16), QRect(a.x(4), a.y(8), a.x(40), a.y(16)));
+        QVERIFY(b.x(100) > a.x(100) && b.y(100) > a.y(100));
+        QCOMPARE(a.x(-4), -a.x(4));
+    }
+
+    void accessibleTextOfLabels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Rx Counter"
+                               << "Rx Counter";
+        QTest::newRow("mnemonic") << "E&xit"
+                                  << "Exit";
+        QTest::newRow("colon and blanks") << "Firmware Version :  "
+                                          << "Firmware Version";
+        QTest::newRow("dot kept") << "COM Port Info. :"
+                                  << "COM Port Info.";
+        QTest::newRow("doubled ampersand") << "R&&D &Notes:"
+                                           << "R&D Notes";
+        QTest::newRow("trailing ampersand") << "Odd&"
+                                            << "Odd";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void accessibleTextOfLabels() {
+        QFETCH(QString, label);
+        QTEST(accessible_text(label), "name");
+    }
+
+    void templateBuildsNumberedControlsInOrder() {
+        QDialog dialog;
+        dialog.setFont(dialog_font("Arial", 9));
+        set_dialog_size(&dialog, 239, 120);
+        const ControlFactory custom = [](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+            return spec.kind == ControlKind::Custom ? new QLineEdit(parent) : nullptr;
+        };
+        const auto controls = build_controls(&dialog, kSample, custom);
+        const DialogUnits du(dialog.font());
+        QCOMPARE(dialog.size(), du.size(239, 120));
+
+        QCOMPARE(controls.size(), size_t(5));
+        QVERIFY(qobject_cast<QComboBox*>(controls.at(101))->isEditable());
+        QVERIFY(qobject_cast<QPlainTextEdit*>(controls.at(102)));
+        QVERIFY(!qobject_cast<QPushButton*>(controls.at(103))->autoDefault());
+        QVERIFY(qobject_cast<QLineEdit*>(controls.at(105)));  // from the factory
+        QCOMPARE(controls.at(103)->geometry(), du.rect(174, 41, 58, 14));
+        QCOMPARE(find_control(&dialog, 104), controls.at(104));
+        QCOMPARE(control_id(controls.at(104)), 104);
+        QVERIFY(find_control(&dialog, 999) == nullptr);
+
+        // The label names its buddy; the group box lies below what it frames.
+        auto* label = dialog.findChild<QLabel*>();
+        QCOMPARE(label->buddy(), controls.at(101));
+        QCOMPARE(controls.at(101)->accessibleName(), QString("Port"));
+        auto* group = dialog.findChild<QGroupBox*>();
+        QCOMPARE(dialog.children().indexOf(group), 0);
+
+        // The focus chain, and so the tab order, is table order.
+        std::vector<int> chain;
+        for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain())
+            if (control_id(w) != 0) chain.push_back(control_id(w));
+        QCOMPARE(chain, (std::vector<int>{101, 102, 103, 104, 105}));
+    }
+
+    void controlTextsByNumber() {
+        QDialog dialog;
+        build_controls(&dialog, kSample);
+        set_dialog_item_text(&dialog, 102, "two\nlines");
+        set_dialog_item_text(&dialog, 103, "&Close");
+        set_dialog_item_text(&dialog, 101, "COM7");
+        set_dialog_item_text(&dialog, 999, "nobody");  // ignored
+        QCOMPARE(dialog_item_text(&dialog, 102), QString("two\nlines"));
+        QCOMPARE(dialog_item_text(&dialog, 103), QString("&Close"));
+        QCOMPARE(dialog_item_text(&dialog, 101), QString("COM7"));
+        QCOMPARE(dialog_item_text(&dialog, 999), QString());
+        enable_dialog_item(&dialog, 103, false);
+        QVERIFY(!find_control(&dialog, 103)->isEnabled());
+    }
+
+    void handlerTableBindsClicksAndReportsMissingButtons() {
+        SampleDialog dialog;
+        build_controls(&dialog, kSample);
+        QVERIFY(bind_clicks(&dialog, {{103, &SampleDialog::OnOpen}, {104, &SampleDialog::OnShow}}));
+        dialog.show();
+        QTest::mouseClick(find_control_as<QPushButton>(&dialog, 103), Qt::LeftButton);
+        QTest::mouseClick(find_control_as<QCheckBox>(&dialog, 104), Qt::LeftButton);
+        QCOMPARE(dialog.opened, 1);
+        QCOMPARE(dialog.shown, 1);
+        QTest::ignoreMessage(QtWarningMsg, "handler table: no button 102");
+        QVERIFY(!bind_clicks(&dialog, {{102, &SampleDialog::OnOpen}}));
+    }
+
+    void windowTimersFireByNumberUntilKilled() {
+        testing::InstalledRecordingServices fake;
+        fake.time_scale = 0.1;
+        QObject owner;
+        std::vector<int> fired;
+        WindowTimers timers(&owner, [&](int id) {
+            fired.push_back(id);
+            if (id == 2) timers.kill(2);  // fires once, as a handler that stops it
+        });
+        timers.set(1, 300);
+        timers.set(2, 100);
+        QVERIFY(timers.active(1) && timers.active(2));
+        QTRY_VERIFY_WITH_TIMEOUT(std::count(fired.begin(), fired.end(), 1) >= 2, 5000);
+        timers.kill(1);
+        const size_t seen = fired.size();
+        QTest::qWait(100);
+        QCOMPARE(fired.size(), seen);
+        QCOMPARE(std::count(fired.begin(), fired.end(), 2), 1);
+        QCOMPARE(fired.front(), 2);
+        QVERIFY(!timers.active(1));
+        timers.kill(7);  // never set: nothing happens
+    }
+
+    void recordingServicesAnswerAndNest() {
+        testing::InstalledRecordingServices outer;
+        {
+            testing::InstalledRecordingServices inner;
+            inner.answers = {MessageAnswer::Cancel};
+            QVERIFY(!services().question(nullptr, "Close Utility", "Sure?"));
+            QVERIFY(services().question(nullptr, "Close Utility", "Sure?"));  // first button
+            QCOMPARE(inner.messages.size(), size_t(2));
+            QCOMPARE(inner.messages[0].icon, MessageIcon::Question);
+            QCOMPARE(inner.messages[0].buttons, MessageButtons::OkCancel);
+            QVERIFY(inner.messages[0].on_gui_thread);
+        }
+        QCOMPARE(&services(), static_cast<Services*>(&outer));
+        outer.file_answers = {"/tmp/a", ""};
+        QCOMPARE(services().open_file_name(nullptr, {}), std::optional<QString>("/tmp/a"));
+        QCOMPARE(services().save_file_name(nullptr, {}), std::nullopt);
+        QCOMPARE(services().open_file_name(nullptr, {}), std::nullopt);
+        QCOMPARE(outer.file_questions.size(), size_t(3));
+        QVERIFY(outer.file_questions[1].save);
+
+        // A scaled pause lasts its full length on the scaled tick counter.
+        outer.time_scale = 0.01;
+        const int64_t before = services().tick_ms();
+        services().pause(2000);
+        QVERIFY(services().tick_ms() - before >= 1900);
+        QCOMPARE(outer.pauses, std::vector<int>{2000});
+    }
+};
+
+QTEST_MAIN(GuiTest)
+#include "gui_test.moc"
