@@ -1,5 +1,7 @@
 #include "gui/qt_services.h"
 
+#include "gui/tone_player.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -151,9 +153,8 @@ void QtServices::set_clipboard_text(const QString& text) {
     QApplication::clipboard()->setText(text);
 }
 
-void QtServices::beep(int, int) {
-    // The desktop's bell; pitch and length are the sound system's.
-    QApplication::beep();
+void QtServices::beep(int frequency_hz, int duration_ms) {
+    TonePlayer::shared().play(frequency_hz, duration_ms);
 }
 
 int64_t QtServices::tick_ms() {
