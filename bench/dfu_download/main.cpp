@@ -14,6 +14,7 @@
 #include "platform/private_device_folders.h"
 #include "qub_bridge/qub_bridge.h"
 #include "sim/tmx_loader.h"
+#include "tmx_reader/tmx_reader_sim.h"
 
 namespace {
 
@@ -37,16 +38,21 @@ void send_enter_loader(const std::string& path) {
 int main() {
     platform::PrivateDeviceFolders folders("bench-dfu");
     if (!folders.ok()) return 1;
-    sim::tmx_loader::FirmwareState state("TMX-410B KEY    0110");
-    const auto image = sim::tmx_loader::make_image("TMX-410B KEY    0120", 63488);
+    sim::tmx_loader::FirmwareState state(0x0110);
+    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 63488);
     const uint32_t sum = std::accumulate(image.begin(), image.end(), 0u) & 0xFFFF;
 
-    qub_bridge::BridgeConfig config;
-    config.input_interval_ms = 1;
-    auto bridge = qub_bridge::QubBridge::create(
-        config, std::make_unique<sim::tmx_loader::ReaderDevice>(
-                    state, std::make_unique<sim::tmx_loader::MiniApplication>(state)));
-    if (!bridge) return 1;
+    tmx_reader::SimOptions options;
+    options.bridge.input_interval_ms = 1;
+    const qub_bridge::BridgeConfig& config = options.bridge;
+    tmx_reader::TmxReaderSim sim(options);
+    sim::tmx_loader::install(sim.device(), state);
+    std::string error;
+    if (!sim.start(&error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    qub_bridge::QubBridge* bridge = sim.bridge();
 
     constexpr int kRuns = 3;
     std::vector<double> times;
@@ -73,7 +79,8 @@ int main() {
     std::sort(times.begin(), times.end());
     const double ms = times[times.size() / 2];
     // Begin, the blocks and Verify: one acknowledgement each.
-    const uint64_t blocks = (image.size() + sim::tmx_loader::kMaxBlock - 1) / sim::tmx_loader::kMaxBlock;
+    const uint64_t blocks =
+        (image.size() + sim::tmx_loader::kMaxBlock - 1) / sim::tmx_loader::kMaxBlock;
     const uint64_t needed = blocks + 2;
     const double floor_ms = static_cast<double>(needed) * 1.0;
     std::printf("reports used by the last run: %llu\n", static_cast<unsigned long long>(reports));

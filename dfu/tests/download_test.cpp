@@ -14,17 +14,17 @@
 #include "platform/hid.h"
 #include "qub_bridge/qub_bridge.h"
 #include "sim/tmx_loader.h"
+#include "tmx_reader/tmx_reader_sim.h"
 
 namespace {
 
 namespace hid = platform::hid;
 using sim::tmx_loader::FirmwareState;
-using sim::tmx_loader::Mode;
 
 constexpr uint32_t kVendor = qub_bridge::kDefaultVendorId;
 constexpr uint32_t kProduct = qub_bridge::kDefaultProductId;
-const std::string kOld = "TMX-410B KEY    0110";
-const std::string kNew = "TMX-410B KEY    0120";
+const std::string kOld = "TMX-410B KEY UHF0110";
+const std::string kNew = "TMX-410B KEY UHF0120";
 
 uint32_t checksum(const std::vector<uint8_t>& image) {
     return std::accumulate(image.begin(), image.end(), 0u) & 0xFFFF;
@@ -33,18 +33,20 @@ uint32_t checksum(const std::vector<uint8_t>& image) {
 class DownloadTest : public ::testing::Test {
   protected:
     DownloadTest() { plug(); }
-    ~DownloadTest() override { bridge_.reset(); }
 
+    // A reader with the firmware the state holds, behind a fresh bridge.
     void plug() {
-        auto device = std::make_unique<sim::tmx_loader::ReaderDevice>(
-            state_, std::make_unique<sim::tmx_loader::MiniApplication>(state_));
-        bridge_ = qub_bridge::QubBridge::create({}, std::move(device));
-        ASSERT_TRUE(bridge_);
+        tmx_reader::SimOptions options;
+        options.reader.firmware = state_.firmware();
+        sim_ = std::make_unique<tmx_reader::TmxReaderSim>(options);
+        sim::tmx_loader::install(sim_->device(), state_);
+        std::string error;
+        ASSERT_TRUE(sim_->start(&error)) << error;
     }
 
     // One application frame over the bridge; the reply's bytes.
     std::vector<uint8_t> app_exchange(std::vector<uint8_t> frame) {
-        hid::DevicePtr dev(hid::open(bridge_->path()));
+        hid::DevicePtr dev(hid::open(sim_->path()));
         if (!dev) return {};
         std::vector<uint8_t> report(64, 0);
         report[0] = static_cast<uint8_t>(frame.size());
@@ -67,18 +69,17 @@ class DownloadTest : public ::testing::Test {
     void enter_loader() {
         app_exchange({0x02, 0xF9});
         ASSERT_EQ(DFU_Reset_To_ISP(kVendor, kProduct), 1) << DFU_Error_Text(DFU_Last_Error());
-        EXPECT_EQ(state_.mode(), Mode::Loader);
+        EXPECT_TRUE(sim_->device().in_loader());
     }
 
     int download(const std::vector<uint8_t>& image) {
-        return DFU_Download(image.data(), 0, static_cast<uint32_t>(image.size()),
-                            checksum(image));
+        return DFU_Download(image.data(), 0, static_cast<uint32_t>(image.size()), checksum(image));
     }
 
     hid_test::Watchdog watchdog_{std::chrono::seconds(120), "dfu test"};
     hid_test::PrivateRuntimeDir runtime_;
-    FirmwareState state_{kOld};
-    std::unique_ptr<qub_bridge::QubBridge> bridge_;
+    FirmwareState state_{0x0110};
+    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
     const std::vector<uint8_t> image_ = sim::tmx_loader::make_image(kNew, 63488);
 };
 
@@ -88,7 +89,6 @@ TEST_F(DownloadTest, UpgradeRestartsWithTheNewVersion) {
     EXPECT_EQ(download(image_), 1) << DFU_Error_Text(DFU_Last_Error());
     DFU_Reset_To_AP();
     EXPECT_EQ(DFU_Last_Error(), DFU_ERROR_NONE);
-    EXPECT_EQ(state_.mode(), Mode::Application);
     EXPECT_EQ(state_.image(), image_);
     EXPECT_EQ(app_version(), kNew);
 }
@@ -103,7 +103,7 @@ TEST_F(DownloadTest, LoaderNotEnteredWithoutTheCommandOrWhenItRefuses) {
     state_.set_faults({.refuse_loader = true});
     app_exchange({0x02, 0xF9});
     EXPECT_EQ(DFU_Reset_To_ISP(kVendor, kProduct), 0);
-    EXPECT_EQ(state_.mode(), Mode::Application);
+    EXPECT_FALSE(sim_->device().in_loader());
     EXPECT_EQ(app_version(), kOld);
 
     EXPECT_EQ(DFU_Reset_To_ISP(kVendor, kProduct + 1), 0);
@@ -171,7 +171,7 @@ TEST_F(DownloadTest, UnplugMidDownloadKeepsTheOldFirmware) {
     enter_loader();
     std::thread unplugger([&] {
         hid_test::eventually([&] { return state_.next_block() >= 200; }, std::chrono::seconds(30));
-        bridge_->unplug();
+        sim_->bridge()->unplug();
     });
     EXPECT_EQ(download(image_), 0);
     unplugger.join();
@@ -180,8 +180,7 @@ TEST_F(DownloadTest, UnplugMidDownloadKeepsTheOldFirmware) {
     DFU_Reset_To_AP();
 
     // Plugged in again: the old application, and a full upgrade works.
-    bridge_.reset();
-    state_.power_cycle();
+    sim_.reset();
     plug();
     EXPECT_EQ(app_version(), kOld);
     enter_loader();

@@ -1,7 +1,9 @@
 #include "sim/tmx_loader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "dfu/loader_protocol.h"
 
@@ -26,21 +28,21 @@ std::vector<uint8_t> make_image(const std::string& version_text, size_t size) {
     return image;
 }
 
-std::string image_version(const std::vector<uint8_t>& image) {
+std::optional<uint16_t> image_firmware(const std::vector<uint8_t>& image) {
     const size_t m = std::strlen(kVersionMarker);
     auto at = std::search(image.begin(), image.end(), kVersionMarker, kVersionMarker + m);
     if (at == image.end() || static_cast<size_t>(image.end() - at) < m + kVersionTextLength)
-        return {};
-    return std::string(at + static_cast<long>(m),
-                       at + static_cast<long>(m + kVersionTextLength));
+        return std::nullopt;
+    const std::string hex(at + static_cast<long>(m + kVersionTextLength - 4),
+                          at + static_cast<long>(m + kVersionTextLength));
+    if (hex.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) return std::nullopt;
+    return static_cast<uint16_t>(std::stoul(hex, nullptr, 16));
 }
 
 struct FirmwareState::Impl {
     mutable std::mutex mutex;  // guards everything below
-    std::string version_text;
+    uint16_t firmware = 0;
     std::vector<uint8_t> image;
-    Mode mode = Mode::Application;
-    bool armed = false;
     Faults faults;
     LoaderStats stats;
 
@@ -134,45 +136,40 @@ struct FirmwareState::Impl {
         return proto::ack_frame(f.type, f.seq);
     }
 
+    void end_session() {
+        begun = false;
+        verified = false;
+        staging.clear();
+        next_block = 0;
+    }
+
     proto::Frame on_reset(const proto::Frame& f) {
         if (verified) {
             image.assign(staging.begin(),
                          staging.begin() + static_cast<long>(begin.address + begin.length));
-            if (std::string v = image_version(image); !v.empty()) version_text = v;
+            if (auto v = image_firmware(image)) firmware = *v;
         }
-        begun = false;
-        verified = false;
-        staging.clear();
-        mode = Mode::Application;
-        armed = false;
+        end_session();
         ++stats.resets;
         return proto::ack_frame(f.type, f.seq);
     }
 };
 
-FirmwareState::FirmwareState(std::string version_text) : impl_(std::make_shared<Impl>()) {
-    impl_->version_text = fit(std::move(version_text), kVersionTextLength);
-    impl_->image = make_image(impl_->version_text, 1024);
+FirmwareState::FirmwareState(uint16_t firmware) : impl_(std::make_shared<Impl>()) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", firmware);
+    impl_->firmware = firmware;
+    impl_->image = make_image(std::string("TMX-410B KEY UHF") + text, 1024);
 }
 
-std::string FirmwareState::version_text() const {
+uint16_t FirmwareState::firmware() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->version_text;
+    return impl_->firmware;
 }
 
 std::vector<uint8_t> FirmwareState::image() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->image;
-}
-
-Mode FirmwareState::mode() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->mode;
-}
-
-bool FirmwareState::armed() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->armed;
 }
 
 LoaderStats FirmwareState::stats() const {
@@ -195,96 +192,64 @@ uint32_t FirmwareState::next_block() const {
     return impl_->next_block;
 }
 
-void FirmwareState::arm_loader() {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->mode == Mode::Application) impl_->armed = true;
-}
+namespace {
 
-void FirmwareState::power_cycle() {
-    std::lock_guard lock(impl_->mutex);
-    impl_->mode = Mode::Application;
-    impl_->armed = false;
-    impl_->begun = false;
-    impl_->verified = false;
-    impl_->staging.clear();
-}
-
-struct ReaderDevice::Impl {
-    FirmwareState state;
-    std::unique_ptr<qub_bridge::ByteStreamDevice> application;
-    qub_bridge::ByteSink* sink = nullptr;
-    proto::FrameParser parser;  // host frames towards the loader
-};
-
-ReaderDevice::ReaderDevice(FirmwareState state,
-                           std::unique_ptr<qub_bridge::ByteStreamDevice> application)
-    : impl_(std::make_unique<Impl>(Impl{std::move(state), std::move(application), nullptr, {}})) {}
-
-ReaderDevice::~ReaderDevice() = default;
-
-void ReaderDevice::attach(qub_bridge::ByteSink& to_host) {
-    impl_->sink = &to_host;
-    if (impl_->application) impl_->application->attach(to_host);
-}
-
-void ReaderDevice::receive(const uint8_t* bytes, size_t count) {
-    FirmwareState::Impl& s = impl_->state.impl();
-    std::vector<std::vector<uint8_t>> out;
-    bool to_application = false;
-    {
+// One loader session, from 02 F9 to the reset. A download under way is
+// lost with the session (power or the reset).
+class LoaderDevice : public qub_bridge::ByteStreamDevice {
+  public:
+    LoaderDevice(tmx_reader::LoaderHost& host, FirmwareState state)
+        : host_(host), state_(std::move(state)) {}
+    ~LoaderDevice() override {
+        FirmwareState::Impl& s = state_.impl();
         std::lock_guard lock(s.mutex);
-        if (s.mode == Mode::Application) {
-            to_application = true;
-            if (s.armed) {
-                impl_->parser.feed({bytes, count});
+        s.end_session();
+    }
+    void attach(qub_bridge::ByteSink& to_host) override { sink_ = &to_host; }
+    void receive(const uint8_t* bytes, size_t count) override {
+        if (done_) return;
+        FirmwareState::Impl& s = state_.impl();
+        std::vector<std::vector<uint8_t>> out;
+        uint16_t firmware = 0;
+        {
+            std::lock_guard lock(s.mutex);
+            firmware = s.firmware;
+            if (s.faults.refuse_loader) {
+                done_ = true;
             } else {
-                impl_->parser.reset();
-            }
-            while (auto f = impl_->parser.next()) {
-                if (f->type != proto::Type::Query || s.faults.refuse_loader) continue;
-                s.mode = Mode::Loader;
-                s.armed = false;
-                ++s.stats.loader_entries;
-                to_application = false;
-                if (auto answer = s.handle(*f)) out.push_back(proto::encode(*answer));
-                break;
-            }
-        } else {
-            impl_->parser.feed({bytes, count});
-            while (auto f = impl_->parser.next()) {
-                if (auto answer = s.handle(*f)) out.push_back(proto::encode(*answer));
-                if (s.mode == Mode::Application) {
-                    impl_->parser.reset();
-                    break;
+                parser_.feed({bytes, count});
+                while (auto f = parser_.next()) {
+                    if (auto answer = s.handle(*f)) out.push_back(proto::encode(*answer));
+                    if (f->type == proto::Type::Reset) {
+                        done_ = true;
+                        firmware = s.firmware;
+                        break;
+                    }
                 }
             }
         }
+        for (const auto& frame : out) sink_->send(frame.data(), frame.size());
+        if (done_) host_.return_to_application(firmware);
     }
-    for (const auto& frame : out) impl_->sink->send(frame.data(), frame.size());
-    if (to_application && impl_->application) impl_->application->receive(bytes, count);
-}
 
-void MiniApplication::receive(const uint8_t* bytes, size_t count) {
-    if (count < 2 || bytes[0] != 0x02 || !sink_) return;
-    const uint8_t ins = bytes[1];
-    std::vector<uint8_t> reply{0x02, ins, 0x00};
-    std::string text;
-    switch (ins) {
-        case 0xA1:
-            text = state_.version_text();
-            break;
-        case 0xA4:
-            text = "SIM-0001LOADER01";
-            break;
-        case 0xF9:
-            state_.arm_loader();
-            break;
-        default:
-            reply[2] = 0x10;
-            break;
-    }
-    reply.insert(reply.end(), text.begin(), text.end());
-    sink_->send(reply.data(), reply.size());
+  private:
+    tmx_reader::LoaderHost& host_;
+    FirmwareState state_;
+    qub_bridge::ByteSink* sink_ = nullptr;
+    proto::FrameParser parser_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+void install(tmx_reader::TmxReaderDevice& reader, FirmwareState state) {
+    reader.set_loader_factory([state](tmx_reader::LoaderHost& host) mutable {
+        {
+            std::lock_guard lock(state.impl().mutex);
+            ++state.impl().stats.sessions;
+        }
+        return std::make_unique<LoaderDevice>(host, state);
+    });
 }
 
 }  // namespace sim::tmx_loader
