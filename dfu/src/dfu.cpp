@@ -136,8 +136,7 @@ bool download(State& s, const unsigned char* image, uint32_t address, uint32_t l
         return false;
     }
     const int tries = s.link->timing().tries;
-    const proto::Begin begin{address, length, checksum & 0xFFFF,
-                             static_cast<uint8_t>(block_size)};
+    const proto::Begin begin{address, length, checksum & 0xFFFF, static_cast<uint8_t>(block_size)};
     auto answer = control(s, proto::Type::Begin, proto::encode_begin(begin), tries);
     if (!answer) {
         s.last_error = link_error(*s.link);
@@ -173,9 +172,8 @@ DFU_API int DFU_Reset_To_ISP(uint32_t vendor_id, uint32_t product_id) {
         s.last_error = DFU_ERROR_NO_BRIDGE;
         return 0;
     }
-    return find_loader(s, static_cast<uint16_t>(vendor_id), static_cast<uint16_t>(product_id))
-               ? 1
-               : 0;
+    return find_loader(s, static_cast<uint16_t>(vendor_id), static_cast<uint16_t>(product_id)) ? 1
+                                                                                               : 0;
 }
 
 DFU_API int DFU_Download(const unsigned char* image, uint32_t address, uint32_t length,

@@ -58,7 +58,7 @@ bool LoaderLink::send(const protocol::Frame& frame) {
     // A refused write is the bridge going away; a slow one is the loader not
     // answering, which the caller's retry covers.
     error_ = platform::last_error() == platform::error::kTimeout ? LinkError::NoAnswer
-                                                                  : LinkError::BridgeGone;
+                                                                 : LinkError::BridgeGone;
     return false;
 }
 

@@ -41,12 +41,12 @@ DFU_API void DFU_Reset_To_AP(void);
 
 /* Why the last call failed: 0 when it did not. */
 #define DFU_ERROR_NONE 0
-#define DFU_ERROR_NO_BRIDGE 1       /* no bridge with the identifiers, or it cannot be opened */
-#define DFU_ERROR_NO_LOADER 2       /* the bridge is there but no loader answers */
-#define DFU_ERROR_NOT_IN_LOADER 3   /* DFU_Download without a successful DFU_Reset_To_ISP */
-#define DFU_ERROR_BRIDGE_GONE 4     /* the bridge went away (unplugged) */
-#define DFU_ERROR_NO_ANSWER 5       /* the loader stopped answering a request */
-#define DFU_ERROR_BAD_ARGUMENT 6    /* null image, or a report too small for a block */
+#define DFU_ERROR_NO_BRIDGE 1        /* no bridge with the identifiers, or it cannot be opened */
+#define DFU_ERROR_NO_LOADER 2        /* the bridge is there but no loader answers */
+#define DFU_ERROR_NOT_IN_LOADER 3    /* DFU_Download without a successful DFU_Reset_To_ISP */
+#define DFU_ERROR_BRIDGE_GONE 4      /* the bridge went away (unplugged) */
+#define DFU_ERROR_NO_ANSWER 5        /* the loader stopped answering a request */
+#define DFU_ERROR_BAD_ARGUMENT 6     /* null image, or a report too small for a block */
 #define DFU_ERROR_REFUSED_BASE 0x100 /* + the loader's reason (dfu/README.md) */
 DFU_API uint32_t DFU_Last_Error(void);
 /* A short English text for an error code. */

@@ -105,7 +105,8 @@ void FrameParser::scan() {
         ++rejected_;
         at = later;
     }
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(std::min(at, buffer_.size())));
+    buffer_.erase(buffer_.begin(),
+                  buffer_.begin() + static_cast<long>(std::min(at, buffer_.size())));
 }
 
 std::optional<Frame> FrameParser::next() {
@@ -132,8 +133,8 @@ std::vector<uint8_t> encode_info(const Info& info) {
 }
 
 std::optional<Info> decode_info(std::span<const uint8_t> payload) {
-    if (payload.size() != 10 || !std::equal(std::begin(kInfoMagic), std::end(kInfoMagic),
-                                            payload.begin()))
+    if (payload.size() != 10 ||
+        !std::equal(std::begin(kInfoMagic), std::end(kInfoMagic), payload.begin()))
         return std::nullopt;
     return Info{payload[4], get_u32(payload, 5), payload[9]};
 }

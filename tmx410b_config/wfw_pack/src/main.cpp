@@ -29,14 +29,16 @@ constexpr const char* kUsage =
 std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
 }
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
 }
@@ -51,14 +53,18 @@ int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
     }
     auto image = read_file(args[2]);
     if (!image) {
-        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[2].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[2].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     if (image->size() > files::kFirmwareImageCap)
-        std::fprintf(stderr, "wfw-pack: warning: the image has %zu bytes; the tool takes only the first %zu\n",
-                     image->size(), files::kFirmwareImageCap);
+        std::fprintf(
+            stderr,
+            "wfw-pack: warning: the image has %zu bytes; the tool takes only the first %zu\n",
+            image->size(), files::kFirmwareImageCap);
     if (!write_file(args[3], files::encode_firmware_file(type, version, *image, key))) {
-        std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[3].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[3].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const size_t taken = std::min(image->size(), files::kFirmwareImageCap);
@@ -70,7 +76,8 @@ int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
 int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
     auto bytes = read_file(args[0]);
     if (!bytes) {
-        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[0].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[0].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     auto fw = files::decode_firmware_file(*bytes, key);
@@ -86,7 +93,8 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
     if (args.size() > 1) {
         const auto image = fw->image();
         if (!write_file(args[1], std::vector<uint8_t>(image.begin(), image.end()))) {
-            std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[1].c_str(), std::strerror(errno));
+            std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[1].c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }

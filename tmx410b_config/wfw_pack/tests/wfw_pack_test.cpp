@@ -2,10 +2,10 @@
 // the built-in key or another one, and its refusals.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,15 +39,17 @@ Outcome run(const std::string& args) {
 class WfwPack : public ::testing::Test {
   protected:
     WfwPack() {
-        dir_ = fs::temp_directory_path() / ("wfw-pack-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("wfw-pack-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     ~WfwPack() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     std::vector<uint8_t> read(const std::string& name) const {
         std::ifstream in(path(name), std::ios::binary);
@@ -72,14 +74,18 @@ TEST_F(WfwPack, PackedFileLoadsInTheToolAndUnpacksBack) {
 
     r = run("--unpack " + path("fw.wfw") + " " + path("back.bin"));
     ASSERT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("type=TMX-410B-KEY\nversion=0120\nlength=3\nchecksum=0006\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("type=TMX-410B-KEY\nversion=0120\nlength=3\nchecksum=0006\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(read("back.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(WfwPack, OtherKeyOverCapAndRefusals) {
     std::vector<uint8_t> big(63488 + 10, 0x01);
     write("big.bin", big);
-    ASSERT_EQ(run("--key 0011223344556677 TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw")).status, 0);
+    ASSERT_EQ(run("--key 0011223344556677 TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw"))
+                  .status,
+              0);
     Outcome r = run("--key 0011223344556677 --unpack " + path("big.wfw"));
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("length=63488\nchecksum=F800\ncut=10"), std::string::npos) << r.out;

@@ -34,15 +34,15 @@ enum class Type : uint8_t {
 };
 
 enum class Reason : uint8_t {
-    TooLarge = 1,       // address + length beyond the loader's capacity
-    BadBlockSize = 2,   // block size 0 or above the largest block
-    NotStarted = 3,     // Data or Verify without a Begin
-    OutOfOrder = 4,     // not the expected block (nor a repeat of the last one)
-    BadLength = 5,      // block of the wrong size
-    WriteFailed = 6,    // the block could not be stored; send it again
-    Incomplete = 7,     // Verify before every block arrived
-    BadChecksum = 8,    // the image's 16-bit sum differs from the checksum
-    BadRequest = 9,     // unknown type or malformed payload
+    TooLarge = 1,      // address + length beyond the loader's capacity
+    BadBlockSize = 2,  // block size 0 or above the largest block
+    NotStarted = 3,    // Data or Verify without a Begin
+    OutOfOrder = 4,    // not the expected block (nor a repeat of the last one)
+    BadLength = 5,     // block of the wrong size
+    WriteFailed = 6,   // the block could not be stored; send it again
+    Incomplete = 7,    // Verify before every block arrived
+    BadChecksum = 8,   // the image's 16-bit sum differs from the checksum
+    BadRequest = 9,    // unknown type or malformed payload
 };
 
 constexpr uint8_t kInfoMagic[4] = {'T', 'X', 'L', 'D'};
