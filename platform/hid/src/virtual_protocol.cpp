@@ -1,5 +1,6 @@
 #include "virtual_protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/registry.h"
+#include "platform/system.h"
 
 namespace platform::hid::wire {
 
@@ -38,6 +40,25 @@ bool read_exact(int fd, uint8_t* data, size_t n) {
         n -= static_cast<size_t>(got);
     }
     return true;
+}
+
+ReadResult read_exact_until(int fd, uint8_t* data, size_t n, int64_t deadline_ms) {
+    while (n > 0) {
+        ssize_t got = ::recv(fd, data, n, MSG_DONTWAIT);
+        if (got == 0) return ReadResult::kClosed;
+        if (got > 0) {
+            data += got;
+            n -= static_cast<size_t>(got);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return ReadResult::kClosed;
+        const int64_t left = deadline_ms - platform::monotonic_ms();
+        if (left <= 0) return ReadResult::kTimedOut;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return ReadResult::kClosed;
+    }
+    return ReadResult::kMessage;
 }
 
 void put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -82,6 +103,16 @@ bool read_message(int fd, Message& out) {
     out.type = header[0];
     out.payload.resize(static_cast<size_t>(header[1] | (header[2] << 8)));
     return out.payload.empty() || read_exact(fd, out.payload.data(), out.payload.size());
+}
+
+ReadResult read_message_until(int fd, Message& out, int64_t deadline_ms) {
+    uint8_t header[3];
+    if (auto r = read_exact_until(fd, header, sizeof header, deadline_ms); r != ReadResult::kMessage)
+        return r;
+    out.type = header[0];
+    out.payload.resize(static_cast<size_t>(header[1] | (header[2] << 8)));
+    if (out.payload.empty()) return ReadResult::kMessage;
+    return read_exact_until(fd, out.payload.data(), out.payload.size(), deadline_ms);
 }
 
 std::vector<uint8_t> encode_hello(const VirtualDeviceConfig& c) {

@@ -17,6 +17,7 @@
 #include "platform/hid.h"
 #include "platform/hid_virtual.h"
 #include "platform/system.h"
+#include "virtual_protocol.h"
 
 using namespace platform::hid;
 using namespace std::chrono_literals;
@@ -260,4 +261,115 @@ TEST_F(VirtualDeviceTest, AnOpenerThatNeverReadsHoldsUpNobody) {
     device->unplug();  // with the stalled opener still connected
     EXPECT_EQ(device->open_handles(), 0u);
     ::close(stalled);
+}
+
+// Reports that arrived before the device went away are still read, in
+// order; only then do reads fail.
+TEST_F(VirtualDeviceTest, ReportsQueuedBeforeAnUnplugAreDeliveredFirst) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 1; }));
+    for (uint8_t i = 1; i <= 3; ++i) {
+        const uint8_t report[8] = {1, i};
+        device->send_input_report(report, sizeof report);
+    }
+    device->unplug();
+    uint32_t count = 0;
+    ASSERT_TRUE(hid_test::eventually([&] { return !get_input_buffer_count(dev.get(), count); }));
+    uint8_t in[8] = {};
+    for (uint8_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 8) << "report " << int(i);
+        EXPECT_EQ(in[1], i);
+    }
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), -1);
+    EXPECT_EQ(platform::last_error(), platform::error::kGenFailure);
+}
+
+namespace {
+
+// A socket that listens at `path` but is not a virtual device's server.
+struct RawListener {
+    explicit RawListener(const std::string& socket_path, int backlog) : path(socket_path) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = address();
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(fd, backlog), 0);
+    }
+    ~RawListener() {
+        if (fd >= 0) ::close(fd);
+        ::unlink(path.c_str());
+    }
+    sockaddr_un address() const {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        return addr;
+    }
+    std::string path;
+    int fd = -1;
+};
+
+}  // namespace
+
+// The open has one limit for connecting and the greeting together: neither
+// a listener that never accepts nor a greeting sent a byte at a time may
+// hold it longer.
+TEST_F(VirtualDeviceTest, OpenGivesUpOnADeviceThatDoesNotAnswerInTime) {
+    {
+        // Backlog full, nothing accepted: a blocking connect would wait for ever.
+        RawListener full(runtime.root() + "/full.sock", 0);
+        std::vector<int> queued;
+        for (int i = 0; i < 64; ++i) {
+            int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un addr = full.address();
+            if (::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                ::close(c);
+                break;
+            }
+            queued.push_back(c);
+        }
+        std::atomic<bool> returned{false};
+        Device* opened = reinterpret_cast<Device*>(1);
+        uint32_t error = 0;
+        std::thread opener([&] {
+            opened = open("vhid:" + full.path);
+            error = platform::last_error();
+            returned = true;
+        });
+        bool gave_up = hid_test::eventually([&] { return returned.load(); }, 20s);
+        ::close(full.fd);  // frees a connect that still waits
+        full.fd = -1;
+        opener.join();
+        for (int c : queued) ::close(c);
+        EXPECT_TRUE(gave_up) << "open waited on a listener that never accepts";
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(error, platform::error::kTimeout);
+    }
+    {
+        // A valid greeting, one byte every 250 ms: each byte is in time, the
+        // whole greeting is not.
+        RawListener slow(runtime.root() + "/slow.sock", 4);
+        std::atomic<bool> stop{false};
+        std::thread server([&] {
+            int c = ::accept4(slow.fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            std::vector<uint8_t> hello = platform::hid::wire::encode_hello(config("slow"));
+            std::vector<uint8_t> frame =
+                platform::hid::wire::encode_message(platform::hid::wire::kHello, hello.data(),
+                                                    hello.size());
+            for (uint8_t byte : frame) {
+                if (stop.load() || ::send(c, &byte, 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(250ms);
+            }
+            ::close(c);
+        });
+        DevicePtr dev(open("vhid:" + slow.path));
+        uint32_t error = platform::last_error();
+        stop = true;
+        server.join();
+        EXPECT_FALSE(dev) << "a greeting trickled over many seconds was taken";
+        EXPECT_EQ(error, platform::error::kTimeout);
+    }
 }
