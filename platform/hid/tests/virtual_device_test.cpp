@@ -2,6 +2,8 @@
 // reached through the public HID calls over its Unix socket.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -372,4 +374,41 @@ TEST_F(VirtualDeviceTest, OpenGivesUpOnADeviceThatDoesNotAnswerInTime) {
         EXPECT_FALSE(dev) << "a greeting trickled over many seconds was taken";
         EXPECT_EQ(error, platform::error::kTimeout);
     }
+}
+
+// A server at its descriptor limit cannot take a waiting connection. It
+// takes it with a spare descriptor and closes it, so the opener sees the
+// end at once; left waiting, the connection keeps the listener readable and
+// the server loop spins for as long as the opener waits.
+TEST_F(VirtualDeviceTest, ServerOutOfDescriptorsDropsTheWaitingConnection) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(c, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, device->socket_path().c_str(), sizeof addr.sun_path - 1);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);  // no further descriptor for anyone
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool connected = ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    pollfd p{c, POLLIN, 0};
+    const bool answered = hid_test::eventually([&] { return ::poll(&p, 1, 0) == 1; });
+    uint8_t byte = 0;
+    const ssize_t got = answered ? ::recv(c, &byte, 1, MSG_DONTWAIT) : -1;
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ::close(c);
+
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(answered) << "the connection was left waiting on the listener";
+    EXPECT_EQ(got, 0) << "expected the server to close the connection it could not serve";
+    // With descriptors again, openers are served as before.
+    DevicePtr dev(open(device->path()));
+    EXPECT_TRUE(dev);
 }
