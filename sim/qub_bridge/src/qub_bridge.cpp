@@ -101,7 +101,9 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
         if (!raw_reports.empty()) {
             std::vector<uint8_t> report = std::move(raw_reports.front());
             raw_reports.pop_front();
-            report.resize(config.input_report_length, 0);
+            // A shorter report goes as it is: devices may send short reports.
+            if (report.size() > config.input_report_length)
+                report.resize(config.input_report_length);
             return report;
         }
         std::vector<uint8_t> report(config.input_report_length, 0);
