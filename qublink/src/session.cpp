@@ -80,7 +80,8 @@ void QubSession::end() {
         ring_filled_.notify_all();
     }
     if (reader_.joinable()) reader_.join();
-    // A write holds the lock for at most one slice and checks ended_ under it.
+    // A write checks ended_ under the lock before it issues a report, and
+    // lets its own reference go within one slice.
     std::lock_guard lock(write_lock_);
     device_.reset();
 }
@@ -201,20 +202,30 @@ uint32_t QubSession::read(uint8_t* buffer, int count, int* got) {
 
 uint32_t QubSession::write_report(const std::vector<uint8_t>& report, uint32_t start,
                                   uint32_t timeout) {
+    // The wait for room runs without the write lock, on a reference that
+    // keeps the device until this call sees the session end (one slice at
+    // most); only issuing the report holds the lock. So a stalled bridge
+    // lets the unplug sweep and ClearQubBuffer in at once.
+    std::shared_ptr<hid::Device> device;
+    {
+        std::lock_guard lock(write_lock_);
+        if (ended_.load()) return stopped_result();
+        device = device_;
+    }
     for (;;) {
         if (stop_.load()) return stopped_result();
         // Each slice waits only for what is left of the time-out.
         uint32_t used = elapsed_since(start);
         int slice =
             used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, kWritePollMs)) : 1;
-        long written = 0;
-        uint32_t error = 0;
-        {
-            // Held for one slice, never for the whole wait: the unplug sweep
-            // and ClearQubBuffer get in between the slices of a stalled bridge.
+        long written = -1;
+        uint32_t error = platform::error::kTimeout;
+        if (hid::wait_output_ready(device.get(), slice)) {
             std::lock_guard lock(write_lock_);
             if (ended_.load()) return stopped_result();
-            written = hid::write_output_report(device_.get(), report.data(), report.size(), slice);
+            written = hid::write_output_report(device.get(), report.data(), report.size(), 0);
+            if (written < 0) error = platform::last_error();
+        } else {
             error = platform::last_error();
         }
         if (written >= 0)

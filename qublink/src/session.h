@@ -57,8 +57,8 @@ class QubSession {
     // What a call that gave up because of the stop flag returns.
     uint32_t stopped_result() const;
     // One output report, waited for in slices until it is taken, the
-    // time-out runs out or the session stops; write_lock_ is held for each
-    // slice only.
+    // time-out runs out or the session stops; write_lock_ is held only
+    // while the report is issued.
     uint32_t write_report(const std::vector<uint8_t>& report, uint32_t start, uint32_t timeout);
     void reader_loop();
     // Stores the payload of an input report of which `received` bytes came.
@@ -70,8 +70,9 @@ class QubSession {
     void reader_pause_point();
 
     // Reset by end() under write_lock_; every use outside the reader thread
-    // holds write_lock_ and checks ended_ first. The reader has ended
-    // before the reset.
+    // holds write_lock_ and checks ended_ first, except a write's wait for
+    // room, which keeps its own reference for at most one slice. The reader
+    // has ended before the reset.
     std::shared_ptr<platform::hid::Device> device_;
     const QubHandle handle_;
     const uint32_t vendor_id_;
@@ -92,7 +93,7 @@ class QubSession {
     std::atomic<uint32_t> pending_input_{0};
     std::atomic<uint64_t> input_reports_{0};
 
-    std::mutex write_lock_;  // one slice of a report write at a time, and device_
+    std::mutex write_lock_;  // issuing one report, and device_
     std::mutex ring_lock_;   // the ring and its indices
     std::condition_variable ring_filled_;
     ReceiveRing ring_;

@@ -55,9 +55,12 @@ class VirtualClient final : public Device {
         return true;
     }
 
-    bool get_capabilities(Capabilities& out) override {
-        out = {info_.usage_page, info_.usage, info_.input_report_length, info_.output_report_length,
-               info_.feature_report_length};
+    bool get_preparsed_data(PreparsedData& out) override {
+        out.report_descriptor = info_.report_descriptor;
+        out.stated.reset();
+        if (info_.report_descriptor.empty())
+            out.stated = Capabilities{info_.usage_page, info_.usage, info_.input_report_length,
+                                      info_.output_report_length, info_.feature_report_length};
         return true;
     }
 
@@ -72,6 +75,15 @@ class VirtualClient final : public Device {
         if (ready < 0 || !wire::send_message(fd_, wire::kOutputReport, report, length))
             return fail_count(error::kGenFailure);
         return static_cast<long>(length);
+    }
+
+    bool wait_output_ready(int timeout_ms) override {
+        if (is_gone()) return refuse(error::kGenFailure);
+        pollfd p{fd_, POLLOUT, 0};
+        int ready = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+        if (ready == 0) return refuse(error::kTimeout);
+        if (ready < 0 || (p.revents & (POLLERR | POLLHUP))) return refuse(error::kGenFailure);
+        return true;
     }
 
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {

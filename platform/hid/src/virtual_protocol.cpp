@@ -120,11 +120,12 @@ std::vector<uint8_t> encode_hello(const VirtualDeviceConfig& c) {
     for (uint16_t v : {c.vendor_id, c.product_id, c.version, c.usage_page, c.usage,
                        c.input_report_length, c.output_report_length, c.feature_report_length})
         put16(out, v);
+    out.insert(out.end(), c.report_descriptor.begin(), c.report_descriptor.end());
     return out;
 }
 
 bool decode_hello(const std::vector<uint8_t>& p, VirtualDeviceConfig& c) {
-    if (p.size() != kHelloSize) return false;
+    if (p.size() < kHelloSize || p.size() > kHelloSize + kMaxReportDescriptor) return false;
     c.vendor_id = get16(p, 0);
     c.product_id = get16(p, 2);
     c.version = get16(p, 4);
@@ -133,6 +134,7 @@ bool decode_hello(const std::vector<uint8_t>& p, VirtualDeviceConfig& c) {
     c.input_report_length = get16(p, 10);
     c.output_report_length = get16(p, 12);
     c.feature_report_length = get16(p, 14);
+    c.report_descriptor.assign(p.begin() + kHelloSize, p.end());
     return true;
 }
 

@@ -19,7 +19,7 @@ constexpr uint8_t kSetFeature = 'S';
 constexpr uint8_t kSetFeatureAck = 'A';
 constexpr uint8_t kGetFeature = 'G';
 constexpr uint8_t kFeatureReport = 'F';
-constexpr size_t kHelloSize = 16;
+constexpr size_t kHelloSize = 16;  // before the report descriptor, if any
 
 struct Message {
     uint8_t type = 0;

@@ -155,7 +155,8 @@ void VirtualDevice::Impl::flush(Client& client) {
 
 std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& config,
                                                      VirtualDeviceHandler& handler) {
-    if (!wire::is_valid_name(config.name)) {
+    if (!wire::is_valid_name(config.name) ||
+        config.report_descriptor.size() > kMaxReportDescriptor) {
         set_last_error(error::kInvalidParameter);
         return nullptr;
     }

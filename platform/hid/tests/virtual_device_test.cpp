@@ -412,3 +412,48 @@ TEST_F(VirtualDeviceTest, ServerOutOfDescriptorsDropsTheWaitingConnection) {
     DevicePtr dev(open(device->path()));
     EXPECT_TRUE(dev);
 }
+
+// A device that carries a report descriptor is read like a real one: the
+// capabilities come from the descriptor, and one that makes no sense gives
+// preparsed data but no capabilities.
+TEST_F(VirtualDeviceTest, CapabilitiesComeFromTheReportDescriptorWhenThereIsOne) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> descriptor;
+        bool readable;
+        uint16_t usage_page;
+        uint32_t input_length;
+    };
+    const std::vector<Case> cases = {
+        {"stated", {}, true, 0x000C, 8},
+        {"described",
+         {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x20, 0x09, 0x01, 0x81,
+          0x02, 0xC0},
+         true, 0xFF00, 33},
+        {"garbage", {0xA1, 0x01, 0x26}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDeviceConfig cfg = config(c.name);
+        cfg.report_descriptor = c.descriptor;
+        auto device = VirtualDevice::create(cfg, handler);
+        ASSERT_TRUE(device);
+        DevicePtr dev(open(device->path()));
+        ASSERT_TRUE(dev);
+        PreparsedData preparsed;
+        ASSERT_TRUE(get_preparsed_data(dev.get(), preparsed));
+        EXPECT_EQ(preparsed.report_descriptor, c.descriptor);
+        Capabilities caps;
+        ASSERT_EQ(get_capabilities(preparsed, caps), c.readable);
+        EXPECT_EQ(get_capabilities(dev.get(), caps), c.readable);
+        if (!c.readable) {
+            EXPECT_EQ(platform::last_error(), platform::error::kInvalidParameter);
+            continue;
+        }
+        EXPECT_EQ(caps.usage_page, c.usage_page);
+        EXPECT_EQ(caps.input_report_length, c.input_length);
+    }
+    VirtualDeviceConfig too_long = config("too-long");
+    too_long.report_descriptor.assign(kMaxReportDescriptor + 1, 0);
+    EXPECT_FALSE(VirtualDevice::create(too_long, handler));
+}

@@ -148,7 +148,8 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
                                      config.second_usage,
                                      8,
                                      8,
-                                     0};
+                                     0,
+                                     {}};
         d.second_interface = hid::VirtualDevice::create(aux, d.mute);
         if (!d.second_interface) return nullptr;
     }
@@ -160,7 +161,8 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
                                   config.usage,
                                   config.input_report_length,
                                   config.output_report_length,
-                                  config.feature_report_length};
+                                  config.feature_report_length,
+                                  {}};
     d.main_interface = hid::VirtualDevice::create(main, d);
     if (!d.main_interface) return nullptr;
     d.pacer = std::thread([&d] { d.pace(); });
