@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "gui/background_call.h"
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
@@ -192,6 +197,28 @@ class GuiTest : public QObject {
         services().pause(2000);
         QVERIFY(services().tick_ms() - before >= 1900);
         QCOMPARE(outer.pauses, std::vector<int>{2000});
+    }
+    void blockingCallKeepsTheWindowRunning() {
+        testing::InstalledRecordingServices fake;
+        std::atomic<int> ticks{0};
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        bool saw_ticks = false;
+        run_while_painting([&] {
+            // The GUI thread goes on running its timers while this blocks.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ticks < 3 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            saw_ticks = ticks >= 3;
+            call_on_gui_thread([] { services().message_box(nullptr, "Link", "from the worker"); });
+        });
+        QVERIFY(saw_ticks);
+        QCOMPARE(fake.texts(), QStringList{"from the worker"});
+        QVERIFY(fake.messages[0].on_gui_thread);
+        int runs = 0;
+        run_while_painting([&] { ++runs; });  // a call that returns at once
+        QCOMPARE(runs, 1);
     }
 };
 
