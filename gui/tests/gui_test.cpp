@@ -110,6 +110,8 @@ class GuiTest : public QObject {
         auto* label = dialog.findChild<QLabel*>();
         QCOMPARE(label->buddy(), controls.at(101));
         QCOMPARE(controls.at(101)->accessibleName(), QString("Port"));
+        QCOMPARE(qobject_cast<QComboBox*>(controls.at(101))->lineEdit()->accessibleName(),
+                 QString("Port"));
         auto* group = dialog.findChild<QGroupBox*>();
         QCOMPARE(dialog.children().indexOf(group), 0);
 

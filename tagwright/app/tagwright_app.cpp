@@ -41,9 +41,7 @@ TagwrightOptions parse_tagwright_options(int argc, char** argv) {
 }
 
 CTagwrightApp::CTagwrightApp(int& argc, char** argv)
-    : QApplication(argc, argv), argc_(argc), argv_(argv) {
-    setApplicationName(QString::fromUtf8(tagwright::app::kProgramName));
-}
+    : QApplication(argc, argv), argc_(argc), argv_(argv) {}
 
 CTagwrightApp::~CTagwrightApp() = default;
 
