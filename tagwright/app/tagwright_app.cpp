@@ -17,6 +17,10 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+const char* tagwright_usage() {
+    return kUsage;
+}
+
 TagwrightOptions parse_tagwright_options(int argc, char** argv) {
     TagwrightOptions o;
     for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,7 @@ struct TagwrightOptions {
 
 // Qt's own options are taken out of argv first.
 TagwrightOptions parse_tagwright_options(int argc, char** argv);
+const char* tagwright_usage();
 
 class CTagwrightApp : public QApplication {
   public:

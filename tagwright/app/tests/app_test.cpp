@@ -13,6 +13,8 @@
 #include "recording_services.h"
 #include "rfid_connect_dlg.h"
 #include "sim/uhf_reader_sim.h"
+#include "tagwright/session/simulated_reader.h"
+#include "tagwright_app.h"
 #include "tagwright_dlg.h"
 #include "tagwright_globals.h"
 #include "uhf_test/support.h"
@@ -398,6 +400,50 @@ class AppTest : public QObject {
         about->trigger();
         QCOMPARE(caption, QString("About Tagwright"));
         QVERIFY(texts.contains("Tagwright, Version 1.4.7.14"));
+    }
+    void theSimulatedReaderIsFoundLikeAPluggedInOne() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        add_reader("COM20", "\\Device\\Serial0", Fault::Silence);  // not seen under --simulate
+        tagwright::session::SimulatedReader simulated;
+        std::string error;
+        QVERIFY2(simulated.start("", error), error.c_str());
+        CTagwrightDlg window;
+        finish_discovery(window.connect_dialog(), true);
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !text(&window.reader_page(), tagwright::app::kIdReaderId).isEmpty(), 20000);
+        QCOMPARE(g_strComPort, simulated.port_name());
+        QVERIFY(readers_[0]->received_commands().empty());
+        QCOMPARE(text(&window.reader_page(), tagwright::app::kIdFirmware), QString(kSimVersion));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("simulate");
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("none") << QStringList{} << false << "" << "";
+        QTest::newRow("simulate") << QStringList{"--simulate"} << true << "" << "";
+        QTest::newRow("scenario") << QStringList{"--simulate", "--scenario", "tags.txt"} << true
+                                  << "tags.txt" << "";
+        QTest::newRow("scenario alone") << QStringList{"--scenario", "tags.txt"} << false
+                                        << "tags.txt" << "--scenario needs --simulate";
+        QTest::newRow("scenario without file") << QStringList{"--simulate", "--scenario"} << true
+                                               << "" << "--scenario needs a file name";
+        QTest::newRow("unknown") << QStringList{"--port", "COM3"} << false << ""
+                                 << "unknown option --port";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        std::vector<std::string> storage{"tagwright"};
+        for (const QString& a : args) storage.push_back(a.toStdString());
+        std::vector<char*> argv;
+        for (auto& a : storage) argv.push_back(a.data());
+        const TagwrightOptions o = parse_tagwright_options(int(argv.size()), argv.data());
+        QTEST(o.simulate, "simulate");
+        QTEST(QString::fromStdString(o.scenario), "scenario");
+        QTEST(QString::fromStdString(o.error), "error");
     }
 };
 
