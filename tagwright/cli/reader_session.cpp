@@ -10,23 +10,13 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 
 ReaderSession::~ReaderSession() {
     app_.Close();
-    if (simulator_) simulator_->stop();
+    simulator_.stop();
 }
 
 int ReaderSession::start_simulator() {
-    // The simulated reader gets a port map of its own, so that the search
-    // finds it and nothing else on this machine.
-    private_folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
-    if (!private_folders_->ok()) {
-        err_ << "Cannot create a folder for the simulated reader.\n";
-        return kExitNoReader;
-    }
-    sim::UhfReaderSimOptions sim_options;
-    sim_options.scenario_file = options_.scenario;
-    simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);
     std::string error;
-    if (!simulator_->start(&error)) {
-        err_ << "The simulated reader did not start: " << error << "\n";
+    if (!simulator_.start(options_.scenario, error)) {
+        err_ << error << "\n";
         return kExitNoReader;
     }
     return kExitSuccess;
