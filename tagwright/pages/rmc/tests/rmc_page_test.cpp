@@ -46,7 +46,7 @@ struct Line {
 
 QList<Line> log_lines(const CRFIDRMCDlg& page) {
     QList<Line> out;
-    const CRmcLogList* log = page.log_list();
+    const CRFIDListBox* log = page.log_list();
     for (int i = 0; i < log->GetCount(); ++i)
         out.append(
             {log->GetText(i).trimmed(), log->GetLineTextColour(i), log->GetLineBackColour(i)});
