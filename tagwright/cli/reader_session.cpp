@@ -1,5 +1,6 @@
 #include "reader_session.h"
 
+#include "exit_cleanup.h"
 #include "exit_codes.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -11,6 +12,8 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 ReaderSession::~ReaderSession() {
     app_.Close();
     if (simulator_) simulator_->stop();
+    private_folders_.reset();
+    set_cleanup_folder({});
 }
 
 int ReaderSession::start_simulator() {
@@ -21,8 +24,13 @@ int ReaderSession::start_simulator() {
         err_ << "Cannot create a folder for the simulated reader.\n";
         return kExitNoReader;
     }
+    set_cleanup_folder(private_folders_->root());
     sim::UhfReaderSimOptions sim_options;
-    sim_options.scenario_file = options_.scenario;
+    // Read and checked with the arguments; an empty file is an empty field.
+    if (!options_.scenario.empty()) {
+        sim_options.scenario_text =
+            options_.scenario_text.empty() ? std::string("\n") : options_.scenario_text;
+    }
     simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);
     std::string error;
     if (!simulator_->start(&error)) {
@@ -39,12 +47,12 @@ int ReaderSession::connect() {
     // The utility turns the wait flag on before its search, so that replies
     // end at a pause of the line rather than at the first byte not yet there.
     m_bGetOverResultWait = 1;
-    if (!options_.port.empty()) {
-        if (app_.COMPortMC(options_.port) != 1) {
-            err_ << "No reader answered on " << options_.port << ".\n";
+    if (options_.port) {
+        if (app_.COMPortMC(*options_.port) != 1) {
+            err_ << "No reader answered on " << *options_.port << ".\n";
             return kExitNoReader;
         }
-        port_ = options_.port;
+        port_ = *options_.port;
     } else {
         if (app_.COMPortAC() != 1) {
             err_ << "No reader found.\n";
