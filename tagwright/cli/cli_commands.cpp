@@ -38,9 +38,12 @@ class CliHost : public s::PlanHost {
         if (quiet_) return;
         if (last) {
             const std::string text = terminal_text(shown.interpretation.text);
-            out_ << text << "\n";
-            if (text.empty() && shown.outcome == s::Outcome::ReaderError)
+            // No tag: an empty line would read as an empty EPC.
+            if (text.empty() && shown.outcome == s::Outcome::ReaderError) {
                 err_ << "No tag answered.\n";
+            } else {
+                out_ << text << "\n";
+            }
         } else {
             err_ << p::command_name(exchange.command.kind) << ": "
                  << terminal_text(shown.interpretation.text) << "\n";

@@ -61,14 +61,10 @@ std::string check_arguments(const CliOptions& o, const CLI::App& app) {
         return "--port names no port (an unset variable?); leave it out to search every port.";
     if (o.port && o.command == "discover")
         return "discover searches every port; --port does not apply.";
+    if (app.count("--log") > 0 && o.command == "discover")
+        return "discover sends nothing to log; --log does not apply.";
     if (!o.scenario.empty() && !o.simulate) return "--scenario applies only with --simulate.";
     if (app.count("--scenario") > 0 && o.scenario.empty()) return "--scenario names no file.";
-    if (app.count("--log") > 0) {
-        if (o.log_file.empty()) return "--log names no file.";
-        std::string why;
-        if (!p::check_log_file(o.log_file, &why))
-            return "Cannot write the log file " + o.log_file + ": " + why + ".";
-    }
     const std::string& c = o.command;
     if (c == "read" || c == "write" || c == "select") {
         if (auto problem = bank_problem(o.args[0]); !problem.empty()) return problem;
@@ -79,6 +75,16 @@ std::string check_arguments(const CliOptions& o, const CLI::App& app) {
     if (o.password && o.select) return "--password and --select exclude each other.";
     if (c == "rmc" && !p::find_rmc_key(o.args[0]))
         return "Unknown key \"" + o.args[0] + "\": use " + rmc_key_names() + ".";
+    return {};
+}
+
+// After every other check, as it creates the file.
+std::string log_problem(const CliOptions& o, const CLI::App& app) {
+    if (app.count("--log") == 0) return {};
+    if (o.log_file.empty()) return "--log names no file.";
+    std::string why;
+    if (!p::check_log_file(o.log_file, &why))
+        return "Cannot write the log file " + o.log_file + ": " + why + ".";
     return {};
 }
 
@@ -197,6 +203,11 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
             result.exit_code = kExitUsage;
             return result;
         }
+    }
+    if (std::string problem = log_problem(o, app); !problem.empty()) {
+        err << "tagwright-cli: " << problem << "\n";
+        result.exit_code = kExitUsage;
+        return result;
     }
     result.options = std::move(o);
     return result;

@@ -12,8 +12,10 @@ namespace tagwright::cli {
 
 namespace {
 
-std::mutex g_mutex;
-std::string g_folder;  // guarded by g_mutex
+// Never destroyed: the signal thread may still use them while the program
+// ends normally.
+std::mutex& g_mutex = *new std::mutex;
+std::string& g_folder = *new std::string;  // guarded by g_mutex
 std::atomic<int> g_output_error{0};
 
 sigset_t ending_signals() {

@@ -287,6 +287,7 @@ TEST_F(Cli, UsageMistakesAreFoundBeforeAnyDeviceWork) {
         {"rmc", "nosuchkey"},
         {"--port", "", "epc"},  // an unset variable must not mean "search every port"
         {"discover", "--port", "COM30"},
+        {"--log", (root_ / "x.log").string(), "discover"},
         {"--scenario", scenario, "epc"},  // without --simulate
         {"info", "--repeat", "3"},
         {"epc", "--interval", "10"},
@@ -331,6 +332,7 @@ TEST_F(Cli, NoTagIsAReaderError) {
         CliRun r = run({command});
         EXPECT_EQ(r.code, 5) << command;
         EXPECT_EQ(r.err, "No tag answered.\n");
+        EXPECT_TRUE(r.out.empty());
     }
     // The simulated field can be emptied through a scenario file too.
     const fs::path empty = root_ / "empty.txt";
