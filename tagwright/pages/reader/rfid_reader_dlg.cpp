@@ -78,7 +78,8 @@ void CRFIDReaderDlg::OnInitDialog() {
     m_lstMessage->m_nContextMenu = kContextMenu;
 
     setAttribute(Qt::WA_AlwaysShowToolTips);
-    control(kIdLogFile)->setToolTip(QStringLiteral("Writes communication data to %1").arg(m_strLogFile));
+    control(kIdLogFile)
+        ->setToolTip(QStringLiteral("Writes communication data to %1").arg(m_strLogFile));
     control(kIdAddress)->setToolTip(QStringLiteral("Please enter the Hex type.(0 ~ 3FFF)"));
     control(kIdLength)->setToolTip(
         QStringLiteral("Please enter the Hex type.(1 ~ 20)\r\nRead Length: 1 ~ 20\r\nWrite "
@@ -128,19 +129,26 @@ void CRFIDReaderDlg::UpdateData() {
     bool ok = false;
     const unsigned interval = text(kIdInterval).trimmed().toUInt(&ok);
     if (!ok || interval < kMinInterval || interval > kMaxInterval) {
-        gui::services().message_box(
-            this, QStringLiteral("Tagwright"),
-            QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinInterval).arg(kMaxInterval),
-            gui::MessageIcon::Warning);
+        gui::services().message_box(this, QStringLiteral("Tagwright"),
+                                    QStringLiteral("Please enter an integer between %1 and %2.")
+                                        .arg(kMinInterval)
+                                        .arg(kMaxInterval),
+                                    gui::MessageIcon::Warning);
     }
 }
 
 // ---------------------------------------------------------------------------
 // EPC, TID and Multi.
 
-void CRFIDReaderDlg::OnEpc() { OnBasicCommand(kEpcCommand); }
-void CRFIDReaderDlg::OnTid() { OnBasicCommand(kTidCommand); }
-void CRFIDReaderDlg::OnMulti() { OnBasicCommand(kMultiCommand); }
+void CRFIDReaderDlg::OnEpc() {
+    OnBasicCommand(kEpcCommand);
+}
+void CRFIDReaderDlg::OnTid() {
+    OnBasicCommand(kTidCommand);
+}
+void CRFIDReaderDlg::OnMulti() {
+    OnBasicCommand(kMultiCommand);
+}
 
 void CRFIDReaderDlg::OnBasicCommand(const BasicCommand& cmd) {
     UpdateData();
@@ -178,8 +186,8 @@ void CRFIDReaderDlg::StopRepeat(const BasicCommand& cmd) {
 }
 
 void CRFIDReaderDlg::OnTimer(int id) {
-    const BasicCommand* cmd = id == kTimerEpc   ? &kEpcCommand
-                              : id == kTimerTid ? &kTidCommand
+    const BasicCommand* cmd = id == kTimerEpc     ? &kEpcCommand
+                              : id == kTimerTid   ? &kTidCommand
                               : id == kTimerMulti ? &kMultiCommand
                                                   : nullptr;
     if (!cmd) return;
@@ -212,8 +220,12 @@ void CRFIDReaderDlg::LogLine(const std::string& line, int colour) {
                           static_cast<unsigned char>(m_nBkColour));
 }
 
-void CRFIDReaderDlg::log_sent(const std::string& line) { LogLine(line, m_nTxColour); }
-void CRFIDReaderDlg::log_received(const std::string& line) { LogLine(line, m_nRxColour); }
+void CRFIDReaderDlg::log_sent(const std::string& line) {
+    LogLine(line, m_nTxColour);
+}
+void CRFIDReaderDlg::log_received(const std::string& line) {
+    LogLine(line, m_nRxColour);
+}
 
 session::ExchangeResult CRFIDReaderDlg::transfer(const session::Exchange& exchange) {
     return session::link_transfer(m_Corvel, exchange,
@@ -226,9 +238,9 @@ void CRFIDReaderDlg::set_field(protocol::Field f, const std::string& value) {
 
 void CRFIDReaderDlg::refuse(const session::Refuse& r) {
     const std::string& t = r.refusal.text;
-    gui::services().message_box(this, QStringLiteral("Tagwright"),
-                                QString::fromLatin1(t.data(), int(t.size())),
-                                r.refusal.plain_box ? gui::MessageIcon::None : gui::MessageIcon::Error);
+    gui::services().message_box(
+        this, QStringLiteral("Tagwright"), QString::fromLatin1(t.data(), int(t.size())),
+        r.refusal.plain_box ? gui::MessageIcon::None : gui::MessageIcon::Error);
     focus(protocol::control_id(r.refusal.field));
 }
 
@@ -276,13 +288,17 @@ void CRFIDReaderDlg::OnBankChange() {
 // ---------------------------------------------------------------------------
 // Control access.
 
-QString CRFIDReaderDlg::text(int id) const { return gui::control_text(control(id)); }
+QString CRFIDReaderDlg::text(int id) const {
+    return gui::control_text(control(id));
+}
 
 void CRFIDReaderDlg::set_text(int id, const QString& value) {
     if (QWidget* w = control(id)) gui::set_control_text(w, value);
 }
 
-std::string CRFIDReaderDlg::field(int id) const { return text(id).toLatin1().toStdString(); }
+std::string CRFIDReaderDlg::field(int id) const {
+    return text(id).toLatin1().toStdString();
+}
 
 void CRFIDReaderDlg::set_field_text(int id, const std::string& value) {
     set_text(id, QString::fromLatin1(value.data(), int(value.size())));

@@ -46,7 +46,9 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
 
     // Control by its number (null for an unknown number).
     QWidget* control(int id) const;
-    LogList* log_list() const { return m_lstMessage; }
+    LogList* log_list() const {
+        return m_lstMessage;
+    }
 
     // State, as the page's handlers keep it.
     int m_bRepeat = 0;

@@ -77,8 +77,7 @@ constexpr ControlSpec kTemplate[] = {
     {kIdReadData, Kind::Edit, "", 58, 213, 268, 11},
     {kIdWrite, Kind::Button, "&Write", 10, 227, 44, 13},
     {kIdWriteData, Kind::Edit, "", 58, 228, 268, 11},
-    {kIdAccessPasswordLabel, Kind::Label, "Access \nPassword:", 10, 241, 40, 18,
-     kIdAccessPassword},
+    {kIdAccessPasswordLabel, Kind::Label, "Access \nPassword:", 10, 241, 40, 18, kIdAccessPassword},
     {kIdAccessPassword, Kind::Edit, "", 52, 244, 44, 11},
     {kIdPasswordPreProcess, Kind::CheckBox, "Set to pre-process command", 100, 244, 110, 11},
     {kIdReadWriteStatus, Kind::Custom, "", 212, 244, 114, 11},
@@ -157,21 +156,23 @@ void CRFIDReaderDlg::build_controls() {
     const gui::DialogUnits du(font());
     setMinimumSize(du.size(kPageWidth, kPageHeight));
     resize(minimumSize());
-    controls_ = gui::build_controls(this, kTemplate, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-        if (spec.id == kIdMessageList) return m_lstMessage = new LogList(parent);
-        if (spec.id == kIdKillStatus) {
-            auto* label = new QLabel(parent);
-            make_red(label);
-            return label;
-        }
-        if (is_status(spec.id)) {
-            auto* edit = new QLineEdit(parent);
-            edit->setReadOnly(true);
-            make_red(edit);
-            return edit;
-        }
-        return nullptr;
-    });
+    controls_ = gui::build_controls(this, kTemplate,
+                                    [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+                                        if (spec.id == kIdMessageList)
+                                            return m_lstMessage = new LogList(parent);
+                                        if (spec.id == kIdKillStatus) {
+                                            auto* label = new QLabel(parent);
+                                            make_red(label);
+                                            return label;
+                                        }
+                                        if (is_status(spec.id)) {
+                                            auto* edit = new QLineEdit(parent);
+                                            edit->setReadOnly(true);
+                                            make_red(edit);
+                                            return edit;
+                                        }
+                                        return nullptr;
+                                    });
     for (const ControlSpec& spec : kTemplate) {
         QWidget* w = control(spec.id);
         if (!w) continue;

@@ -12,8 +12,8 @@
 
 #include "corvel/corvel.h"
 #include "gui/controls.h"
-#include "recording_services.h"
 #include "reader_log_list.h"
+#include "recording_services.h"
 #include "rfid_reader_dlg.h"
 #include "sim/uhf_reader_sim.h"
 #include "uhf_test/support.h"
@@ -23,9 +23,8 @@ namespace reader_test {
 class PageEnv {
   public:
     explicit PageEnv(const std::string& scenario = {}) {
-        CorvelSetMessageHook([this](const std::string& text, unsigned) {
-            link_messages.push_back(text);
-        });
+        CorvelSetMessageHook(
+            [this](const std::string& text, unsigned) { link_messages.push_back(text); });
         page = std::make_unique<CRFIDReaderDlg>();
         page->show();
         sim::UhfReaderSimOptions options;
@@ -64,9 +63,7 @@ class PageEnv {
     void tick(int id, bool on) {
         if (button(id)->isChecked() != on) click(id);
     }
-    void choose(int id, int index) {
-        combo(id)->setCurrentIndex(index);
-    }
+    void choose(int id, int index) { combo(id)->setCurrentIndex(index); }
     std::vector<std::string> sent() const { return reader->received_commands(); }
     QStringList log_lines() const {
         QStringList out;
