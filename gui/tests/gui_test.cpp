@@ -2,17 +2,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
 #include "gui/handler_table.h"
+#include "gui/qt_services.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
 
@@ -192,6 +196,39 @@ class GuiTest : public QObject {
         services().pause(2000);
         QVERIFY(services().tick_ms() - before >= 1900);
         QCOMPARE(outer.pauses, std::vector<int>{2000});
+    }
+
+    // The file dialog shows "All files (*.*)" as it stands, and that filter
+    // lists files without a dot too; a narrower filter narrows the list.
+    void fileDialogShowsFilterTextsAndMatchesTheirPatterns() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"noext", "a.txt", "b.log"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FileRequest request;
+        request.filters = {{"All files (*.*)", "*.*"}, {"Texts", "*.txt;*.log"}};
+        request.initial_dir = folder.path();
+        auto dialog = make_file_dialog(nullptr, request, QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->nameFilters(), QStringList({"All files (*.*)", "Texts"}));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        auto listed = [&] {
+            QStringList names;
+            const QModelIndex root = model->index(folder.path());
+            for (int row = 0; row < model->rowCount(root); ++row)
+                names << model->index(row, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log", "noext"}), 10000);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log"}), 10000);
     }
 };
 
