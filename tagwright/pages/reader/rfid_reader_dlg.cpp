@@ -39,6 +39,7 @@ const CRFIDReaderDlg::BasicCommand CRFIDReaderDlg::kMultiCommand{
 
 CRFIDReaderDlg::CRFIDReaderDlg(QWidget* parent)
     : QWidget(parent), timers_(this, [this](int id) { OnTimer(id); }) {
+    setAccessibleName(QStringLiteral("Reader page"));
     build_controls();
     OnInitDialog();
     bind_handlers();

@@ -33,7 +33,7 @@ bool is_status(int id) {
 constexpr ControlSpec kTemplate[] = {
     {kIdReaderInfoGroup, Kind::GroupBox, "Reader Information", 4, 0, 330, 44},
     {kIdComPortLabel, Kind::Label, "COM Port Info. :", 10, 11, 70, 8, kIdComPortText},
-    {kIdComPortText, Kind::Label, "", 82, 11, 244, 8},
+    {kIdComPortText, Kind::ReadOnlyEdit, "", 82, 9, 244, 11},
     {kIdFirmwareLabel, Kind::Label, "Firmware Version :", 10, 21, 70, 8, kIdFirmwareVersion},
     {kIdFirmwareVersion, Kind::ReadOnlyEdit, "", 82, 20, 244, 11},
     {kIdReaderIdLabel, Kind::Label, "Reader ID :", 10, 32, 70, 8, kIdReaderId},

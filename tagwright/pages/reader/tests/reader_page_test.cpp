@@ -114,9 +114,7 @@ void ReaderPageTest::template_controls_names_and_defaults() {
     }
     // Every control a screen reader can reach has a name.
     for (QWidget* w : env.page->findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(w) && gui::control_id(w) != kIdComPortText &&
-            gui::control_id(w) != kIdKillStatus)
-            continue;
+        if (qobject_cast<QLabel*>(w) && gui::control_id(w) != kIdKillStatus) continue;
         if (qobject_cast<QGroupBox*>(w) || gui::control_id(w) == 0) continue;
         QVERIFY2(!w->accessibleName().isEmpty() || !gui::control_text(w).isEmpty(),
                  qPrintable(QString::number(gui::control_id(w))));
