@@ -1,10 +1,14 @@
 #include "gui/qt_services.h"
 
+#include "gui/tone_player.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileSystemModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -151,9 +155,8 @@ void QtServices::set_clipboard_text(const QString& text) {
     QApplication::clipboard()->setText(text);
 }
 
-void QtServices::beep(int, int) {
-    // The desktop's bell; pitch and length are the sound system's.
-    QApplication::beep();
+void QtServices::beep(int frequency_hz, int duration_ms) {
+    TonePlayer::shared().play(frequency_hz, duration_ms);
 }
 
 int64_t QtServices::tick_ms() {
@@ -170,6 +173,20 @@ void QtServices::pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {
+    // The dialog's custom colours are the application's; they carry the
+    // request's in and out.
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(request.custom[i]));
+    QColorDialog dialog(request.initial, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    for (int i = 0; i < 16; ++i) request.custom[i] = QColorDialog::customColor(i).rgb();
+    return dialog.selectedColor();
+}
+
+QAction* QtServices::popup_menu(QWidget*, QMenu& menu, const QPoint& global_pos) {
+    return menu.exec(global_pos);
 }
 
 }  // namespace gui

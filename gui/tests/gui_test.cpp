@@ -15,6 +15,7 @@
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/qt_services.h"
 #include "gui/window_timers.h"
@@ -229,6 +230,33 @@ class GuiTest : public QObject {
         emit types->activated(1);
         emit types->textActivated(types->itemText(1));
         QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log"}), 10000);
+    }
+
+    void groupControlsStrictlyInsideFollowTheBox() {
+        QWidget dialog;
+        auto* box = new QGroupBox(&dialog);
+        box->setGeometry(10, 10, 100, 50);
+        auto place = [&](QWidget* w, QRect r) {
+            w->setParent(&dialog);
+            w->setGeometry(r);
+            return w;
+        };
+        QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
+        EnableGroupControls(box, false);
+        QVERIFY(!inside->isEnabled());
+        QVERIFY(caption->isEnabled());
+        QVERIFY(touching->isEnabled());
+        QVERIFY(outside->isEnabled());
+        QVERIFY(box->isEnabled());
+        EnableGroupControls(box, true);
+        QVERIFY(inside->isEnabled());
+        // Anything but a group box is ignored.
+        EnableGroupControls(outside, false);
+        EnableGroupControls(nullptr, false);
+        QVERIFY(inside->isEnabled());
     }
 };
 
