@@ -10,9 +10,9 @@
 #include "gui/handler_table.h"
 #include "gui/services.h"
 #include "key_filter.h"
-#include "line_number_options.h"
 #include "reader_control_ids.h"
-#include "reader_log_list.h"
+#include "rfid_list_box.h"
+#include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -262,18 +262,22 @@ void CRFIDReaderDlg::OnLogFile() {
 }
 
 void CRFIDReaderDlg::OnLineNumberOptions() {
-    LineNumberSettings settings{m_bLineNumbers != 0, m_nGutterWidth, m_crNumberColour,
-                                m_crGutterColour};
-    run_line_number_options(this, settings);
-    m_bLineNumbers = settings.enable ? 1 : 0;
-    m_lstMessage->m_bLineNumbers = settings.enable;
-    if (settings.enable) {
-        m_nGutterWidth = settings.gutter_width;
-        m_crNumberColour = settings.number_colour;
-        m_crGutterColour = settings.gutter_colour;
-        m_lstMessage->m_nGutterChars = settings.gutter_width;
-        m_lstMessage->m_crLineNumber = settings.number_colour;
-        m_lstMessage->m_crGutter = settings.gutter_colour;
+    CRFIDLNODlg dlg(this);
+    dlg.m_bEnable = m_bLineNumbers;
+    dlg.m_nGutterWidth = m_nGutterWidth;
+    dlg.m_crNumberColour = m_crNumberColour;
+    dlg.m_crGutterColour = m_crGutterColour;
+    dlg.exec();
+    // Taken whether the dialog ended by OK or by Cancel.
+    m_bLineNumbers = dlg.m_bEnable;
+    m_lstMessage->m_bLineNumbers = dlg.m_bEnable != 0;
+    if (dlg.m_bEnable != 0) {
+        m_nGutterWidth = dlg.m_nGutterWidth;
+        m_crNumberColour = dlg.m_crNumberColour;
+        m_crGutterColour = dlg.m_crGutterColour;
+        m_lstMessage->m_nGutterChars = dlg.m_nGutterWidth;
+        m_lstMessage->m_crLineNumber = dlg.m_crNumberColour;
+        m_lstMessage->m_crGutter = dlg.m_crGutterColour;
     }
     m_lstMessage->Redraw();
 }

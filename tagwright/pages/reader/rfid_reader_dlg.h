@@ -24,31 +24,17 @@ namespace tagwright::reader {
 class KeyFilter;
 }
 
-#if defined(TAGWRIGHT_HAVE_LIST_BOX)
 class CRFIDListBox;
-#else
-namespace tagwright::reader {
-class ReaderLogList;
-}
-#endif
 
 class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
   public:
-#if defined(TAGWRIGHT_HAVE_LIST_BOX)
-    using LogList = CRFIDListBox;
-#else
-    using LogList = tagwright::reader::ReaderLogList;
-#endif
-
     explicit CRFIDReaderDlg(QWidget* parent = nullptr);
     ~CRFIDReaderDlg() override;
     using QWidget::show;  // beside the plan host's show()
 
     // Control by its number (null for an unknown number).
     QWidget* control(int id) const;
-    LogList* log_list() const {
-        return m_lstMessage;
-    }
+    CRFIDListBox* log_list() const { return m_lstMessage; }
 
     // State, as the page's handlers keep it.
     int m_bRepeat = 0;
@@ -133,7 +119,7 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
 
     CCorvelApp m_Corvel;
     std::map<int, QWidget*> controls_;
-    LogList* m_lstMessage = nullptr;
+    CRFIDListBox* m_lstMessage = nullptr;
     tagwright::reader::KeyFilter* key_filter_ = nullptr;
     gui::WindowTimers timers_;
 };

@@ -9,7 +9,7 @@
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
 #include "reader_control_ids.h"
-#include "reader_log_list.h"
+#include "rfid_list_box.h"
 #include "rfid_reader_dlg.h"
 #include "tagwright/protocol/field_check.h"
 
@@ -159,7 +159,7 @@ void CRFIDReaderDlg::build_controls() {
     controls_ = gui::build_controls(this, kTemplate,
                                     [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
                                         if (spec.id == kIdMessageList)
-                                            return m_lstMessage = new LogList(parent);
+                                            return m_lstMessage = new CRFIDListBox(parent);
                                         if (spec.id == kIdKillStatus) {
                                             auto* label = new QLabel(parent);
                                             make_red(label);

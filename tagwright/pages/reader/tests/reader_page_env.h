@@ -12,8 +12,8 @@
 
 #include "corvel/corvel.h"
 #include "gui/controls.h"
-#include "reader_log_list.h"
 #include "recording_services.h"
+#include "rfid_list_box.h"
 #include "rfid_reader_dlg.h"
 #include "sim/uhf_reader_sim.h"
 #include "uhf_test/support.h"

@@ -12,6 +12,7 @@
 #include "key_filter.h"
 #include "reader_control_ids.h"
 #include "reader_page_env.h"
+#include "rfid_lno_dlg.h"
 
 using namespace tagwright::reader;
 using gui::MessageIcon;
@@ -51,6 +52,7 @@ class ReaderPageTest : public QObject {
     void lock_and_kill_replies();
     void bank_defaults();
     void log_file_lines();
+    void line_number_options();
 };
 
 void ReaderPageTest::template_controls_names_and_defaults() {
@@ -695,6 +697,56 @@ void ReaderPageTest::log_file_lines() {
     QVERIFY(stamp.match(QString::fromLatin1(lines[0])).hasMatch());
     QVERIFY(lines[0].endsWith("] [TX] <LF>Q<CR>\r"));
     QVERIFY(lines[1].endsWith("]  Q" + kEpc1.toLatin1() + "  \r"));
+}
+
+void ReaderPageTest::line_number_options() {
+    PageEnv env;
+    // Runs `answer` on the options dialog once it is up, then ends it with
+    // the button given (1 OK, 2 Cancel).
+    auto run_dialog = [&](const std::function<void(CRFIDLNODlg*)>& answer, int end_button) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<CRFIDLNODlg*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            seen = true;
+            answer(dlg);
+            QTest::mouseClick(gui::find_control(dlg, end_button), Qt::LeftButton);
+        });
+        env.click(kIdLineNumberOptions);
+        return seen;
+    };
+    CRFIDListBox* list = env.page->log_list();
+    // Line numbers off, then Cancel: the enable setting is still taken, the
+    // rest stays.
+    QVERIFY(run_dialog(
+        [](CRFIDLNODlg* dlg) {
+            QCOMPARE(dlg->m_bEnable, 1);
+            QCOMPARE(dlg->m_nGutterWidth, 5);
+            QCOMPARE(dlg->m_crNumberColour, QColor(173, 216, 230));
+            QCOMPARE(dlg->m_crGutterColour, QColor(54, 100, 139));
+            QTest::mouseClick(gui::find_control(dlg, CRFIDLNODlg::kIdEnable), Qt::LeftButton);
+        },
+        2));
+    QCOMPARE(env.page->m_bLineNumbers, 0);
+    QVERIFY(!list->m_bLineNumbers);
+    QCOMPARE(list->m_nGutterChars, 5);
+
+    // On again with a gutter of 7 characters, by OK.
+    QVERIFY(run_dialog(
+        [](CRFIDLNODlg* dlg) {
+            QCOMPARE(dlg->m_bEnable, 0);
+            QTest::mouseClick(gui::find_control(dlg, CRFIDLNODlg::kIdEnable), Qt::LeftButton);
+            auto* width = gui::find_control_as<QLineEdit>(dlg, CRFIDLNODlg::kIdWidth);
+            width->selectAll();
+            QTest::keyClicks(width, QStringLiteral("7"));
+        },
+        1));
+    QCOMPARE(env.page->m_bLineNumbers, 1);
+    QVERIFY(list->m_bLineNumbers);
+    QCOMPARE(env.page->m_nGutterWidth, 7);
+    QCOMPARE(list->m_nGutterChars, 7);
+    QCOMPARE(list->m_crLineNumber, QColor(173, 216, 230));
+    QCOMPARE(list->m_crGutter, QColor(54, 100, 139));
 }
 
 QTEST_MAIN(ReaderPageTest)
