@@ -289,6 +289,50 @@ class AppTest : public QObject {
         QVERIFY(!held(reader));  // the port is closed on the way out
     }
 
+    void aPortThatDoesNotOpenGetsNoEntry() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        auto& busy = add_reader("COM20", "\\Device\\ProlificSerial0");
+        add_reader("COM21", "\\Device\\ProlificSerial1");
+        auto holder = platform::serial::SerialPort::open(busy.pty_path());  // another program
+        QVERIFY(holder);
+        CRFIDConnectDlg dialog;
+        m_bGetOverResultWait = 1;
+        dialog.show();
+        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, CRFIDConnectDlg::kIdResult),
+                                  QString("There are 2 Reader to be found. Choose one to operate."),
+                                  20000);
+        QCOMPARE(entries(gui::find_control_as<QComboBox>(&dialog, CRFIDConnectDlg::kIdPortList)),
+                 QStringList{QString("COM21, ") + kSimVersion});
+        QCOMPARE(fake_->messages.size(), size_t(1));
+        QVERIFY2(fake_->messages[0].text.contains("COM20"), qPrintable(fake_->messages[0].text));
+        QVERIFY(fake_->messages[0].on_gui_thread);  // shown for the link's worker
+        QVERIFY(busy.received_commands().empty());
+    }
+
+    void aCloseDuringTheSearchWaitsForIt() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        add_reader("COM20", "\\Device\\ProlificSerial0", Fault::Silence);
+        CRFIDConnectDlg dialog;
+        m_bGetOverResultWait = 1;
+        QString result_when_asked = "not asked";
+        fake_->on_message = [&](const gui::testing::ShownMessage&) {
+            result_when_asked = text(&dialog, CRFIDConnectDlg::kIdResult);
+        };
+        // Runs on the GUI thread while the search holds the port.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (text(&dialog, CRFIDConnectDlg::kIdProgress).startsWith("Searching")) {
+                poll.stop();
+                dialog.close();
+            }
+        });
+        poll.start(1);
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.quit_requested(), 20000);
+        QCOMPARE(result_when_asked, QString(kPortFail));  // asked once the search was over
+        QVERIFY(!dialog.isVisible());
+    }
+
     void startUpExchangesFillTheReaderInformation() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
