@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev
+  libgtest-dev libbenchmark-dev clang-format
   qt6-base-dev qt6-base-dev-tools
   libhidapi-dev
   libgtk2.0-dev xvfb xauth

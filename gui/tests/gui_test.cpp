@@ -2,11 +2,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -17,7 +20,9 @@
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
+#include "gui/qt_services.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
 
@@ -213,6 +218,67 @@ class GuiTest : public QObject {
         QVERIFY(services().tick_ms() - before >= 1900);
         QCOMPARE(outer.pauses, std::vector<int>{2000});
     }
+
+    // The file dialog shows "All files (*.*)" as it stands, and that filter
+    // lists files without a dot too; a narrower filter narrows the list.
+    void fileDialogShowsFilterTextsAndMatchesTheirPatterns() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"noext", "a.txt", "b.log"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FileRequest request;
+        request.filters = {{"All files (*.*)", "*.*"}, {"Texts", "*.txt;*.log"}};
+        request.initial_dir = folder.path();
+        auto dialog = make_file_dialog(nullptr, request, QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->nameFilters(), QStringList({"All files (*.*)", "Texts"}));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        auto listed = [&] {
+            QStringList names;
+            const QModelIndex root = model->index(folder.path());
+            for (int row = 0; row < model->rowCount(root); ++row)
+                names << model->index(row, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log", "noext"}), 10000);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log"}), 10000);
+    }
+
+    void groupControlsStrictlyInsideFollowTheBox() {
+        QWidget dialog;
+        auto* box = new QGroupBox(&dialog);
+        box->setGeometry(10, 10, 100, 50);
+        auto place = [&](QWidget* w, QRect r) {
+            w->setParent(&dialog);
+            w->setGeometry(r);
+            return w;
+        };
+        QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
+        EnableGroupControls(box, false);
+        QVERIFY(!inside->isEnabled());
+        QVERIFY(caption->isEnabled());
+        QVERIFY(touching->isEnabled());
+        QVERIFY(outside->isEnabled());
+        QVERIFY(box->isEnabled());
+        EnableGroupControls(box, true);
+        QVERIFY(inside->isEnabled());
+        // Anything but a group box is ignored.
+        EnableGroupControls(outside, false);
+        EnableGroupControls(nullptr, false);
+        QVERIFY(inside->isEnabled());
+    }
+
     void blockingCallKeepsTheWindowRunning() {
         testing::InstalledRecordingServices fake;
         std::atomic<int> ticks{0};

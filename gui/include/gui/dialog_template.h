@@ -30,7 +30,7 @@ struct ControlSpec {
     ControlKind kind;
     const char* text;
     int x, y, w, h;  // dialog units
-    int buddy = 0;   // a label's control: names it for screen readers
+    int buddy = 0;   // a label's (or a group box's) control: named by it for screen readers
 };
 
 // Makes the widget of a Custom entry (or of any entry, to replace the
