@@ -169,8 +169,8 @@ class AppTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, CRFIDConnectDlg::kIdResult),
                                   QString("There are 3 Reader to be found. Choose one to operate."),
                                   20000);
-        QCOMPARE(entries(combo),
-                 (QStringList{QString("COM20, ") + kSimVersion, "COM21, ", "COM22, \nV2.00 B\r\n"}));
+        QCOMPARE(entries(combo), (QStringList{QString("COM20, ") + kSimVersion, "COM21, ",
+                                              "COM22, \nV2.00 B\r\n"}));
         QCOMPARE(combo->currentIndex(), 0);
         QVERIFY(combo->isEnabled());
         QVERIFY(button(&dialog, CRFIDConnectDlg::kIdConnect)->isEnabled());
@@ -391,7 +391,7 @@ class AppTest : public QObject {
         QCOMPARE(bar->count(), 3);
         QCOMPARE(bar->tabText(1), QString("RMC"));
         QCOMPARE(bar->tabToolTip(2), QString("Multi"));
-        QCOMPARE(bar->tabRect(0).width(), bar->tabRect(1).width());  // fixed width
+        QCOMPARE(bar->tabRect(0).width(), bar->tabRect(1).width());                 // fixed width
         QVERIFY(bar->geometry().top() > window.reader_page().geometry().bottom());  // at the bottom
 
         QWidget* pages[] = {&window.reader_page(), &window.rmc_page(), &window.multi_page()};
@@ -467,14 +467,19 @@ class AppTest : public QObject {
         QTest::addColumn<bool>("simulate");
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("error");
-        QTest::newRow("none") << QStringList{} << false << "" << "";
-        QTest::newRow("simulate") << QStringList{"--simulate"} << true << "" << "";
+        QTest::newRow("none") << QStringList{} << false << ""
+                              << "";
+        QTest::newRow("simulate") << QStringList{"--simulate"} << true << ""
+                                  << "";
         QTest::newRow("scenario") << QStringList{"--simulate", "--scenario", "tags.txt"} << true
-                                  << "tags.txt" << "";
-        QTest::newRow("scenario alone") << QStringList{"--scenario", "tags.txt"} << false
-                                        << "tags.txt" << "--scenario needs --simulate";
-        QTest::newRow("scenario without file") << QStringList{"--simulate", "--scenario"} << true
-                                               << "" << "--scenario needs a file name";
+                                  << "tags.txt"
+                                  << "";
+        QTest::newRow("scenario alone")
+            << QStringList{"--scenario", "tags.txt"} << false << "tags.txt"
+            << "--scenario needs --simulate";
+        QTest::newRow("scenario without file")
+            << QStringList{"--simulate", "--scenario"} << true << ""
+            << "--scenario needs a file name";
         QTest::newRow("unknown") << QStringList{"--port", "COM3"} << false << ""
                                  << "unknown option --port";
     }
