@@ -336,7 +336,9 @@ class AppTest : public QObject {
     void startUpExchangesFillTheReaderInformation() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
+        m_bConnectFlag = 1;
         CTagwrightDlg window;
+        QCOMPARE(m_bConnectFlag, 0);  // the link objects reset it, all of them here
         finish_discovery(window.connect_dialog(), true);
         QVERIFY(window.OnInitDialog());
         window.show();
@@ -347,6 +349,7 @@ class AppTest : public QObject {
         QCOMPARE(text(&page, tagwright::app::kIdReaderId), QString("\nSSIM00001\r\n"));
         QCOMPARE(reader.received_commands(), (std::vector<std::string>{"V", "V", "S"}));
         QVERIFY(fake_->messages.empty());
+        QCOMPARE(m_bConnectFlag, 1);  // nothing reset it after discovery
         QCOMPARE(window.windowTitle(), QString("Tagwright V1.4.7.14"));
     }
 
