@@ -133,9 +133,10 @@ class GuiTest : public QObject {
         QDialog dialog;
         constexpr ControlSpec specs[] = {{201, ControlKind::DropDown, "", 5, 5, 60, 60},
                                          {202, ControlKind::Custom, "", 5, 30, 60, 60}};
-        const auto controls = build_controls(&dialog, specs, [](const ControlSpec& spec, QWidget* p) {
-            return spec.kind == ControlKind::Custom ? new QComboBox(p) : nullptr;
-        });
+        const auto controls =
+            build_controls(&dialog, specs, [](const ControlSpec& spec, QWidget* p) {
+                return spec.kind == ControlKind::Custom ? new QComboBox(p) : nullptr;
+            });
         const DialogUnits du(dialog.font());
         for (int id : {201, 202}) QVERIFY(controls.at(id)->height() < du.y(60));
     }

@@ -63,7 +63,8 @@ QPixmap draw_remote_icon() {
     p.drawEllipse(QRectF(6.5, 2, 3, 3));
     p.setBrush(QColor(0xe8, 0xe8, 0xe8));
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 2; ++col) p.drawRect(QRectF(6 + col * 2.5, 7 + row * 2.5, 1.5, 1.5));
+        for (int col = 0; col < 2; ++col)
+            p.drawRect(QRectF(6 + col * 2.5, 7 + row * 2.5, 1.5, 1.5));
     return pm;
 }
 

@@ -16,7 +16,7 @@ void show_link_message(const std::string& text, unsigned style) {
         (style & kCorvelMessageIconError) ? gui::MessageIcon::Error : gui::MessageIcon::None;
     gui::call_on_gui_thread([&] {
         gui::services().message_box(QApplication::activeWindow(), QString::fromUtf8(kProgramName),
-                                     message, icon, gui::MessageButtons::Ok);
+                                    message, icon, gui::MessageButtons::Ok);
     });
 }
 

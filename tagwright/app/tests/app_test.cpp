@@ -169,8 +169,8 @@ class AppTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, CRFIDConnectDlg::kIdResult),
                                   QString("There are 3 Reader to be found. Choose one to operate."),
                                   20000);
-        QCOMPARE(entries(combo),
-                 (QStringList{QString("COM20, ") + kSimVersion, "COM21, ", "COM22, \nV2.00 B\r\n"}));
+        QCOMPARE(entries(combo), (QStringList{QString("COM20, ") + kSimVersion, "COM21, ",
+                                              "COM22, \nV2.00 B\r\n"}));
         QCOMPARE(combo->currentIndex(), 0);
         QVERIFY(combo->isEnabled());
         QVERIFY(button(&dialog, CRFIDConnectDlg::kIdConnect)->isEnabled());
@@ -289,10 +289,56 @@ class AppTest : public QObject {
         QVERIFY(!held(reader));  // the port is closed on the way out
     }
 
+    void aPortThatDoesNotOpenGetsNoEntry() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        auto& busy = add_reader("COM20", "\\Device\\ProlificSerial0");
+        add_reader("COM21", "\\Device\\ProlificSerial1");
+        auto holder = platform::serial::SerialPort::open(busy.pty_path());  // another program
+        QVERIFY(holder);
+        CRFIDConnectDlg dialog;
+        m_bGetOverResultWait = 1;
+        dialog.show();
+        QTRY_COMPARE_WITH_TIMEOUT(text(&dialog, CRFIDConnectDlg::kIdResult),
+                                  QString("There are 2 Reader to be found. Choose one to operate."),
+                                  20000);
+        QCOMPARE(entries(gui::find_control_as<QComboBox>(&dialog, CRFIDConnectDlg::kIdPortList)),
+                 QStringList{QString("COM21, ") + kSimVersion});
+        QCOMPARE(fake_->messages.size(), size_t(1));
+        QVERIFY2(fake_->messages[0].text.contains("COM20"), qPrintable(fake_->messages[0].text));
+        QVERIFY(fake_->messages[0].on_gui_thread);  // shown for the link's worker
+        QVERIFY(busy.received_commands().empty());
+    }
+
+    void aCloseDuringTheSearchWaitsForIt() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        add_reader("COM20", "\\Device\\ProlificSerial0", Fault::Silence);
+        CRFIDConnectDlg dialog;
+        m_bGetOverResultWait = 1;
+        QString result_when_asked = "not asked";
+        fake_->on_message = [&](const gui::testing::ShownMessage&) {
+            result_when_asked = text(&dialog, CRFIDConnectDlg::kIdResult);
+        };
+        // Runs on the GUI thread while the search holds the port.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (text(&dialog, CRFIDConnectDlg::kIdProgress).startsWith("Searching")) {
+                poll.stop();
+                dialog.close();
+            }
+        });
+        poll.start(1);
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.quit_requested(), 20000);
+        QCOMPARE(result_when_asked, QString(kPortFail));  // asked once the search was over
+        QVERIFY(!dialog.isVisible());
+    }
+
     void startUpExchangesFillTheReaderInformation() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         auto& reader = add_reader("COM20", "\\Device\\ProlificSerial0");
+        m_bConnectFlag = 1;
         CTagwrightDlg window;
+        QCOMPARE(m_bConnectFlag, 0);  // the link objects reset it, all of them here
         finish_discovery(window.connect_dialog(), true);
         QVERIFY(window.OnInitDialog());
         window.show();
@@ -303,6 +349,7 @@ class AppTest : public QObject {
         QCOMPARE(text(&page, tagwright::app::kIdReaderId), QString("\nSSIM00001\r\n"));
         QCOMPARE(reader.received_commands(), (std::vector<std::string>{"V", "V", "S"}));
         QVERIFY(fake_->messages.empty());
+        QCOMPARE(m_bConnectFlag, 1);  // nothing reset it after discovery
         QCOMPARE(window.windowTitle(), QString("Tagwright V1.4.7.14"));
     }
 
@@ -347,7 +394,7 @@ class AppTest : public QObject {
         QCOMPARE(bar->count(), 3);
         QCOMPARE(bar->tabText(1), QString("RMC"));
         QCOMPARE(bar->tabToolTip(2), QString("Multi"));
-        QCOMPARE(bar->tabRect(0).width(), bar->tabRect(1).width());  // fixed width
+        QCOMPARE(bar->tabRect(0).width(), bar->tabRect(1).width());                 // fixed width
         QVERIFY(bar->geometry().top() > window.reader_page().geometry().bottom());  // at the bottom
 
         QWidget* pages[] = {&window.reader_page(), &window.rmc_page(), &window.multi_page()};
@@ -423,14 +470,19 @@ class AppTest : public QObject {
         QTest::addColumn<bool>("simulate");
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("error");
-        QTest::newRow("none") << QStringList{} << false << "" << "";
-        QTest::newRow("simulate") << QStringList{"--simulate"} << true << "" << "";
+        QTest::newRow("none") << QStringList{} << false << ""
+                              << "";
+        QTest::newRow("simulate") << QStringList{"--simulate"} << true << ""
+                                  << "";
         QTest::newRow("scenario") << QStringList{"--simulate", "--scenario", "tags.txt"} << true
-                                  << "tags.txt" << "";
-        QTest::newRow("scenario alone") << QStringList{"--scenario", "tags.txt"} << false
-                                        << "tags.txt" << "--scenario needs --simulate";
-        QTest::newRow("scenario without file") << QStringList{"--simulate", "--scenario"} << true
-                                               << "" << "--scenario needs a file name";
+                                  << "tags.txt"
+                                  << "";
+        QTest::newRow("scenario alone")
+            << QStringList{"--scenario", "tags.txt"} << false << "tags.txt"
+            << "--scenario needs --simulate";
+        QTest::newRow("scenario without file")
+            << QStringList{"--simulate", "--scenario"} << true << ""
+            << "--scenario needs a file name";
         QTest::newRow("unknown") << QStringList{"--port", "COM3"} << false << ""
                                  << "unknown option --port";
     }

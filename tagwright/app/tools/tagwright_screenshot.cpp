@@ -42,7 +42,8 @@ bool save_with_caption(QWidget* window, const char* path) {
 void wait_until(const std::function<bool()>& done, int limit_ms) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < limit_ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < limit_ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 }  // namespace
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     // Once the reader is verified: take the dialog, then enter the reader.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* enter = gui::find_control_as<QPushButton>(&discovery, CRFIDConnectDlg::kIdEnterReader);
+        auto* enter =
+            gui::find_control_as<QPushButton>(&discovery, CRFIDConnectDlg::kIdEnterReader);
         if (!discovery.isVisible() || !enter || !enter->isEnabled()) return;
         watch.stop();
         ok = save_with_caption(&discovery, argv[1]) && ok;
@@ -75,9 +77,12 @@ int main(int argc, char** argv) {
     watch.start(20);
     if (!window.OnInitDialog()) return 1;
     window.show();
-    wait_until([&] {
-        return !gui::dialog_item_text(&window.reader_page(), tagwright::app::kIdReaderId).isEmpty();
-    }, 5000);
+    wait_until(
+        [&] {
+            return !gui::dialog_item_text(&window.reader_page(), tagwright::app::kIdReaderId)
+                        .isEmpty();
+        },
+        5000);
     ok = save_with_caption(&window, argv[2]) && ok;
     return ok ? 0 : 1;
 }

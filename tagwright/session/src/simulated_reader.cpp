@@ -12,6 +12,20 @@ SimulatedReader::~SimulatedReader() {
 }
 
 bool SimulatedReader::start(const std::string& scenario_file, std::string& error) {
+    sim::UhfReaderSimOptions options;
+    options.scenario_file = scenario_file;
+    return start_with(options, error);
+}
+
+bool SimulatedReader::start_with_text(const std::optional<std::string>& scenario_text,
+                                      std::string& error) {
+    sim::UhfReaderSimOptions options;
+    // An empty text would mean the built-in field; an empty file is an empty one.
+    if (scenario_text) options.scenario_text = scenario_text->empty() ? "\n" : *scenario_text;
+    return start_with(options, error);
+}
+
+bool SimulatedReader::start_with(const sim::UhfReaderSimOptions& options, std::string& error) {
     stop();
     folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
     if (!folders_->ok()) {
@@ -19,8 +33,6 @@ bool SimulatedReader::start(const std::string& scenario_file, std::string& error
         error = "Cannot create a folder for the simulated reader.";
         return false;
     }
-    sim::UhfReaderSimOptions options;
-    options.scenario_file = scenario_file;
     reader_ = std::make_unique<sim::UhfReaderSim>(options);
     std::string why;
     if (!reader_->start(&why)) {
@@ -40,6 +52,10 @@ void SimulatedReader::stop() {
 
 bool SimulatedReader::running() const {
     return reader_ && reader_->running();
+}
+
+std::string SimulatedReader::folder() const {
+    return running() && folders_ ? folders_->root() : std::string();
 }
 
 std::string SimulatedReader::port_name() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,7 @@ class PrivateDeviceFolders;
 }
 namespace sim {
 class UhfReaderSim;
+struct UhfReaderSimOptions;
 }
 
 namespace tagwright::session {
@@ -25,11 +27,19 @@ class SimulatedReader {
     // Starts the reader with the tags of scenario_file (empty: its built-in
     // field). False with a message for the operator in `error`.
     bool start(const std::string& scenario_file, std::string& error);
+    // The same with the scenario's text, already read and checked by the
+    // caller (nullopt: the built-in field).
+    bool start_with_text(const std::optional<std::string>& scenario_text, std::string& error);
     void stop();
     bool running() const;
     std::string port_name() const;  // empty when not running
+    // The private folder of its port map (empty when not running), for a
+    // clean-up on a signal.
+    std::string folder() const;
 
   private:
+    bool start_with(const sim::UhfReaderSimOptions& options, std::string& error);
+
     std::unique_ptr<platform::PrivateDeviceFolders> folders_;
     std::unique_ptr<sim::UhfReaderSim> reader_;
 };
