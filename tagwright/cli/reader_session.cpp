@@ -11,32 +11,20 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 
 ReaderSession::~ReaderSession() {
     app_.Close();
-    if (simulator_) simulator_->stop();
-    private_folders_.reset();
+    simulator_.stop();
     set_cleanup_folder({});
 }
 
 int ReaderSession::start_simulator() {
-    // The simulated reader gets a port map of its own, so that the search
-    // finds it and nothing else on this machine.
-    private_folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
-    if (!private_folders_->ok()) {
-        err_ << "Cannot create a folder for the simulated reader.\n";
-        return kExitNoReader;
-    }
-    set_cleanup_folder(private_folders_->root());
-    sim::UhfReaderSimOptions sim_options;
-    // Read and checked with the arguments; an empty file is an empty field.
-    if (!options_.scenario.empty()) {
-        sim_options.scenario_text =
-            options_.scenario_text.empty() ? std::string("\n") : options_.scenario_text;
-    }
-    simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);
+    // The scenario was read and checked with the arguments.
+    std::optional<std::string> scenario;
+    if (!options_.scenario.empty()) scenario = options_.scenario_text;
     std::string error;
-    if (!simulator_->start(&error)) {
-        err_ << "The simulated reader did not start: " << error << "\n";
+    if (!simulator_.start_with_text(scenario, error)) {
+        err_ << error << "\n";
         return kExitNoReader;
     }
+    set_cleanup_folder(simulator_.folder());
     return kExitSuccess;
 }
 
