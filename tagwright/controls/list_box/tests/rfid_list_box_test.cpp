@@ -353,11 +353,12 @@ class ListBoxTest : public QObject {
         QVERIFY(ring.size() <= 1000);
         QVERIFY(ring.arena_bytes() < 3 * 1000 * 110 + 64 * 1024);
         QCOMPARE(ring.text(ring.size() - 1), std::string_view(text + "19999"));
-        for (std::size_t i = 0; i < ring.size(); i += 2) ring.set_selected(i, true);
-        const std::string last_odd(ring.text(ring.size() % 2 ? ring.size() - 2 : ring.size() - 1));
-        ring.erase_selected();
+        // Removing from the middle keeps the rest in order and the arena bound.
+        const std::string before(ring.text(9)), after(ring.text(600));
+        ring.erase(10, 590);
+        QCOMPARE(std::string(ring.text(9)), before);
+        QCOMPARE(std::string(ring.text(10)), after);
         QVERIFY(ring.arena_bytes() < 2 * ring.size() * 110 + 64 * 1024 + 1);
-        QCOMPARE(std::string(ring.text(ring.size() - 1)), last_odd);
         QCOMPARE(ring.back_colour(0), std::uint8_t(2));
     }
 
