@@ -34,6 +34,7 @@
 #include "tagwright/protocol/log_file.h"
 
 class QMenu;
+class QTimer;
 
 namespace tagwright::controls {
 class LogLineDelegate;
@@ -136,6 +137,9 @@ class CRFIDListBox : public QAbstractItemView {
 
     int full_rows() const;
     void update_scroll_ranges();
+    void update_vertical_range();
+    void sync_vertical_bar();
+    int max_top() const;
     void set_top_index(int index);
     void note_extent(int extent);
     QModelIndex row_index(int row) const;
@@ -150,4 +154,8 @@ class CRFIDListBox : public QAbstractItemView {
     int horizontal_extent_ = 0;
     int line_cap_ = kDefaultLineCap;
     int paint_gutter_ = 0;  // GutterWidth() for the paint in progress
+    QTimer* paint_timer_ = nullptr;
+    bool adding_ = false;  // inside AddLine: its timer repaints
+    bool syncing_ = false;  // setting the scroll bar from top_
+    int top_ = 0;           // the top index
 };

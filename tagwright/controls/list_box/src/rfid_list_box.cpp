@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
@@ -32,6 +33,8 @@ namespace {
 
 constexpr unsigned kColourCount = 18;
 constexpr int kLinesDroppedAtCap = 20;
+// Lines added in a burst are drawn together, at most once a display frame.
+constexpr int kAddPaintDelayMs = 15;
 
 }  // namespace
 
@@ -41,6 +44,27 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
       delegate_(new LogLineDelegate(this)) {
     setModel(lines_);
     setItemDelegate(delegate_);
+    connect(lines_, &QAbstractItemModel::rowsRemoved, this, [this] { update_vertical_range(); });
+    // The top index is ours; the scroll bar shows it, and moving the bar moves it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (syncing_ || value == top_) return;
+        top_ = value;
+        viewport()->update();
+    });
+    // The view's own reaction to scrolling only fetches more rows (the model
+    // has them all) and moves a hover mark this list does not draw, at the
+    // price of a repaint per added line.
+    disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this,
+               SLOT(verticalScrollbarValueChanged(int)));
+    disconnect(horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
+               SLOT(horizontalScrollbarValueChanged(int)));
+    paint_timer_ = new QTimer(this);
+    paint_timer_->setSingleShot(true);
+    paint_timer_->setInterval(kAddPaintDelayMs);
+    connect(paint_timer_, &QTimer::timeout, this, [this] {
+        sync_vertical_bar();
+        viewport()->update();
+    });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -95,6 +119,7 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
                           QFile::encodeName(m_strLogPath2).toStdString());
     }
 
+    adding_ = true;
     int index = -1;
     if (GetCount() < line_cap_) {
         index = lines_->append(stored, static_cast<std::uint8_t>(fore),
@@ -102,7 +127,10 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
     } else {
         // Out of room: drop the oldest lines with painting held off, then add.
         const int count = GetCount();
-        if (count < 2) return -1;
+        if (count < 2) {
+            adding_ = false;
+            return -1;
+        }
         const bool was_enabled = updatesEnabled();
         setUpdatesEnabled(false);
         lines_->remove(0, std::min(kLinesDroppedAtCap, count - 1));
@@ -110,10 +138,13 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
             index = lines_->append(stored, static_cast<std::uint8_t>(fore),
                                    static_cast<std::uint8_t>(back));
         setUpdatesEnabled(was_enabled);
-        if (index < 0) return -1;
     }
-    set_top_index(index);
-    selectionModel()->clearSelection();
+    if (index >= 0) {
+        set_top_index(index);
+        selectionModel()->clearSelection();
+    }
+    adding_ = false;
+    if (!paint_timer_->isActive()) paint_timer_->start();
     return index;
 }
 
@@ -162,7 +193,7 @@ std::vector<int> CRFIDListBox::GetSelItems() const {
 }
 
 int CRFIDListBox::GetTopIndex() const {
-    return verticalScrollBar()->value();
+    return top_;
 }
 
 int CRFIDListBox::GetCaretIndex() const {
@@ -261,12 +292,29 @@ int CRFIDListBox::full_rows() const {
     return std::max(1, viewport()->height() / item_height_);
 }
 
-void CRFIDListBox::update_scroll_ranges() {
+int CRFIDListBox::max_top() const {
+    return std::max(0, GetCount() - full_rows());
+}
+
+void CRFIDListBox::update_vertical_range() {
+    top_ = std::clamp(top_, 0, max_top());
+    // While lines are being added the bar follows with the next paint.
+    if (!adding_) sync_vertical_bar();
+}
+
+void CRFIDListBox::sync_vertical_bar() {
     QScrollBar* v = verticalScrollBar();
     const int rows = full_rows();
-    v->setRange(0, std::max(0, GetCount() - rows));
-    v->setPageStep(rows);
-    v->setSingleStep(1);
+    syncing_ = true;
+    if (v->maximum() != max_top() || v->minimum() != 0) v->setRange(0, max_top());
+    if (v->pageStep() != rows) v->setPageStep(rows);
+    if (v->value() != top_) v->setValue(top_);
+    syncing_ = false;
+}
+
+void CRFIDListBox::update_scroll_ranges() {
+    update_vertical_range();
+    verticalScrollBar()->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width();
     h->setRange(0, std::max(0, horizontal_extent_ - width));
@@ -281,10 +329,10 @@ void CRFIDListBox::updateGeometries() {
 
 void CRFIDListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    update_scroll_ranges();
+    update_vertical_range();
     // Rows below the last full one are not on screen: no repaint for them.
-    const int top = GetTopIndex();
-    if (start <= top + full_rows()) viewport()->update();
+    // Rows added by AddLine are drawn by its paint timer.
+    if (!adding_ && start <= GetTopIndex() + full_rows()) viewport()->update();
 }
 
 void CRFIDListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
@@ -293,8 +341,13 @@ void CRFIDListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, in
 }
 
 void CRFIDListBox::set_top_index(int index) {
-    update_scroll_ranges();
-    verticalScrollBar()->setValue(index);  // clamped to the range
+    const int top = std::clamp(index, 0, max_top());
+    if (top == top_) return;
+    top_ = top;
+    if (!adding_) {
+        sync_vertical_bar();
+        viewport()->update();
+    }
 }
 
 void CRFIDListBox::note_extent(int extent) {
@@ -427,7 +480,7 @@ void CRFIDListBox::changeEvent(QEvent* event) {
 }
 
 void CRFIDListBox::scrollContentsBy(int, int) {
-    viewport()->update();
+    if (!adding_) viewport()->update();
 }
 
 void CRFIDListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -444,11 +497,7 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     const QRect area = viewport()->rect();
 
-    // Background, with the gutter strip running on below the last line.
     paint_gutter_ = GutterWidth();
-    painter.fillRect(area, palette().color(QPalette::Base));
-    if (m_bLineNumbers) painter.fillRect(QRect(0, 0, paint_gutter_, area.height()), m_crGutter);
-
     const int top = GetTopIndex();
     const int count = GetCount();
     const QModelIndex current = currentIndex();
@@ -464,6 +513,14 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
         if (selectionModel()->isRowSelected(row)) item.state |= QStyle::State_Selected;
         if (focused && index == current) item.state |= QStyle::State_HasFocus;
         delegate_->paint(&painter, item, index);
+    }
+
+    // Below the last line: the empty area, with the gutter strip running on.
+    if (y < area.height()) {
+        const QRect rest(0, y, area.width(), area.height() - y);
+        painter.fillRect(rest, palette().color(QPalette::Base));
+        if (m_bLineNumbers)
+            painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
     }
 
     // An empty list still shows where the focus is.

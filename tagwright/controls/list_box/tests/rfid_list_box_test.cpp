@@ -296,10 +296,18 @@ class ListBoxTest : public QObject {
 
     void adding_scrolls_to_the_new_line_and_clears_selection() {
         add_numbered(*box_, 200);
-        QCOMPARE(box_->GetTopIndex(), box_->verticalScrollBar()->maximum());
-        QVERIFY(box_->GetTopIndex() > 150);
         const int rows = box_->viewport()->height() / box_->GetItemHeight();
         QCOMPARE(box_->GetTopIndex(), 200 - rows);
+        // The scroll bar follows with the next paint.
+        QTRY_COMPARE(box_->verticalScrollBar()->value(), 200 - rows);
+        QCOMPARE(box_->verticalScrollBar()->maximum(), 200 - rows);
+        // Moving the bar moves the list.
+        box_->verticalScrollBar()->setValue(10);
+        QCOMPARE(box_->GetTopIndex(), 10);
+        box_->SetSel(3, true);
+        QCOMPARE(box_->AddLine(QStringLiteral("200"), 0, 1), 200);
+        QVERIFY(box_->GetSelItems().empty());
+        QCOMPARE(box_->GetTopIndex(), 201 - rows);
     }
 
     void extended_selection_by_mouse_and_keys() {
