@@ -68,10 +68,17 @@ class ListBoxTest : public QObject {
 
     void line_breaks_become_spaces_in_list_and_file() {
         box_->m_strLogPath = dir_.filePath("Tagwright.log");
+        {
+            QFile earlier(box_->m_strLogPath);  // what the file held is kept
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("old\r\n");
+        }
         QCOMPARE(box_->AddLine(QStringLiteral("a\r\nb"), 16, 1), 0);
         QCOMPARE(box_->GetText(0), QStringLiteral("a  b"));
+        QCOMPARE(box_->AddLine(QStringLiteral("c\n"), 17, 1), 1);
         QCOMPARE(contents(box_->m_strLogPath),
-                 QByteArray("2014/05/06 09:03:07:045[BENCH1] a  b\r\n"));
+                 QByteArray("old\r\n2014/05/06 09:03:07:045[BENCH1] a  b\r\n"
+                            "2014/05/06 09:03:07:045[BENCH1] c \r\n"));
     }
 
     void log_paths_data() {

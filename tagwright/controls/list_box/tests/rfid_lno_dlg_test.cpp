@@ -227,7 +227,7 @@ class LnoDlgTest : public QObject {
 
     void keyboard_moves_and_wraps() {
         CRFIDColourPopup* popup = open(dlg_->number_picker());  // no cell selected
-        auto hot = [popup] { return QPoint(popup->m_nHotRow, popup->m_nHotColumn); };
+        auto hot = [&popup] { return QPoint(popup->m_nHotRow, popup->m_nHotColumn); };
         QTest::keyClick(popup, Qt::Key_Left);  // from no cell: the last one
         QCOMPARE(hot(), QPoint(12, 7));
         QTest::keyClick(popup, Qt::Key_Down);  // row 12 wraps to 0
