@@ -1,10 +1,13 @@
 #include "gui/qt_services.h"
 
+#include "gui/tone_player.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
@@ -66,10 +69,35 @@ MessageAnswer answer_of(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
-QString name_filter(const FileFilter& f) {
-    // "*.*" means every file; here many files have no dot.
-    const QString pattern = f.pattern == QStringLiteral("*.*") ? QStringLiteral("*") : f.pattern;
-    return f.name + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')';
+// The patterns a filter matches with here: "*.*" means every file, and
+// many files have no dot.
+QStringList filter_patterns(const FileFilter& f) {
+    QStringList patterns;
+    for (const QString& p : f.pattern.split(u';', Qt::SkipEmptyParts)) {
+        const QString pattern = p.trimmed();
+        if (!pattern.isEmpty())
+            patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    return patterns;
+}
+
+// The dialog shows each filter's text as it stands and would take the
+// patterns from it; the file list matches the filter's own patterns instead.
+void match_filter_patterns(QFileDialog* dialog, const QList<FileFilter>& filters) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return;
+    auto apply = [model, filters](const QString& shown) {
+        for (const FileFilter& f : filters) {
+            if (f.name == shown) {
+                model->setNameFilters(filter_patterns(f));
+                return;
+            }
+        }
+    };
+    // Sent after the dialog has set the patterns it read from the text.
+    QObject::connect(dialog, &QFileDialog::filterSelected, model, apply);
+    apply(dialog->selectedNameFilter());
 }
 
 std::optional<QString> run_file_dialog(QWidget* owner, const FileRequest& request,
@@ -93,8 +121,11 @@ std::unique_ptr<QFileDialog> make_file_dialog(QWidget* owner, const FileRequest&
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwrite_prompt);
     if (!request.initial_dir.isEmpty()) dialog->setDirectory(request.initial_dir);
     QStringList filters;
-    for (const FileFilter& f : request.filters) filters << name_filter(f);
-    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    for (const FileFilter& f : request.filters) filters << f.name;
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        match_filter_patterns(dialog.get(), request.filters);
+    }
     if (!request.default_extension.isEmpty()) dialog->setDefaultSuffix(request.default_extension);
     if (!request.initial_name.contains(u'*') && !request.initial_name.contains(u'?') &&
         !request.initial_name.isEmpty())
@@ -124,9 +155,8 @@ void QtServices::set_clipboard_text(const QString& text) {
     QApplication::clipboard()->setText(text);
 }
 
-void QtServices::beep(int, int) {
-    // The desktop's bell; pitch and length are the sound system's.
-    QApplication::beep();
+void QtServices::beep(int frequency_hz, int duration_ms) {
+    TonePlayer::shared().play(frequency_hz, duration_ms);
 }
 
 int64_t QtServices::tick_ms() {

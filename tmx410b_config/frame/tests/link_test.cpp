@@ -1,0 +1,208 @@
+// The link against the simulated reader, behind the simulated bridge and on a
+// registered pty: connect, the exchange's capture rules and its failures, and
+// the operations as the window and the command line run them.
+#include <gtest/gtest.h>
+
+#include "tmx/frame/link.h"
+#include "tmx/frame/operations.h"
+#include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/support.h"
+
+namespace tmx {
+namespace {
+
+class TestHost : public LinkHost {
+  public:
+    std::string port = kUsbPortName;
+    std::string baud = "115200";
+    std::vector<std::string> statuses;
+    std::vector<RequestText> requests;
+    std::vector<ReplyText> replies;
+    ModelEnabling enabling;
+    std::string port_text() const override { return port; }
+    std::string baud_text() const override { return baud; }
+    void status_shown(const std::string& text) override { statuses.push_back(text); }
+    void request_shown(const RequestText& r) override { requests.push_back(r); }
+    void reply_shown(const ReplyText& r) override { replies.push_back(r); }
+    void model_applied(const ModelEnabling& e) override { enabling = e; }
+};
+
+struct LinkCase {
+    tmx_reader::Transport transport;
+    const char* name;
+};
+
+class LinkTest : public ::testing::TestWithParam<LinkCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders_.ok());
+        tmx_reader::SimOptions o;
+        o.transport = GetParam().transport;
+        sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
+        std::string error;
+        ASSERT_TRUE(sim_->start(&error)) << error;
+        host_.port = usb() ? kUsbPortName : sim_->port_name();
+        link_ = std::make_unique<TmxLink>(host_);
+    }
+    void TearDown() override {
+        link_.reset();
+        sim_.reset();
+    }
+    bool usb() const { return GetParam().transport == tmx_reader::Transport::Usb; }
+    tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+
+    uhf_test::Watchdog watchdog_{std::chrono::seconds(60)};
+    uhf_test::PrivateDeviceFolders folders_{"tmx-link"};
+    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
+    TestHost host_;
+    std::unique_ptr<TmxLink> link_;
+};
+
+TEST_P(LinkTest, ConnectReadsVersionAndIdentifier) {
+    ASSERT_TRUE(link_->connect());
+    EXPECT_TRUE(link_->connected());
+    EXPECT_EQ(link_->version().text, reader().version_text());
+    EXPECT_EQ(link_->version().firmware, 0x0172u);
+    ASSERT_GE(host_.statuses.size(), 2u);
+    EXPECT_EQ(host_.statuses.front(), kConnected);
+    const std::string v = reader().version_text();
+    EXPECT_EQ(host_.statuses.back(), usb() ? "Connected : " + v + "  (00001234)"
+                                           : "Connected : " + v + "  (TMX410B2-00001234)");
+    EXPECT_TRUE(host_.enabling.page_control);
+    EXPECT_TRUE(host_.enabling.card_page);
+    EXPECT_TRUE(host_.enabling.uid_shift_bit);
+}
+
+TEST_P(LinkTest, SettingsRoundTripReachTheReader) {
+    ASSERT_TRUE(link_->connect());
+    ReadMode mode;
+    mode.check_uid = true;
+    mode.scan_time = 7;
+    auto back = ops::set_read_mode(*link_, mode);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->scan_time, 7);
+    EXPECT_TRUE(back->check_uid);
+    const Bytes block = reader().block();
+    EXPECT_EQ(block[2], 0xE3);
+    EXPECT_EQ(block[3], 7);
+
+    ops::set_power(*link_, 5);
+    EXPECT_EQ(reader().power_index(), 5);
+    EXPECT_EQ(ops::get_power(*link_), 5);
+
+    // The auto-read switch writes one value under length 4: six-byte reply.
+    auto flags = ops::set_auto_read(*link_, auto_read_flags(false, true, true, true));
+    ASSERT_TRUE(flags);
+    EXPECT_EQ(*flags, 0x43);
+    EXPECT_EQ(reader().block()[2], 0x43);
+
+    ops::ReadPageSettings page;
+    page.range = {2, 6, 3};
+    page.read.byte_max = 12;
+    auto values = ops::set_read_page(*link_, page);
+    EXPECT_TRUE(values.ok);
+    EXPECT_EQ(reader().block()[21], 2);
+    EXPECT_EQ(reader().block()[23], 3);
+    EXPECT_EQ(reader().block()[16], 12);
+}
+
+TEST_P(LinkTest, TagMemoryReadAndWrite) {
+    ASSERT_TRUE(link_->connect());
+    ASSERT_TRUE(ops::uhf_write(*link_, 3, 1, 2, "CAFE"));  // padded to 8 characters
+    EXPECT_EQ(reader().tag_bank(3).substr(4, 8), "CAFE0000");
+    EXPECT_EQ(ops::uhf_read(*link_, 3, 1, 2), "CAFE0000");
+    EXPECT_FALSE(ops::uhf_write(*link_, 2, 0, 1, "FFFF"));  // TID refuses
+}
+
+TEST_P(LinkTest, NoiseBeforeStxIsDropped) {
+    ASSERT_TRUE(link_->connect());
+    reader().set_fault(tmx_reader::Fault::NoiseBeforeStx);
+    if (!usb()) {
+        // On the serial line the capture starts at the first 0x02.
+        ASSERT_TRUE(link_->exchange(frame(ins::kVersion), kVersionReplyLength));
+        EXPECT_EQ(link_->reply().count, kVersionReplyLength);
+        EXPECT_EQ(link_->reply().data_text(0, 20), reader().version_text());
+    } else {
+        // Over HID a reply must begin with 0x02.
+        EXPECT_FALSE(link_->exchange(frame(ins::kVersion), kVersionReplyLength));
+    }
+}
+
+TEST_P(LinkTest, UnsizedExchangeTakesAReplySplitByAPause) {
+    ASSERT_TRUE(link_->connect());
+    reader().set_fault(tmx_reader::Fault::SplitReply);
+    link_->set_timeouts(400);
+    ASSERT_TRUE(link_->exchange(frame(ins::kVersion), 0));
+    if (!usb()) {
+        EXPECT_EQ(link_->reply().count, kVersionReplyLength);
+    }
+    EXPECT_EQ(host_.replies.back().ins, "A1");
+}
+
+TEST_P(LinkTest, BadRepliesFail) {
+    ASSERT_TRUE(link_->connect());
+    struct Case {
+        tmx_reader::Fault fault;
+        bool exchange_ok_usb, exchange_ok_serial;
+    } cases[] = {
+        {tmx_reader::Fault::Silence, false, false},
+        {tmx_reader::Fault::ShortReply, false, false},
+        // Another INS fails over HID even with STA 0x00; the serial
+        // transport leaves the check to the caller.
+        {tmx_reader::Fault::OtherIns, false, true},
+        {tmx_reader::Fault::StaFailed, false, true},
+    };
+    link_->set_timeouts(150);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tmx_reader::fault_name(c.fault));
+        reader().set_fault(c.fault);
+        const bool ok = link_->exchange(config_read_frame(0, 2), 7);
+        EXPECT_EQ(ok, usb() ? c.exchange_ok_usb : c.exchange_ok_serial);
+        EXPECT_FALSE(ok && link_->reply().good(7) && link_->reply().ins() == ins::kConfig);
+        if (usb()) link_->set_timeouts(150);
+    }
+    reader().set_fault(tmx_reader::Fault::None);
+    EXPECT_TRUE(ops::get_usb_mode(*link_));
+}
+
+TEST_P(LinkTest, RebootThenTheNextCommandReconnects) {
+    ASSERT_TRUE(link_->connect());
+    ops::reboot(*link_);
+    EXPECT_EQ(reader().reboots(), 1);
+    if (usb()) {
+        EXPECT_FALSE(link_->connected());
+    }
+    EXPECT_TRUE(ops::get_uart(*link_).has_value());
+}
+
+TEST_P(LinkTest, FactoryDefaultsRestoreTheBlock) {
+    ASSERT_TRUE(link_->connect());
+    reader().set_block(6, {3});
+    EXPECT_TRUE(ops::factory_defaults(*link_));
+    EXPECT_EQ(reader().block(), tmx_reader::factory_block());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkTest,
+                         ::testing::Values(LinkCase{tmx_reader::Transport::Usb, "Usb"},
+                                           LinkCase{tmx_reader::Transport::Serial, "Serial"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LinkWithoutReader, UsbFailsWithNoConnect) {
+    uhf_test::PrivateDeviceFolders folders("tmx-none");
+    TestHost host;
+    TmxLink link(host);
+    EXPECT_FALSE(link.connect());
+    EXPECT_EQ(host.statuses, std::vector<std::string>{kNoConnect});
+}
+
+TEST(LinkWithoutReader, SerialPortThatDoesNotOpenKeepsTheStatus) {
+    uhf_test::PrivateDeviceFolders folders("tmx-none");
+    TestHost host;
+    host.port = "COM99";
+    TmxLink link(host);
+    EXPECT_FALSE(link.connect());
+    EXPECT_TRUE(host.statuses.empty());
+}
+
+}  // namespace
+}  // namespace tmx
