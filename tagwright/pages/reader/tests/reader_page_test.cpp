@@ -45,6 +45,7 @@ class ReaderPageTest : public QObject {
     void repeat_loop_enabling_and_stop();
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
+    void write_failure_reads_nothing();
     void memory_commands_on_the_wire();
     void refusals_send_nothing();
     void pre_process_boxes();
@@ -397,6 +398,31 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     QCOMPARE(env.text(kIdEpc), QStringLiteral("&Stop"));
     env.click(kIdEpc);
     QCOMPARE(env.page->m_bRepeat, 0);
+}
+
+void ReaderPageTest::write_failure_reads_nothing() {
+    PageEnv env;
+    QVERIFY(env.started);
+    // A failed open leaves an invalid port handle: every write fails on it.
+    env.link.Close();
+    QCOMPARE(env.link.Open("COM199"), 0);
+    env.link_messages.clear();
+    env.click(kIdEpc);
+    QCOMPARE(env.log_lines(), QStringList{"[TX] <LF>Q<CR>"});
+    QVERIFY(env.w(kIdEpc)->isEnabled());
+    env.click(kIdRead);
+    QCOMPARE(env.text(kIdReadWriteStatus), QString());
+    QVERIFY(env.w(kIdRead)->isEnabled());
+    // In a loop the write error skips the read and the loop goes on.
+    env.tick(kIdEpcRepeat, true);
+    env.click(kIdEpc);
+    QVERIFY(wait_for([&] { return env.log_lines().size() >= 5; }));
+    QCOMPARE(env.page->m_bRepeat, 1);
+    QVERIFY(env.w(kIdEpc)->isEnabled());
+    env.click(kIdEpc);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    QVERIFY(env.sent().empty());
+    QVERIFY(env.link_messages.empty());
 }
 
 void ReaderPageTest::memory_commands_on_the_wire() {
