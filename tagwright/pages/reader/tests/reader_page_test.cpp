@@ -389,11 +389,12 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     env.reader->set_fault(sim::UhfReaderFault::None);
     env.click(kIdEpc);
     QVERIFY(wait_for([&] { return env.sent().size() >= before + 5; }));
+    // The cycle already scheduled still runs; none after it.
     m_bConnectFlag = 0;
-    QTest::qWait(150);
-    const size_t stopped = env.sent().size();
-    QTest::qWait(200);
-    QCOMPARE(env.sent().size(), stopped);
+    const size_t at_loss = env.sent().size();
+    QVERIFY(wait_for([&] { return env.sent().size() == at_loss + 1; }));
+    QTest::qWait(300);
+    QCOMPARE(env.sent().size(), at_loss + 1);
     QCOMPARE(env.page->m_bRepeat, 1);
     QCOMPARE(env.text(kIdEpc), QStringLiteral("&Stop"));
     env.click(kIdEpc);
