@@ -78,7 +78,10 @@ void CRFIDReaderDlg::OnInitDialog() {
 
     m_lstMessage->m_nContextMenu = kContextMenu;
 
+    // Tips show even while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    for (int id : {kIdLogFile, kIdAddress, kIdLength, kIdWriteData})
+        control(id)->setAttribute(Qt::WA_AlwaysShowToolTips);
     control(kIdLogFile)
         ->setToolTip(QStringLiteral("Writes communication data to %1").arg(m_strLogFile));
     control(kIdAddress)->setToolTip(QStringLiteral("Please enter the Hex type.(0 ~ 3FFF)"));
