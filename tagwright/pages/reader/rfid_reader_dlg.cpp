@@ -14,6 +14,7 @@
 #include "rfid_list_box.h"
 #include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
+#include "tagwright/session/link_busy.h"
 #include "tagwright/session/link_transfer.h"
 
 using namespace tagwright::reader;
@@ -161,6 +162,7 @@ void CRFIDReaderDlg::OnBasicCommand(const BasicCommand& cmd) {
         return;
     }
     if (!checked(cmd.repeat_box)) {
+        if (session::LinkBusy::busy()) return;  // another page's exchange is pausing
         enable(cmd.button, false);
         SendAndShow(false, cmd);
         enable(cmd.button, true);
@@ -197,6 +199,12 @@ void CRFIDReaderDlg::OnTimer(int id) {
     if (!cmd) return;
     // Stopped while the cycle runs, so cycles never overlap or pile up.
     timers_.kill(id);
+    if (session::LinkBusy::busy()) {
+        // Another page's exchange is pausing in its own wait: try again
+        // later rather than read its reply.
+        timers_.set(id, int(m_nRepeatInterval));
+        return;
+    }
     UpdateData();
     SendAndShow(true, *cmd);
     if (checked(cmd->repeat_box) && m_bRepeat == 1 && m_bConnectFlag == 1)
@@ -232,6 +240,7 @@ void CRFIDReaderDlg::log_received(const std::string& line) {
 }
 
 session::ExchangeResult CRFIDReaderDlg::transfer(const session::Exchange& exchange) {
+    session::LinkBusy busy;
     return session::link_transfer(m_Corvel, exchange,
                                   [](unsigned ms) { gui::services().pause(int(ms)); });
 }

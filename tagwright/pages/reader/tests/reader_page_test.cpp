@@ -13,6 +13,7 @@
 #include "reader_control_ids.h"
 #include "reader_page_env.h"
 #include "rfid_lno_dlg.h"
+#include "tagwright/session/link_busy.h"
 
 using namespace tagwright::reader;
 using gui::MessageIcon;
@@ -46,6 +47,7 @@ class ReaderPageTest : public QObject {
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
     void write_failure_reads_nothing();
+    void waits_while_another_exchange_pauses();
     void memory_commands_on_the_wire();
     void refusals_send_nothing();
     void pre_process_boxes();
@@ -424,6 +426,31 @@ void ReaderPageTest::write_failure_reads_nothing() {
     QCOMPARE(env.page->m_bRepeat, 0);
     QVERIFY(env.sent().empty());
     QVERIFY(env.link_messages.empty());
+}
+
+void ReaderPageTest::waits_while_another_exchange_pauses() {
+    PageEnv env;
+    QVERIFY(env.started);
+    {
+        // Another page's exchange pauses with the window painting.
+        std::optional<tagwright::session::LinkBusy> other(std::in_place);
+        for (int id : {kIdEpc, kIdRead, kIdWrite, kIdSelect, kIdLock, kIdKill}) {
+            env.click(id);
+            QVERIFY(env.w(id)->isEnabled());
+        }
+        env.tick(kIdTidRepeat, true);
+        env.click(kIdTid);
+        QTest::qWait(200);
+        QCOMPARE(env.page->m_bRepeat, 1);
+        QVERIFY(env.sent().empty());
+        QVERIFY(env.log_lines().isEmpty());
+        other.reset();
+        // Its cycles go on once the link is free.
+        QVERIFY(wait_for([&] { return env.sent().size() >= 2; }));
+    }
+    env.click(kIdTid);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    for (const std::string& s : env.sent()) QCOMPARE(s, std::string("R2,0,4"));
 }
 
 void ReaderPageTest::memory_commands_on_the_wire() {
