@@ -153,7 +153,11 @@ void ReaderPageTest::template_controls_names_and_defaults() {
     QCOMPARE(env.w(kIdLockStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdKillStatus)->palette().color(QPalette::WindowText), red);
     QCOMPARE(env.page->log_list()->m_nContextMenu, 143);
-    QCOMPARE(m_bGetOverResultWait, 1);
+    {
+        m_bGetOverResultWait = 0;
+        CRFIDReaderDlg second;  // its link object resets the flag, the page sets it
+        QCOMPARE(m_bGetOverResultWait, 1);
+    }
     QCOMPARE(env.page->m_nTxColour, 16);
     QCOMPARE(env.page->m_nRxColour, 17);
     QCOMPARE(env.page->m_nBkColour, 1);
@@ -375,7 +379,7 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     const QString last = env.text(kIdEpcResult);
     QCOMPARE(last, "\n" + kEpc1 + "\r\n");
 
-    env.reader->set_fault(sim::UhfReaderFault::Silence);
+    env.reader().set_fault(sim::UhfReaderFault::Silence);
     const size_t before = env.sent().size();
     // The loop goes on sending; the field keeps its last result.
     QVERIFY(wait_for([&] { return env.sent().size() >= before + 3; }));
@@ -388,7 +392,7 @@ void ReaderPageTest::silent_reader_during_a_loop() {
 
     // A lost connection lets no further cycle start; the page stays in the loop
     // until Stop.
-    env.reader->set_fault(sim::UhfReaderFault::None);
+    env.reader().set_fault(sim::UhfReaderFault::None);
     env.click(kIdEpc);
     QVERIFY(wait_for([&] { return env.sent().size() >= before + 5; }));
     // The cycle already scheduled still runs; none after it.
@@ -407,9 +411,14 @@ void ReaderPageTest::write_failure_reads_nothing() {
     PageEnv env;
     QVERIFY(env.started);
     // A failed open leaves an invalid port handle: every write fails on it.
-    env.link.Close();
-    QCOMPARE(env.link.Open("COM199"), 0);
-    env.link_messages.clear();
+    {
+        CCorvelApp other;
+        other.Close();
+        QCOMPARE(other.Open("COM199"), 0);
+    }
+    m_bConnectFlag = 1;
+    m_bGetOverResultWait = 1;
+    const size_t link_messages = env.pty.link_messages().size();
     env.click(kIdEpc);
     QCOMPARE(env.log_lines(), QStringList{"[TX] <LF>Q<CR>"});
     QVERIFY(env.w(kIdEpc)->isEnabled());
@@ -425,7 +434,7 @@ void ReaderPageTest::write_failure_reads_nothing() {
     env.click(kIdEpc);
     QCOMPARE(env.page->m_bRepeat, 0);
     QVERIFY(env.sent().empty());
-    QVERIFY(env.link_messages.empty());
+    QCOMPARE(env.pty.link_messages().size(), link_messages);
 }
 
 void ReaderPageTest::waits_while_another_exchange_pauses() {
@@ -695,7 +704,7 @@ void ReaderPageTest::lock_and_kill_replies() {
         {"", kIdKill, nullptr, kIdKillStatus, "(None tag in RF field)"},
     };
     for (const Row& r : rows) {
-        env.reader->load_scenario(r.scenario.empty() ? "# no tag\n" : r.scenario);
+        env.reader().load_scenario(r.scenario.empty() ? "# no tag\n" : r.scenario);
         env.type(kIdKillPassword, QString::fromLatin1(r.password ? r.password : "0"));
         env.click(r.button);
         QVERIFY2(env.text(r.status) == QString::fromLatin1(r.text),
