@@ -178,6 +178,8 @@ void ReaderPageTest::page_fits_the_main_window_unclipped() {
         if (t.isEmpty() || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QLineEdit*>(w))
             continue;
+        if (qobject_cast<QLabel*>(w))
+            QVERIFY2(w->sizeHint().height() <= r.height() + 1, qPrintable(t));
         QVERIFY2(
             w->sizeHint().width() <= r.width() + 1,
             qPrintable(
