@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Parallel test jobs for this machine: one per core, at most 8. Most tests
-# wait on a line rather than compute, but timing margins want free cores.
-n=$(nproc 2>/dev/null || echo 2)
-echo $(( n < 8 ? n : 8 ))
+# Parallel test jobs for this machine: one per core, or $CTEST_PARALLEL_LEVEL
+# when set. Tests wait on lines and clocks with generous limits, so a busy
+# machine slows them but does not fail them.
+if [ -n "${CTEST_PARALLEL_LEVEL:-}" ]; then
+  echo "$CTEST_PARALLEL_LEVEL"
+else
+  nproc 2>/dev/null || echo 2
+fi

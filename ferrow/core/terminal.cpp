@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/system.h"
+#include "platform/user_file.h"
 
 namespace ferrow {
 
@@ -18,13 +19,6 @@ namespace {
 std::string hex_message(const char* prefix, uint32_t code) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%X", prefix, static_cast<unsigned>(code));
-    return text;
-}
-
-// The file error as the operator reads it, at most 1024 characters.
-std::string file_error_text(const std::string& path, int err) {
-    std::string text = "Cannot open " + path + ": " + std::strerror(err) + ".";
-    if (text.size() > 1024) text.resize(1024);
     return text;
 }
 
@@ -109,31 +103,17 @@ std::optional<std::string> Terminal::send_data(const std::u16string& text) {
 }
 
 Terminal::LoadResult Terminal::load_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return {false, 0, file_error_text(path, errno)};
-    FileSlot::Bytes bytes;
-    int err = 0;
-    if (std::fseek(file, 0, SEEK_END) != 0) err = errno;
-    const long length = err ? -1 : std::ftell(file);
-    if (!err && length < 0) err = errno;
-    if (!err && static_cast<unsigned long>(length) > UINT32_MAX) err = EFBIG;
-    if (!err && std::fseek(file, 0, SEEK_SET) != 0) err = errno;
-    if (!err) {
-        try {
-            bytes.resize(static_cast<size_t>(length));
-        } catch (const std::bad_alloc&) {
-            err = ENOMEM;
-        }
+    // The send counter and the slot hold 32-bit sizes.
+    platform::UserFileRead read = platform::read_user_file(path, UINT32_MAX);
+    if (!read.ok()) {
+        // As the operator reads it, at most 1024 characters.
+        std::string text =
+            "Cannot open " + path + ": " + platform::user_file_error_text(read) + ".";
+        if (text.size() > 1024) text.resize(1024);
+        return {false, 0, text};
     }
-    if (!err) {
-        errno = 0;
-        if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-            err = errno ? errno : EIO;
-    }
-    std::fclose(file);
-    if (err) return {false, 0, file_error_text(path, err)};
-    const auto size = static_cast<uint32_t>(bytes.size());
-    g.g_pFileData.replace(std::move(bytes));
+    const auto size = static_cast<uint32_t>(read.bytes.size());
+    g.g_pFileData.replace(std::move(read.bytes));
     return {true, size, {}};
 }
 

@@ -281,6 +281,27 @@ class FerrowDialogTest : public QObject {
         QCOMPARE(services->messages.size(), size_t(2));
     }
 
+    // A screen reader names every field by its label (or its group), and Tab
+    // leaves the text boxes instead of typing into them.
+    void fieldsAreNamedAndTabMovesOn() {
+        const std::pair<int, const char*> names[] = {
+            {kIdRxData, "Receive"},     {kIdTxData, "Transmit"},      {kIdRxCounter, "Rx Counter"},
+            {kIdFileSize, "File Size"}, {kIdTxCounter, "Tx Counter"}, {kIdRxTime, "Rx Time"},
+            {kIdTxTime, "Tx Time"},     {kIdComPort, "COM Port"},     {kIdBaudrate, "Baudrate"},
+            {kIdStopBit, "Stop bit"},   {kIdParity, "Parity value"},
+        };
+        for (const auto& [id, name] : names) QCOMPARE(ctl(id)->accessibleName(), QString(name));
+
+        dialog->activateWindow();
+        for (int id : {kIdRxData, kIdTxData}) {
+            ctl(id)->setFocus();
+            QTRY_VERIFY(ctl(id)->hasFocus());
+            QTest::keyClick(ctl(id), Qt::Key_Tab);
+            QVERIFY2(!ctl(id)->hasFocus(), qPrintable(QString::number(id)));
+            QVERIFY(text(id).isEmpty());
+        }
+    }
+
     void exitEndsTheDialogAndStopsTheWorkers() {
         folders->make_capture_folder();
         click(kIdOpenPort);

@@ -3,7 +3,12 @@
 // up, and how the workers end.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <future>
 
 #include "control_ids.h"
 #include "ferrow_test_env.h"
@@ -82,7 +87,8 @@ TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     open();
     ASSERT_TRUE(far.send(pattern_bytes(5000)));  // more than one driver queue
     ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "1388"; }));
-    EXPECT_NE(display.text(kIdRxTime), "<unset>");
+    // The receiver writes the time just after the count.
+    EXPECT_TRUE(eventually([&] { return display.text(kIdRxTime) != "<unset>"; }));
     terminal->close_port();
     ASSERT_TRUE(ended());
     EXPECT_EQ(display.messages(), Strings{"Write to file OK !"});
@@ -118,7 +124,12 @@ TEST_F(FerrowTerminal, CloseDuringASendEndsItWithOneMessage) {
     }));
     terminal->close_port();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(display.messages(), Strings{"Error Code = 3E3"});
+    // Closed while the sender waits in its write: the write is cancelled
+    // (3E3). On a busy machine the close can also fall between two chunks,
+    // and the next write finds no port (6). Either way one message ends it.
+    const Strings messages = display.messages();
+    EXPECT_TRUE(messages == Strings{"Error Code = 3E3"} || messages == Strings{"Error Code = 6"})
+        << ::testing::PrintToString(messages);
 }
 
 TEST_F(FerrowTerminal, FileSendsInChunksOf32AsSeenAtTheFarEnd) {
@@ -226,6 +237,34 @@ TEST_F(FerrowTerminal, LoadFileErrorsKeepThePreviousFile) {
     EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.message, "Cannot open " + (folders.root() / "nope.bin").string() +
                                    ": No such file or directory.");
-    EXPECT_FALSE(terminal->load_file(folders.root().string()).loaded);  // a folder
     EXPECT_EQ(terminal->globals().g_pFileData.size(), 16u);
+}
+
+// Only regular files load: a folder, a FIFO nobody writes and a device are
+// refused at once with what they are, and the loaded file stays.
+TEST_F(FerrowTerminal, LoadFileRefusesWhatIsNoRegularFile) {
+    load(pattern_bytes(16));
+    const std::string fifo = (folders.root() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folders.root().string(), "Is a directory"},
+        {fifo, "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        auto pending =
+            std::async(std::launch::async, [&, p = path] { return terminal->load_file(p); });
+        if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Blocked in the open: a writer lets it go on so the test can end.
+            const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            pending.wait();
+            if (unblock >= 0) ::close(unblock);
+            ADD_FAILURE() << path << " blocked the load";
+            continue;
+        }
+        const Terminal::LoadResult r = pending.get();
+        EXPECT_FALSE(r.loaded) << path;
+        EXPECT_EQ(r.message, "Cannot open " + path + ": " + reason + ".");
+        EXPECT_EQ(terminal->globals().g_pFileData.size(), 16u) << path;
+    }
 }

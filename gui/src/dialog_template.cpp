@@ -54,6 +54,8 @@ QWidget* make_default(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::MultiLineEdit: {
             auto* e = new QPlainTextEdit(text, parent);
             e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // As in any dialog, Tab moves on; it never types a tab character.
+            e->setTabChangesFocus(true);
             return e;
         }
         case ControlKind::Custom:
@@ -77,26 +79,29 @@ std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlS
     const DialogUnits du(dialog->font());
     std::map<int, QWidget*> numbered;
     std::vector<QWidget*> groups;
-    std::vector<std::pair<QLabel*, int>> buddies;
+    std::vector<std::pair<QWidget*, int>> buddies;
     for (const ControlSpec& spec : specs) {
         QWidget* w = factory ? factory(spec, dialog) : nullptr;
         if (!w) w = make_default(spec, dialog);
-        const int h =
-            is_combo(spec.kind) ? std::max(du.y(12), w->sizeHint().height()) : du.y(spec.h);
+        const int h = is_combo(spec.kind) || qobject_cast<QComboBox*>(w)
+                          ? std::max(du.y(12), w->sizeHint().height())
+                          : du.y(spec.h);
         w->setGeometry(du.x(spec.x), du.y(spec.y), du.x(spec.w), h);
         if (spec.kind == ControlKind::GroupBox) groups.push_back(w);
         if (spec.id != 0) {
             set_control_id(w, spec.id);
             numbered[spec.id] = w;
         }
-        if (spec.buddy != 0) {
-            if (auto* label = qobject_cast<QLabel*>(w)) buddies.emplace_back(label, spec.buddy);
-        }
+        if (spec.buddy != 0) buddies.emplace_back(w, spec.buddy);
     }
     for (QWidget* g : groups) g->lower();
-    for (auto [label, id] : buddies) {
+    for (auto [namer, id] : buddies) {
         auto it = numbered.find(id);
-        if (it != numbered.end()) set_buddy(label, it->second);
+        if (it == numbered.end()) continue;
+        if (auto* label = qobject_cast<QLabel*>(namer))
+            set_buddy(label, it->second);
+        else  // a group box around one control names it by its title
+            name_control(it->second, control_text(namer));
     }
     return numbered;
 }

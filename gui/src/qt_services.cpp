@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileSystemModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -66,10 +69,35 @@ MessageAnswer answer_of(int button, MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
-QString name_filter(const FileFilter& f) {
-    // "*.*" means every file; here many files have no dot.
-    const QString pattern = f.pattern == QStringLiteral("*.*") ? QStringLiteral("*") : f.pattern;
-    return f.name + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')';
+// The patterns a filter matches with here: "*.*" means every file, and
+// many files have no dot.
+QStringList filter_patterns(const FileFilter& f) {
+    QStringList patterns;
+    for (const QString& p : f.pattern.split(u';', Qt::SkipEmptyParts)) {
+        const QString pattern = p.trimmed();
+        if (!pattern.isEmpty())
+            patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    return patterns;
+}
+
+// The dialog shows each filter's text as it stands and would take the
+// patterns from it; the file list matches the filter's own patterns instead.
+void match_filter_patterns(QFileDialog* dialog, const QList<FileFilter>& filters) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return;
+    auto apply = [model, filters](const QString& shown) {
+        for (const FileFilter& f : filters) {
+            if (f.name == shown) {
+                model->setNameFilters(filter_patterns(f));
+                return;
+            }
+        }
+    };
+    // Sent after the dialog has set the patterns it read from the text.
+    QObject::connect(dialog, &QFileDialog::filterSelected, model, apply);
+    apply(dialog->selectedNameFilter());
 }
 
 std::optional<QString> run_file_dialog(QWidget* owner, const FileRequest& request,
@@ -93,8 +121,11 @@ std::unique_ptr<QFileDialog> make_file_dialog(QWidget* owner, const FileRequest&
         dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwrite_prompt);
     if (!request.initial_dir.isEmpty()) dialog->setDirectory(request.initial_dir);
     QStringList filters;
-    for (const FileFilter& f : request.filters) filters << name_filter(f);
-    if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    for (const FileFilter& f : request.filters) filters << f.name;
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        match_filter_patterns(dialog.get(), request.filters);
+    }
     if (!request.default_extension.isEmpty()) dialog->setDefaultSuffix(request.default_extension);
     if (!request.initial_name.contains(u'*') && !request.initial_name.contains(u'?') &&
         !request.initial_name.isEmpty())
@@ -142,6 +173,20 @@ void QtServices::pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {
+    // The dialog's custom colours are the application's; they carry the
+    // request's in and out.
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(request.custom[i]));
+    QColorDialog dialog(request.initial, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    for (int i = 0; i < 16; ++i) request.custom[i] = QColorDialog::customColor(i).rgb();
+    return dialog.selectedColor();
+}
+
+QAction* QtServices::popup_menu(QWidget*, QMenu& menu, const QPoint& global_pos) {
+    return menu.exec(global_pos);
 }
 
 }  // namespace gui

@@ -2,17 +2,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "gui/background_call.h"
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
+#include "gui/qt_services.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
 
@@ -105,6 +115,8 @@ class GuiTest : public QObject {
         auto* label = dialog.findChild<QLabel*>();
         QCOMPARE(label->buddy(), controls.at(101));
         QCOMPARE(controls.at(101)->accessibleName(), QString("Port"));
+        QCOMPARE(qobject_cast<QComboBox*>(controls.at(101))->lineEdit()->accessibleName(),
+                 QString("Port"));
         auto* group = dialog.findChild<QGroupBox*>();
         QCOMPARE(dialog.children().indexOf(group), 0);
 
@@ -113,6 +125,20 @@ class GuiTest : public QObject {
         for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain())
             if (control_id(w) != 0) chain.push_back(control_id(w));
         QCOMPARE(chain, (std::vector<int>{101, 102, 103, 104, 105}));
+    }
+
+    void comboBoxesKeepTheirClosedHeight() {
+        // A combo box's template height includes its open list, also when a
+        // factory makes it.
+        QDialog dialog;
+        constexpr ControlSpec specs[] = {{201, ControlKind::DropDown, "", 5, 5, 60, 60},
+                                         {202, ControlKind::Custom, "", 5, 30, 60, 60}};
+        const auto controls =
+            build_controls(&dialog, specs, [](const ControlSpec& spec, QWidget* p) {
+                return spec.kind == ControlKind::Custom ? new QComboBox(p) : nullptr;
+            });
+        const DialogUnits du(dialog.font());
+        for (int id : {201, 202}) QVERIFY(controls.at(id)->height() < du.y(60));
     }
 
     void controlTextsByNumber() {
@@ -192,6 +218,89 @@ class GuiTest : public QObject {
         services().pause(2000);
         QVERIFY(services().tick_ms() - before >= 1900);
         QCOMPARE(outer.pauses, std::vector<int>{2000});
+    }
+
+    // The file dialog shows "All files (*.*)" as it stands, and that filter
+    // lists files without a dot too; a narrower filter narrows the list.
+    void fileDialogShowsFilterTextsAndMatchesTheirPatterns() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"noext", "a.txt", "b.log"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FileRequest request;
+        request.filters = {{"All files (*.*)", "*.*"}, {"Texts", "*.txt;*.log"}};
+        request.initial_dir = folder.path();
+        auto dialog = make_file_dialog(nullptr, request, QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->nameFilters(), QStringList({"All files (*.*)", "Texts"}));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        auto listed = [&] {
+            QStringList names;
+            const QModelIndex root = model->index(folder.path());
+            for (int row = 0; row < model->rowCount(root); ++row)
+                names << model->index(row, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log", "noext"}), 10000);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log"}), 10000);
+    }
+
+    void groupControlsStrictlyInsideFollowTheBox() {
+        QWidget dialog;
+        auto* box = new QGroupBox(&dialog);
+        box->setGeometry(10, 10, 100, 50);
+        auto place = [&](QWidget* w, QRect r) {
+            w->setParent(&dialog);
+            w->setGeometry(r);
+            return w;
+        };
+        QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
+        EnableGroupControls(box, false);
+        QVERIFY(!inside->isEnabled());
+        QVERIFY(caption->isEnabled());
+        QVERIFY(touching->isEnabled());
+        QVERIFY(outside->isEnabled());
+        QVERIFY(box->isEnabled());
+        EnableGroupControls(box, true);
+        QVERIFY(inside->isEnabled());
+        // Anything but a group box is ignored.
+        EnableGroupControls(outside, false);
+        EnableGroupControls(nullptr, false);
+        QVERIFY(inside->isEnabled());
+    }
+
+    void blockingCallKeepsTheWindowRunning() {
+        testing::InstalledRecordingServices fake;
+        std::atomic<int> ticks{0};
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        bool saw_ticks = false;
+        run_while_painting([&] {
+            // The GUI thread goes on running its timers while this blocks.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ticks < 3 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            saw_ticks = ticks >= 3;
+            call_on_gui_thread([] { services().message_box(nullptr, "Link", "from the worker"); });
+        });
+        QVERIFY(saw_ticks);
+        QCOMPARE(fake.texts(), QStringList{"from the worker"});
+        QVERIFY(fake.messages[0].on_gui_thread);
+        int runs = 0;
+        run_while_painting([&] { ++runs; });  // a call that returns at once
+        QCOMPARE(runs, 1);
     }
 };
 

@@ -30,7 +30,7 @@ struct ControlSpec {
     ControlKind kind;
     const char* text;
     int x, y, w, h;  // dialog units
-    int buddy = 0;   // a label's control: names it for screen readers
+    int buddy = 0;   // a label's (or a group box's) control: named by it for screen readers
 };
 
 // Makes the widget of a Custom entry (or of any entry, to replace the
@@ -42,7 +42,8 @@ void set_dialog_size(QWidget* dialog, int w, int h);
 
 // Creates the template's controls on the dialog, placed in dialog units of
 // the dialog's current font, and returns the numbered ones by number. A drop
-// list's height in a template includes its open list; the closed box keeps
+// list's height in a template includes its open list; the closed box (also
+// a combo box of a Custom entry) keeps
 // its natural height.
 std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlSpec> specs,
                                        const ControlFactory& factory = {});

@@ -1,0 +1,34 @@
+// Files the user names (a file to send, a scenario, a log): read or appended
+// only when they are regular files, opened without blocking so a FIFO or a
+// device named by mistake fails at once instead of hanging the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class UserFileError {
+    kNone,
+    kSystem,  // errno tells (missing, no permission, ...)
+    kIsDirectory,
+    kNotRegular,  // FIFO, socket, device
+    kTooLarge,    // larger than the caller's cap
+};
+
+struct UserFileRead {
+    std::vector<uint8_t> bytes;
+    UserFileError error = UserFileError::kNone;
+    int system_error = 0;  // errno when error is kSystem
+    bool ok() const { return error == UserFileError::kNone; }
+};
+
+// The whole file, when it is a regular file of at most max_bytes.
+UserFileRead read_user_file(const std::string& path, uint64_t max_bytes);
+
+// What went wrong, as a short sentence fragment without a final stop:
+// "No such file or directory", "Is a directory", "Not a regular file", ...
+std::string user_file_error_text(const UserFileRead& read);
+
+}  // namespace platform

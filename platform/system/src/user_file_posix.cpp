@@ -1,0 +1,87 @@
+#include "platform/user_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+UserFileRead failure(UserFileError error, int system_error = 0) {
+    UserFileRead r;
+    r.error = error;
+    r.system_error = system_error;
+    return r;
+}
+
+UserFileError kind_error(mode_t mode) {
+    if (S_ISDIR(mode)) return UserFileError::kIsDirectory;
+    if (!S_ISREG(mode)) return UserFileError::kNotRegular;
+    return UserFileError::kNone;
+}
+
+}  // namespace
+
+UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
+    // Looked at before opening: opening a FIFO for reading, even without
+    // blocking, would wake a writer waiting on it.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) return failure(UserFileError::kSystem, errno);
+    if (UserFileError e = kind_error(before.st_mode); e != UserFileError::kNone) return failure(e);
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return failure(UserFileError::kSystem, errno);
+    UserFileRead r;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r = failure(UserFileError::kSystem, errno);
+    } else if (UserFileError e = kind_error(st.st_mode); e != UserFileError::kNone) {
+        r = failure(e);  // swapped between the look and the open
+    } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+        r = failure(UserFileError::kTooLarge);
+    } else {
+        try {
+            r.bytes.resize(static_cast<size_t>(st.st_size));
+        } catch (const std::bad_alloc&) {
+            r = failure(UserFileError::kSystem, ENOMEM);
+        }
+        size_t got = 0;
+        while (r.ok() && got < r.bytes.size()) {
+            const ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r = failure(UserFileError::kSystem, errno);
+            } else if (n == 0) {
+                r.bytes.resize(got);  // shrank while we read
+                break;
+            } else {
+                got += static_cast<size_t>(n);
+            }
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+std::string user_file_error_text(const UserFileRead& read) {
+    switch (read.error) {
+        case UserFileError::kNone:
+            return {};
+        case UserFileError::kSystem:
+            return std::strerror(read.system_error);
+        case UserFileError::kIsDirectory:
+            return std::strerror(EISDIR);
+        case UserFileError::kNotRegular:
+            return "Not a regular file";
+        case UserFileError::kTooLarge:
+            return std::strerror(EFBIG);
+    }
+    return {};
+}
+
+}  // namespace platform

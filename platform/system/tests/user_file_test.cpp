@@ -1,0 +1,54 @@
+// Files the user names are read only when they are regular files, and never
+// block: a FIFO with no writer, a device or a link to one fails at once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/user_file.h"
+#include "uhf_test/support.h"
+
+namespace {
+
+using platform::UserFileError;
+
+TEST(UserFile, OnlyRegularFilesWithinTheCapAreRead) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "user file reads");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string root = folders.root();
+    std::ofstream(root + "/data.bin", std::ios::binary) << "0123456789";
+    std::ofstream(root + "/empty.bin", std::ios::binary);
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (root + "/zero").c_str()), 0);
+    ASSERT_EQ(symlink("data.bin", (root + "/link").c_str()), 0);
+
+    struct Case {
+        std::string path;
+        UserFileError error;
+        size_t size;
+        std::string text;
+    } cases[] = {
+        {root + "/data.bin", UserFileError::kNone, 10, ""},
+        {root + "/link", UserFileError::kNone, 10, ""},  // a link the user made is followed
+        {root + "/empty.bin", UserFileError::kNone, 0, ""},
+        {root, UserFileError::kIsDirectory, 0, "Is a directory"},
+        {root + "/pipe", UserFileError::kNotRegular, 0, "Not a regular file"},
+        {root + "/zero", UserFileError::kNotRegular, 0, "Not a regular file"},
+        {"/dev/null", UserFileError::kNotRegular, 0, "Not a regular file"},
+        {root + "/missing", UserFileError::kSystem, 0, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const platform::UserFileRead r = platform::read_user_file(c.path, 1 << 20);
+        EXPECT_EQ(r.error, c.error) << c.path;
+        EXPECT_EQ(r.bytes.size(), c.size) << c.path;
+        EXPECT_EQ(platform::user_file_error_text(r), c.text) << c.path;
+    }
+    const platform::UserFileRead capped = platform::read_user_file(root + "/data.bin", 9);
+    EXPECT_EQ(capped.error, UserFileError::kTooLarge);
+    EXPECT_TRUE(capped.bytes.empty());
+    EXPECT_EQ(platform::read_user_file(root + "/data.bin", 10).bytes.size(), 10u);
+}
+
+}  // namespace

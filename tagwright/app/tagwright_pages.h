@@ -1,0 +1,51 @@
+// The main window's three pages: the real ones where their libraries are
+// built, else placeholders of the same names with the reader information
+// fields the main window fills. Each page owns one link object.
+//
+// What a page gets from the main window: nothing beyond its parent. It talks
+// to the reader through its own CCorvelApp (the port is module-wide), the
+// link's message boxes are shown by the main window's hook (link_messages.h,
+// on the GUI thread), and the main window writes the reader information into
+// the reader page's controls 1011, 1078 and 1079 by number. A page is built
+// with no parent and then placed in the tab control as a plain child widget.
+#pragma once
+
+#include <QWidget>
+
+#include "corvel/corvel.h"
+
+#ifdef TAGWRIGHT_HAVE_PAGE_READER
+#include "rfid_reader_dlg.h"
+#else
+class CRFIDReaderDlg : public QWidget {
+  public:
+    explicit CRFIDReaderDlg(QWidget* parent = nullptr);
+
+  private:
+    CCorvelApp m_corvel;
+};
+#endif
+
+#ifdef TAGWRIGHT_HAVE_PAGE_RMC
+#include "rfid_rmc_dlg.h"
+#else
+class CRFIDRMCDlg : public QWidget {
+  public:
+    explicit CRFIDRMCDlg(QWidget* parent = nullptr);
+
+  private:
+    CCorvelApp m_corvel;
+};
+#endif
+
+#ifdef TAGWRIGHT_HAVE_PAGE_MULTI
+#include "rfid_multi_dlg.h"
+#else
+class CRFIDMultiDlg : public QWidget {
+  public:
+    explicit CRFIDMultiDlg(QWidget* parent = nullptr);
+
+  private:
+    CCorvelApp m_corvel;
+};
+#endif

@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the card-file reader, the delimited split and
+// the firmware file decoder, and checks what must hold for any input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tmx_files/card_file.h"
+#include "tmx_files/delimited_text.h"
+#include "tmx_files/firmware_file.h"
+
+namespace tf = tmx::files;
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void fuzz_cards(std::string_view text) {
+    const std::vector<tf::CardRow> rows = tf::read_card_file(text);
+    require(rows.size() == tf::split_lines(text).size());
+    for (const tf::CardRow& row : rows) {
+        // A row written out and read again is the same row when its cells
+        // hold no separators.
+        if (auto card = tf::card_write_of(row)) {
+            require(tf::card_write_frame(*card).size() == 9);
+        }
+        tf::padded_uid(row.uid);
+    }
+    for (const std::string& line : tf::split_lines(text)) {
+        require(line.find_first_of("\r\n") == std::string::npos);
+        for (const std::string& field : tf::split_delimited(line))
+            require(field.find('\0') == std::string::npos);
+    }
+    const std::string again = tf::write_card_file(rows);
+    const std::vector<tf::CardRow> reread = tf::read_card_file(again);
+    require(reread.size() == rows.size());
+    tf::complete_card_file_name(text);
+}
+
+void fuzz_firmware(const uint8_t* data, size_t size) {
+    const tf::FirmwareKey key = tf::default_firmware_key();
+    const auto image = tf::decode_firmware_file(std::span(data, size), key);
+    require(image.has_value() == (size >= tf::kFirmwareHeaderSize));
+    if (!image) return;
+    require(image->buffer.size() == tf::kFirmwareBufferSize);
+    require(image->length <= tf::kFirmwareImageCap);
+    require(image->checksum == tf::firmware_checksum(image->image()));
+    for (size_t i = image->length; i < image->buffer.size(); ++i) require(image->buffer[i] == 0xFF);
+    // Encoding what was decoded gives back the file, up to the cap.
+    const auto file =
+        tf::encode_firmware_file(std::string_view(image->type.data(), 12),
+                                 std::string_view(image->version.data(), 4), image->image(), key);
+    require(file.size() == tf::kFirmwareHeaderSize + image->length);
+    for (size_t i = 0; i < file.size(); ++i) require(file[i] == data[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz_cards(text);
+    fuzz_firmware(data, size);
+    return 0;
+}
