@@ -20,3 +20,5 @@ QWidget* build_test_page(TfrmMain&) {
 QWidget* build_firmware_page(TfrmMain&) {
     return empty_page("tsFirmware");
 }
+
+void reset_card_grid(TfrmMain&) {}

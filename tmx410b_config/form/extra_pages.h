@@ -10,3 +10,5 @@ class TfrmMain;
 QWidget* build_card_page(TfrmMain& form);
 QWidget* build_test_page(TfrmMain& form);
 QWidget* build_firmware_page(TfrmMain& form);
+// Called by the form's creation, after the pages exist: empties the card grid.
+void reset_card_grid(TfrmMain& form);

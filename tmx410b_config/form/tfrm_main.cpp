@@ -102,6 +102,7 @@ void TfrmMain::FormCreate() {
     cmbPort->setCurrentIndex(0);
     cmbBaud->setVisible(false);
     pcMain->setCurrentIndex(0);
+    reset_card_grid(*this);
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

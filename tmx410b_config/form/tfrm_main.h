@@ -54,6 +54,9 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     // True while an exchange or a pause runs: handlers started meanwhile by
     // a click are ignored.
     bool busy() const { return busy_ > 0; }
+    // The automatic test runs while this is set; a page change clears it.
+    bool auto_test() const { return auto_test_; }
+    void set_auto_test(bool on) { auto_test_ = on; }
 
     // LinkHost
     std::string port_text() const override;

@@ -48,9 +48,9 @@ QWidget* TfrmMain::build_read_page() {
                           166, 110, 180);
     label(g, QStringLiteral("An address equal to two bytes"), 12, 196, 300, 21);
     QGroupBox* banks = group(g, "gbDataBank", QStringLiteral("Bank"), 420, 24, 150, 110);
-    rbEPC = radio(banks, "rbEPC", QStringLiteral("EPC"), 12, 22, 120);
-    rbTID = radio(banks, "rbTID", QStringLiteral("TID"), 12, 50, 120);
-    rbUSER = radio(banks, "rbUSER", QStringLiteral("USER"), 12, 78, 120);
+    rbEPC = radio(banks, "rbEPC", QStringLiteral("EPC"), 12, 22, 70);
+    rbTID = radio(banks, "rbTID", QStringLiteral("TID"), 12, 50, 70);
+    rbUSER = radio(banks, "rbUSER", QStringLiteral("USER"), 12, 78, 70);
     rbEPC->setChecked(true);
     auto* set = button(g, "btnSetReadUHF", QStringLiteral("Set"), 420, 250, 120, 32);
     auto* get = button(g, "btnGetReadUHF", QStringLiteral("Get"), 550, 250, 120, 32);

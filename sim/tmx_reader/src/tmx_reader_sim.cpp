@@ -210,11 +210,15 @@ struct TmxReaderSim::Impl {
     }
 
     void stop_all() {
-        stop = true;
+        {
+            std::lock_guard lock(sink.mutex_);
+            stop = true;
+        }
         sink.wake_.notify_all();
-        if (pty) pty->close();
+        // The loops see the flag within one read slice; the pty goes after.
         if (reader.joinable()) reader.join();
         if (writer.joinable()) writer.join();
+        if (pty) pty->close();
         registration.reset();
         pty.reset();
         bridge.reset();
