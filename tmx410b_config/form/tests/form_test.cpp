@@ -1,0 +1,471 @@
+// The configuration window, offscreen, with real clicks and keys, against
+// the simulated reader behind the simulated bridge and on a registered pty.
+// Every test runs once per transport.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "recording_services.h"
+#include "tfrm_main.h"
+#include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/support.h"
+
+using tmx_reader::Transport;
+
+class TmxFormTest : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TmxFormTest(Transport transport) : transport_(transport) {}
+
+  private slots:
+    void init();
+    void cleanup();
+    void startsAndConnects();
+    void portSelectorShowsSpeedOnlyForSerial();
+    void settingsRoundTripReachTheReader();
+    void getShowsTheReadersValuesAndFailuresKeepTheControls();
+    void powerBandRebootAndFactory();
+    void readPageBlocksAndCoupling();
+    void tagMemoryAndETag();
+    void consoleRequestAndAutoRead();
+    void windowTakesInputDuringAnExchange();
+    void modelEnablingOfAWiegandReader();
+
+  private:
+    bool usb() const { return transport_ == Transport::Usb; }
+    tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+    template <class T>
+    T* w(const char* name) {
+        T* c = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+    void showPage(QWidget* page) { form_->pcMain->setCurrentWidget(page); }
+    QString msg() const { return form_->pnMsg->text(); }
+    void start(tmx_reader::ReaderOptions reader = {});
+
+    Transport transport_;
+    std::unique_ptr<uhf_test::Watchdog> watchdog_;
+    std::unique_ptr<uhf_test::PrivateDeviceFolders> folders_;
+    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
+    std::unique_ptr<gui::testing::InstalledRecordingServices> fake_;
+    std::unique_ptr<TfrmMain> form_;
+};
+
+void TmxFormTest::start(tmx_reader::ReaderOptions reader_options) {
+    form_.reset();
+    sim_.reset();
+    tmx_reader::SimOptions o;
+    o.transport = transport_;
+    o.reader = reader_options;
+    sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
+    std::string error;
+    QVERIFY2(sim_->start(&error), error.c_str());
+    form_ = std::make_unique<TfrmMain>();
+    form_->show();
+    // The connect of the show event runs over USB; a serial port is chosen
+    // in the port selector and connected by the button.
+    QVERIFY(QTest::qWaitFor([&] { return !form_->busy() && !msg().isEmpty(); }, 10000));
+    if (!usb()) {
+        QCOMPARE(form_->pnStatus->text(), QStringLiteral("No connect!"));
+        form_->cmbPort->setFocus();
+        QTest::keyClick(form_->cmbPort, Qt::Key_Down);
+        QCOMPARE(form_->cmbPort->currentText(), QString::fromStdString(sim_->port_name()));
+        fake_->beeps.clear();
+        click("btnConnect");
+    }
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+}
+
+void TmxFormTest::init() {
+    watchdog_ = std::make_unique<uhf_test::Watchdog>(std::chrono::seconds(90));
+    folders_ = std::make_unique<uhf_test::PrivateDeviceFolders>("tmx-form");
+    QVERIFY(folders_->ok());
+    fake_ = std::make_unique<gui::testing::InstalledRecordingServices>();
+    fake_->time_scale = 0.2;
+    start();
+}
+
+void TmxFormTest::cleanup() {
+    form_.reset();
+    sim_.reset();
+    fake_.reset();
+    folders_.reset();
+    watchdog_.reset();
+}
+
+void TmxFormTest::startsAndConnects() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("TMX-410-B2 Config  V0172"));
+    QCOMPARE(form_->cmbPort->itemText(0), QStringLiteral("USB"));
+    // Only the simulator's port is in this test's port map.
+    QCOMPARE(form_->cmbPort->count(), usb() ? 1 : 2);
+    const QString version = QString::fromStdString(reader().version_text());
+    QCOMPARE(form_->pnStatus->text(), usb() ? "Connected : " + version + "  (00001234)"
+                                            : "Connected : " + version + "  (TMX410B2-00001234)");
+    QVERIFY(!fake_->beeps.empty());
+    QCOMPARE(fake_->beeps.back().frequency_hz, 3000);
+    QCOMPARE(fake_->beeps.back().duration_ms, 500);
+    QVERIFY(form_->pcMain->isEnabled());
+    QVERIFY(form_->pcMain->isTabVisible(form_->pcMain->indexOf(form_->tsCard)));
+    QVERIFY(form_->sbUIDShiftBit.bar->isEnabled());
+    QVERIFY(!form_->gbWiegand->isEnabled());  // a keyboard reader
+    QCOMPARE(form_->edRequestSTX->text(), QStringLiteral("02"));
+    // The serial connect runs its queries through the exchange, so the
+    // Command page shows the identifier query; the HID connect does not.
+    QCOMPARE(form_->edRequest->text(), usb() ? QStringLiteral("02 22") : QStringLiteral("02 A4 "));
+    QCOMPARE(form_->edResponseCMD->text(), usb() ? QStringLiteral("__") : QStringLiteral("A4"));
+    const QStringList tabs{"Setting", "Read", "UHF/EPC", "Card", "Test", "Command", "Firmware"};
+    for (int i = 0; i < tabs.size(); ++i) QCOMPARE(form_->pcMain->tabText(i), tabs[i]);
+}
+
+void TmxFormTest::portSelectorShowsSpeedOnlyForSerial() {
+    QCOMPARE(form_->cmbBaud->isVisible(), !usb());
+    QCOMPARE(form_->cmbBaud->currentText(), QStringLiteral("115200"));
+    if (!usb()) {
+        form_->cmbPort->setFocus();
+        QTest::keyClick(form_->cmbPort, Qt::Key_Up);
+        QCOMPARE(form_->cmbPort->currentText(), QStringLiteral("USB"));
+        QVERIFY(!form_->cmbBaud->isVisible());
+    }
+}
+
+void TmxFormTest::settingsRoundTripReachTheReader() {
+    auto* f = form_.get();
+    f->chkUsbAuto->setChecked(true);
+    f->chkAddEnter->setChecked(true);
+    f->sbDelayTime.bar->setValue(40);
+    click("btnUsbMode");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(reader().block()[0], uint8_t(0x03));  // keyboard on, HID auto, Enter added
+    QCOMPARE(reader().block()[1], uint8_t(40));
+    QCOMPARE(f->sbDelayTime.panel->text(), QStringLiteral("40"));
+
+    f->chkCheckUID->setChecked(true);
+    f->sbScanTime.bar->setValue(5);
+    f->sbSameCard.bar->setValue(10);
+    click("btnReadMode");
+    const auto b = reader().block();
+    QCOMPARE(tmx::Bytes(b.begin() + 2, b.begin() + 6), (tmx::Bytes{0xE3, 0x05, 0x0A, 0x00}));
+    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0xE3, 0x05, 0x0A, 0x00}));
+
+    f->sbUIDShiftBit.bar->setValue(3);
+    f->sbUIDShift.bar->setValue(2);
+    f->chkMSBFirst->setChecked(true);
+    f->chkDecR->setChecked(true);
+    f->chkFormat->setCurrentIndex(7);
+    f->sbUIDByte.bar->setValue(16);
+    click("btnIdFormat");
+    const auto id = reader().block();
+    QCOMPARE(tmx::Bytes(id.begin() + 8, id.begin() + 14), (tmx::Bytes{3, 2, 1, 6, 7, 16}));
+
+    f->cmbSetBaud->setCurrentIndex(4);
+    click("btnBaudrate");
+    QCOMPARE(reader().block()[6], uint8_t(5));
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+}
+
+void TmxFormTest::getShowsTheReadersValuesAndFailuresKeepTheControls() {
+    auto* f = form_.get();
+    reader().set_block(8, {20, 4, 0, 2, 42, 9});  // bit shift 20 reads as 0; format 42 is none
+    click("btnGetIdFormat");
+    QCOMPARE(f->sbUIDShiftBit.bar->value(), 0);
+    QCOMPARE(f->sbUIDShift.bar->value(), 4);
+    QCOMPARE(f->sbUIDShift.panel->text(), QStringLiteral("4"));
+    QVERIFY(!f->chkReadUID->isChecked());
+    QVERIFY(f->chkMSBFirst->isChecked());
+    QCOMPARE(f->chkFormat->currentIndex(), -1);
+    QCOMPARE(f->sbUIDByte.bar->value(), 9);
+
+    reader().set_block(6, {0});
+    click("btnGetBaud");
+    QCOMPARE(f->cmbSetBaud->currentIndex(), -1);
+
+    reader().set_block(0, {0x7E, 77});
+    reader().set_fault(tmx_reader::Fault::StaFailed);
+    f->sbDelayTime.bar->setValue(9);
+    fake_->beeps.clear();
+    click("btnGetUsbMode");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 500);
+    QCOMPARE(f->sbDelayTime.bar->value(), 9);
+    QCOMPARE(f->edResponseSTA->text(), QStringLiteral("10"));
+
+    reader().set_fault(tmx_reader::Fault::None);
+    click("btnGetUsbMode");
+    QCOMPARE(f->sbDelayTime.bar->value(), 77);
+    QVERIFY(f->chkUsbKeypad->isChecked());
+    QVERIFY(f->chkAddEnter->isChecked());
+    QVERIFY(f->chkUsbAuto->isChecked());
+}
+
+void TmxFormTest::powerBandRebootAndFactory() {
+    auto* f = form_.get();
+    f->cmbPower->setCurrentIndex(3);
+    click("btnSetPower");
+    QCOMPARE(reader().power_index(), 3);
+    f->cmbPower->setCurrentIndex(10);
+    click("btnGetPower");
+    QCOMPARE(f->cmbPower->currentIndex(), 3);
+    f->cmbFrequency->setCurrentIndex(1);
+    click("btnSetFrequency");
+    QCOMPARE(reader().band(), 2);
+    f->cmbFrequency->setCurrentIndex(4);
+    click("btnGetFrequency");
+    QCOMPARE(f->cmbFrequency->currentText(), QStringLiteral("TW 922~928"));
+
+    // Set power reports "Command ok." whatever happened.
+    reader().set_fault(tmx_reader::Fault::Silence);
+    f->sbRxTimeout.bar->setValue(100);
+    click("btnSetPower");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    reader().set_fault(tmx_reader::Fault::None);
+
+    click("btnReboot");
+    QCOMPARE(reader().reboots(), 1);
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    click("btnGetBaud");  // reconnects over USB by itself
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+
+    reader().set_block(0, {0x00, 99});
+    f->sbScanTime.bar->setValue(77);
+    f->chkReadData->setChecked(true);
+    f->sbEndAddr.bar->setValue(8);
+    click("btnFactory");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(reader().block(), tmx_reader::factory_block());
+    QCOMPARE(f->sbScanTime.bar->value(), 5);
+    QVERIFY(!f->chkReadData->isChecked());
+    QCOMPARE(f->sbEndAddr.bar->value(), 3);
+    QCOMPARE(f->sbSameCard.panel->text(), QStringLiteral("10"));
+}
+
+void TmxFormTest::readPageBlocksAndCoupling() {
+    auto* f = form_.get();
+    showPage(f->tsRead);
+    // End to 20 with the start at 3 pulls the start to 12; start beyond the
+    // end pushes the end.
+    f->sbStartAddr.bar->setValue(3);
+    f->sbEndAddr.bar->setValue(20);
+    QCOMPARE(f->sbStartAddr.bar->value(), 12);
+    f->sbStartAddr.bar->setValue(30);
+    QCOMPARE(f->sbEndAddr.bar->value(), 30);
+    f->sbStartAddr.bar->setValue(2);
+    QCOMPARE(f->sbEndAddr.bar->value(), 10);
+
+    QTest::mouseClick(f->chkReadData, Qt::LeftButton);
+    QCOMPARE(f->sbReadByte.bar->value(), 4);
+    f->chkAsciiMode->setChecked(true);
+    f->sbDataShiftBit.bar->setValue(5);
+    QTest::mouseClick(f->rbUSER, Qt::LeftButton);
+    click("btnSetReadUHF");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    const auto b = reader().block();
+    QCOMPARE(b[8], uint8_t(5));
+    QCOMPARE(tmx::Bytes(b.begin() + 14, b.begin() + 18), (tmx::Bytes{1, 1, 4, 1}));
+    QCOMPARE(tmx::Bytes(b.begin() + 21, b.begin() + 24), (tmx::Bytes{2, 10, 3}));
+    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x15, 0x09, 2, 10, 3}));
+
+    reader().set_block(21, {4, 6, 2});
+    reader().set_block(14, {0, 0, 48, 2});
+    click("btnGetReadUHF");
+    QVERIFY(f->rbTID->isChecked());
+    QCOMPARE(f->sbStartAddr.bar->value(), 4);
+    QCOMPARE(f->sbEndAddr.bar->value(), 6);
+    QCOMPARE(f->sbReadByte.panel->text(), QStringLiteral("48"));
+    QVERIFY(f->chkDataMSBFirst->isChecked());
+    QVERIFY(!f->chkReadData->isChecked());
+}
+
+void TmxFormTest::tagMemoryAndETag() {
+    auto* f = form_.get();
+    showPage(f->tsUHF);
+    QTest::mouseClick(f->rbBankUser, Qt::LeftButton);
+    f->sbEpcAddr.bar->setValue(1);
+    f->sbEpcLen.bar->setValue(8);
+    QCOMPARE(f->edWriteEPC->text(), QString(32, QLatin1Char('0')));
+    QCOMPARE(f->edWriteEPC->maxLength(), 32);
+    QTest::mouseClick(f->chkCommand1, Qt::LeftButton);
+    QVERIFY(f->lblReadEpcCmd->isVisible());
+    QCOMPARE(f->lblReadEpcCmd->text(), QStringLiteral("R3,1,8"));
+    QCOMPARE(f->lblWriteEpcCmd->text(), QStringLiteral("W3,1,8,..."));
+    f->edWriteEPC->clear();
+    QTest::keyClicks(f->edWriteEPC, QStringLiteral("abc12"));
+    QCOMPARE(f->edWriteEPC->text(), QStringLiteral("ABC12"));
+    click("btnWriteEPC");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(QString::fromStdString(reader().tag_bank(3).substr(4, 32)),
+             QStringLiteral("ABC12") + QString(27, QLatin1Char('0')));
+    click("btnReadEPC");
+    QCOMPARE(f->edReadEPC->text(), QStringLiteral("ABC12") + QString(27, QLatin1Char('0')));
+
+    // TID, word 0, 2 words: the frame and the 12-byte reply.
+    QTest::mouseClick(f->rbBankTID, Qt::LeftButton);
+    f->sbEpcAddr.bar->setValue(0);
+    f->sbEpcLen.bar->setValue(2);
+    click("btnReadEPC");
+    const std::string tr = "R2,0,2";
+    tmx::Bytes expect{0x02, 0x41};
+    expect.insert(expect.end(), tr.begin(), tr.end());
+    QCOMPARE(reader().frames().back(), expect);
+    QCOMPARE(f->edReadEPC->text(), QStringLiteral("E2003412"));
+
+    reader().set_tag_bank(1, "0000" "3000" "E200341201234567" "FFFF");
+    click("btnReadETAG");
+    QCOMPARE(f->edReadETAG->text(), QStringLiteral("E200341201234567"));
+    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("E200341201234567"));
+    click("Button1");
+    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("E200341201234568"));
+    click("btnWriteETAG");
+    QCOMPARE(QString::fromStdString(reader().tag_bank(1).substr(8, 16)),
+             QStringLiteral("E200341201234568"));
+    // A field the operator edited is left alone by the next read.
+    click("btnReadETAG");
+    f->edWriteETAG->setText(QStringLiteral("00000000FFFFFFFF"));
+    click("Button1");
+    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("0000000000000000"));
+    f->edWriteETAG->setText(QStringLiteral("1111111100000000"));
+    click("btnReadETAG");
+    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("1111111100000000"));
+
+    reader().set_tag_in_field(false);
+    click("btnReadEPC");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QVERIFY(f->edReadEPC->text().isEmpty());
+}
+
+void TmxFormTest::consoleRequestAndAutoRead() {
+    auto* f = form_.get();
+    showPage(f->tsCommand);
+    f->edRequestCMD->clear();
+    QTest::keyClicks(f->edRequestCMD, QStringLiteral("92"));
+    f->edRequestDATA->clear();
+    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02"));
+    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 00 02 "));
+    f->edRequestAscii->clear();
+    QTest::keyClicks(f->edRequestAscii, QStringLiteral("AB"));
+    QCOMPARE(f->edRequestDATA->text(), QStringLiteral("41 42 "));
+    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 41 42 "));
+    f->edRequestDATA->clear();
+    QTest::keyClicks(f->edRequestDATA, QStringLiteral("0001"));
+    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 00 "));
+
+    f->edRequestDATA->clear();
+    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02"));
+    f->sbRxTimeout.bar->setValue(500);
+    QCOMPARE(f->sbRxTimeout.panel->text(), QStringLiteral("500"));
+    f->sbRxTimeout.bar->setValue(10);
+    QCOMPARE(f->sbRxTimeout.panel->text(), QStringLiteral("10"));
+    f->sbRxTimeout.bar->setValue(200);
+    reader().set_block(0, {0x81, 0x05});
+    click("btnRequestSend");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x00, 0x02}));
+    QCOMPARE(f->edResponse->text(), QStringLiteral("02 92 00 00 02 81 05 "));
+    QCOMPARE(f->edResponseSTX->text(), QStringLiteral("02"));
+    QCOMPARE(f->edResponseSTA->text(), QStringLiteral("00"));
+    QCOMPARE(f->edResponseDATA->text(), QStringLiteral("00 02 81 05 "));
+    QCOMPARE(f->edResponseAscii->text(), QStringLiteral("...."));
+    // Over HID the time-outs go back to 800 after the exchange; a serial
+    // port keeps the console's value.
+    QCOMPARE(f->link().device().ReadTimeout, usb() ? 800u : 200u);
+
+    // An instruction the reader does not know: STA 0x10 is the operator's
+    // to read over a serial port; over HID the exchange itself fails.
+    f->edRequestCMD->setText(QStringLiteral("22"));
+    f->edRequestDATA->clear();
+    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02 01 05 01"));
+    QCOMPARE(f->edRequest->text(), QStringLiteral("02 22 00 02 01 05 01 "));
+    click("btnRequestSend");
+    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x22, 0x00, 0x02, 0x01, 0x05, 0x01}));
+    QCOMPARE(msg(), usb() ? QStringLiteral("Command error!") : QStringLiteral("Command ok."));
+    if (!usb()) QCOMPARE(f->edResponseSTA->text(), QStringLiteral("10"));
+
+    // Auto read switch: one value under length 4, six-byte reply.
+    f->chkCheckUID->setChecked(true);
+    click("btnSetAutoOff");
+    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0x43}));
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(!f->chkReadAuto->isChecked());
+    click("btnSetAutoOn");
+    QCOMPARE(reader().block()[2], uint8_t(0xC3));
+    QVERIFY(f->chkReadAuto->isChecked());
+    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 02 04 C3 "));
+
+    reader().set_fault(tmx_reader::Fault::Silence);
+    click("btnSetAutoOff");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QVERIFY(!f->chkReadAuto->isChecked());
+}
+
+void TmxFormTest::windowTakesInputDuringAnExchange() {
+    auto* f = form_.get();
+    reader().set_fault(tmx_reader::Fault::Silence);
+    showPage(f->tsCommand);
+    f->sbRxTimeout.bar->setValue(400);
+    bool typed_while_busy = false;
+    int clicks_seen = 0;
+    QTimer::singleShot(100, f, [&] {
+        typed_while_busy = f->busy();
+        QTest::keyClicks(f->edRequestAscii, QStringLiteral("Z"));
+        // A second click meanwhile starts nothing over the first exchange.
+        const size_t before = reader().frames().size();
+        click("btnRequestSend");
+        clicks_seen = static_cast<int>(reader().frames().size() - before);
+    });
+    click("btnRequestSend");
+    QVERIFY(typed_while_busy);
+    QCOMPARE(f->edRequestAscii->text(), QStringLiteral("Z"));
+    QCOMPARE(clicks_seen, 0);
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+}
+
+void TmxFormTest::modelEnablingOfAWiegandReader() {
+    if (!usb()) QSKIP("one transport is enough for the model");
+    tmx_reader::ReaderOptions o;
+    o.variant = "WIE";
+    o.firmware = 0x0110;
+    start(o);
+    auto* f = form_.get();
+    QVERIFY(f->gbWiegand->isEnabled());
+    QVERIFY(!f->chkUsbKeypad->isEnabled());
+    QVERIFY(!f->sbDelayTime.bar->isEnabled());
+    QVERIFY(f->sbUIDShift.bar->isEnabled());
+    QVERIFY(!f->sbUIDShiftBit.bar->isEnabled());
+    QVERIFY(f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsCard)));
+    f->cmbSetWie->setCurrentIndex(3);
+    click("btnWie");
+    QCOMPARE(reader().block()[7], uint8_t(3));
+
+    o.model = "TMX-999X";
+    o.firmware = 0x010F;
+    start(o);
+    QVERIFY(!form_->pcMain->isEnabled());
+    QVERIFY(!form_->pcMain->isTabVisible(form_->pcMain->indexOf(form_->tsCard)));
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TmxFormTest usb(Transport::Usb);
+        failed += QTest::qExec(&usb, argc, argv);
+    }
+    {
+        TmxFormTest serial(Transport::Serial);
+        failed += QTest::qExec(&serial, argc, argv);
+    }
+    return failed;
+}
+
+#include "form_test.moc"
