@@ -42,8 +42,10 @@ Bytes card_seen_action_frame() {
 int run_auto_test(TmxLink& link, const AutoTestHooks& hooks) {
     int cards = 0;
     while (hooks.running()) {
-        if (link.exchange(frame(ins::kReadCard), kReadCardReplyLength) &&
-            link.reply().good(kReadCardReplyLength)) {
+        const bool card = link.exchange(frame(ins::kReadCard), kReadCardReplyLength) &&
+                          link.reply().good(kReadCardReplyLength);
+        if (hooks.polled) hooks.polled();
+        if (card) {
             const std::string line = auto_test_log_line(hooks.now(), link.reply());
             ++cards;
             if (hooks.logged) hooks.logged(line);

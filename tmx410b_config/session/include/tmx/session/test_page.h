@@ -29,6 +29,7 @@ struct AutoTestHooks {
     std::function<bool()> running;
     std::function<std::tm()> now;
     std::function<void(const std::string& line)> logged;  // newest first in the memo
+    std::function<void()> polled;                         // after each 02 01, if set
 };
 
 // Polls the card in the field until `running` turns false; each card gives a
