@@ -122,7 +122,7 @@ TCardPage::TCardPage(TfrmMain& form) : form_(form) {
     edCardNo->setReadOnly(true);
     edCardUID = labelled("edCardUID", QStringLiteral("UID:"), QStringLiteral("00000000"), 290, 8);
     edCardFUN = labelled("edCardFUN", QStringLiteral("FUN:"), QStringLiteral("000"), 318, 3);
-    btnCardFUN = form::button(gb, "btnCardFUN", QStringLiteral("?"), x + 188, 318, 24, 23);
+    btnCardFUN = form::button(gb, "btnCardFUN", QStringLiteral("?"), x + 186, 318, 20, 23);
     btnCardFUN->setAccessibleName(QStringLiteral("Function codes"));
     btnCardAdd = form::button(gb, "btnCardAdd", QStringLiteral("Add"), x, 352, 96, 28);
     btnCardUpdate =

@@ -26,6 +26,8 @@ QWidget* build_firmware_page(TfrmMain& form);
 class CardGridModel;
 
 class TCardPage : public QWidget {
+    Q_OBJECT
+
   public:
     explicit TCardPage(TfrmMain& form);
     void ResetGrid();
@@ -56,6 +58,8 @@ class TCardPage : public QWidget {
 };
 
 class TTestPage : public QWidget {
+    Q_OBJECT
+
   public:
     explicit TTestPage(TfrmMain& form);
     void btnAutoRunClick();
@@ -80,6 +84,8 @@ class TTestPage : public QWidget {
 };
 
 class TFirmwarePage : public QWidget {
+    Q_OBJECT
+
   public:
     explicit TFirmwarePage(TfrmMain& form);
     void btnFileClick();
