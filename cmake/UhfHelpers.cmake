@@ -37,9 +37,11 @@ function(uhf_alias target)
 endfunction()
 
 # uhf_add_export_check(<shared library target> <regex of its API names>)
-# A test that the library exports nothing but its API.
+# A test that the library exports nothing but its API. Only optimised,
+# uninstrumented builds: at -O0 and under the sanitizers the compiler leaves
+# weak copies of library templates and instrumentation symbols behind.
 function(uhf_add_export_check target allowed)
-  if(NOT UHF_BUILD_TESTS)
+  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
   add_test(NAME ${target}_exports

@@ -32,3 +32,20 @@ function(uhf_add_manual_page program)
   add_custom_target(man_${program} ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 endfunction()
+
+# Window programs have no --help worth a page: theirs are written by hand in
+# man/<program>.1.
+function(uhf_add_written_manual_page program)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/man/${program}.1)
+  if(NOT UHF_GZIP OR NOT EXISTS ${source})
+    return()
+  endif()
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${UHF_GZIP} -n -9 -c ${source} > ${page}
+    DEPENDS ${source}
+    COMMENT "Manual page of ${program}")
+  add_custom_target(man_${program} ALL DEPENDS ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+endfunction()

@@ -18,13 +18,35 @@ int arm_failed(uint32_t error) {
                 kCorvelMessageOk | kCorvelMessageIconError);
     return 0;
 }
+// A line that stays quiet this long has nothing more of a reply to send:
+// the gap that ends a reply with the wait flag on.
+constexpr int kQuietGapMs = 210;
+
+// Empties the receive side before a command goes out, so that nothing of an
+// earlier reply (the rest of one cut at its cap, or a late answer) is taken
+// as this command's reply. After a cut reply the line is first read until it
+// pauses, within the same bound as a reply.
+void clear_receive_side(platform::serial::SerialPort& port) {
+    if (g_reply_cut) {
+        g_reply_cut = false;
+        const int64_t start = platform::monotonic_ms();
+        char sink[4096];
+        while (platform::monotonic_ms() - start < static_cast<int64_t>(CCorvelApp::kMaxReplyMs)) {
+            if (port.wait_readable(kQuietGapMs) != 1) break;
+            if (port.read_available(sink, sizeof sink) <= 0) break;
+        }
+    }
+    port.purge(true, false);
+}
 }  // namespace
 
 int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nTimeout) {
-    const int64_t start = platform::monotonic_ms();
     PortHandle& handle = m_hComm();
     if (handle.state == PortHandle::State::Invalid) return 6;
     if (handle.state == PortHandle::State::None || !pData || nLen <= 0) return 0;
+    if (handle.usable()) clear_receive_side(*handle.port);
+    // The write's own time-out starts once the receive side is clear.
+    const int64_t start = platform::monotonic_ms();
 
     size_t remaining = static_cast<size_t>(nLen);
     const char* next = pData;
@@ -76,8 +98,10 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
     const int64_t first_byte = platform::monotonic_ms();
     for (;;) {
         if (strData.size() >= kMaxReplyBytes ||
-            platform::monotonic_ms() - first_byte >= static_cast<int64_t>(kMaxReplyMs))
+            platform::monotonic_ms() - first_byte >= static_cast<int64_t>(kMaxReplyMs)) {
+            g_reply_cut = true;
             break;
+        }
         char byte = 0;
         long got = m_bGetOverResultWait ? port.read(&byte, 1) : port.read_available(&byte, 1);
         if (got != 1) break;

@@ -14,6 +14,7 @@ CORVEL_API int m_bGetOverResultWait = 0;
 
 namespace corvel::detail {
 
+bool g_reply_cut = false;
 std::string g_strVersionData;
 std::string g_strReaderIdData;
 

@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "corvel/corvel.h"
 
 #include "platform/serial_port.h"
 
@@ -22,6 +25,19 @@ struct PortHandle {
 };
 
 PortHandle& m_hComm();
+
+// Every candidate position of the last enumeration, past the 16 that the
+// instance's index lists hold: the search tries them all.
+struct Candidates {
+    std::vector<int> match;  // bridge ports (all ports with the filter off)
+    std::vector<int> other;
+};
+// GetSerialPort, also filling `candidates` when given.
+unsigned enumerate_ports(CCorvelApp& app, int bFilter, CStringArray& ports, Candidates* candidates);
+
+// Set when a reply was cut at its byte or time cap: the rest of it may still
+// be arriving, and is drained before the next command goes out.
+extern bool g_reply_cut;
 
 extern std::string g_strVersionData;
 extern std::string g_strReaderIdData;

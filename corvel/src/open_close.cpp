@@ -56,6 +56,7 @@ int CCorvelApp::Open(std::string strPath) {
     const bool set = port.set_settings(settings);
     const uint32_t set_error = platform::last_error();
     port.purge(true, true);
+    g_reply_cut = false;  // nothing of a reply on the earlier port can follow
     if (!set) {
         ShowMessage(
             FormatMessageText("Error: %d. Failed to build the DCB structure to the serial port:%s",

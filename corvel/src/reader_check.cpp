@@ -21,12 +21,12 @@ int CCorvelApp::CheckVersion(bool& got_reply) {
 
 int CCorvelApp::COMPortAC() {
     CStringArray ports;
-    const unsigned n = GetSerialPort(1, ports);
-    const unsigned all = static_cast<unsigned>(m_nEnumIndex - 1);
-    // Without a bridge port, every port is tried; either list holds at most 16.
-    const unsigned listed = n > 0 ? n : std::min(all, static_cast<unsigned>(kIndexListSize));
-    for (unsigned i = 0; i < listed; ++i) {
-        const int position = n > 0 ? m_nMatchIndex[i] : m_nOtherIndex[i];
+    corvel::detail::Candidates candidates;
+    const unsigned n = corvel::detail::enumerate_ports(*this, 1, ports, &candidates);
+    // The bridge ports, or every port when there is none. The index lists
+    // keep 16 positions each; the search itself tries every candidate.
+    const std::vector<int>& tried = n > 0 ? candidates.match : candidates.other;
+    for (const int position : tried) {
         m_strCOM = ports[static_cast<size_t>(position)];
         if (!Open(device_namespace(m_strCOM))) continue;
         bool got_reply = false;

@@ -137,3 +137,18 @@ TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {
               "Error: 31. Set communications event mask fail.\r\nPlease restart the Tesvor "
               "Utility.exe");
 }
+
+TEST_F(Discovery, TheSearchTriesEveryBridgePortPastTheSixteenIndexed) {
+    // Sixteen silent bridge ports fill the index list; the reader is the 17th.
+    std::vector<sim::UhfReaderSim*> silent;
+    for (int i = 0; i < 16; ++i)
+        silent.push_back(&add_reader("COM" + std::to_string(40 + i),
+                                     "\\Device\\ProlificSerial" + std::to_string(i),
+                                     sim::UhfReaderFault::Silence));
+    add_reader("COM56", "\\Device\\ProlificSerial16");
+    CCorvelApp& app = make_app();
+    ASSERT_EQ(app.COMPortAC(), 1);
+    EXPECT_EQ(app.GetCOM(), "COM56");
+    EXPECT_EQ(app.m_nMatchCount, CCorvelApp::kIndexListSize);  // the index lists stay as they were
+    for (auto* port : silent) EXPECT_EQ(port->received_commands().size(), 1u);
+}

@@ -1,5 +1,6 @@
 // Exchanges against a pty whose far end the test plays by hand.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 
 #include "corvel_fixture.h"
 #include "platform/system.h"
+#include "uhf_test/support.h"
 
 class Exchange : public CorvelFixture {
   protected:
@@ -126,6 +128,48 @@ TEST_F(Exchange, AFloodingLineStillEndsTheReply) {
     flood.join();
     EXPECT_GT(reply.size(), 0u);
     EXPECT_LE(reply.size(), CCorvelApp::kMaxReplyBytes);
+}
+
+TEST_F(Exchange, NothingOfACutReplyReachesTheNextCommand) {
+    // A flood three times the cap, then a proper answer to the next command.
+    std::thread far_end([this] {
+        const std::string chunk(4096, 'U');
+        for (size_t sent = 0; sent < 3 * CCorvelApp::kMaxReplyBytes; sent += chunk.size())
+            line_->write_all(chunk.data(), chunk.size());
+        std::string command;
+        char c = 0;
+        while (command.find('\r') == std::string::npos && line_->read(&c, 1, 20000) == 1)
+            command += c;
+        if (command == "\nV\r") line_->write_all("\nV1.00\r\n", 8);
+    });
+    std::string reply;
+    ASSERT_EQ(app_.ReadCMD(9, reply, 160), 1);
+    EXPECT_LE(reply.size(), CCorvelApp::kMaxReplyBytes);
+    EXPECT_EQ(app_.WriteCMD(1, "\nV\r", 3, 120), 0);
+    ASSERT_EQ(app_.ReadCMD(1, reply, 640), 1);
+    EXPECT_EQ(reply, "\nV1.00\r\n");
+    far_end.join();
+}
+
+TEST_F(Exchange, BytesLeftBeforeACommandAreNotItsReply) {
+    // A late answer to an earlier command lies in the port.
+    line_->write_all("\nQ3000E2001234\r\n", 16);
+    const int probe = ::open(line_->slave_path().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(probe, 0);
+    EXPECT_TRUE(uhf_test::eventually([&] {
+        int waiting = 0;
+        return ::ioctl(probe, FIONREAD, &waiting) == 0 && waiting == 16;
+    }));
+    ::close(probe);
+    EXPECT_EQ(app_.WriteCMD(4, "\nR1,2,4\r", 8, 120), 0);
+    char seen[16] = {};
+    long got = 0;
+    for (int i = 0; i < 20 && got < 8; ++i) got += line_->read(seen + got, sizeof seen - got, 50);
+    std::string reply;
+    EXPECT_EQ(app_.ReadCMD(4, reply, 100), 0);
+    line_->write_all("\nR1234\r\n", 8);
+    ASSERT_EQ(app_.ReadCMD(4, reply, 160), 1);
+    EXPECT_EQ(reply, "\nR1234\r\n");
 }
 
 TEST_F(Exchange, ClosedPortRefusesToArmAndClearsTheConnectFlag) {

@@ -87,7 +87,8 @@ TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     open();
     ASSERT_TRUE(far.send(pattern_bytes(5000)));  // more than one driver queue
     ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "1388"; }));
-    EXPECT_NE(display.text(kIdRxTime), "<unset>");
+    // The receiver writes the time just after the count.
+    EXPECT_TRUE(eventually([&] { return display.text(kIdRxTime) != "<unset>"; }));
     terminal->close_port();
     ASSERT_TRUE(ended());
     EXPECT_EQ(display.messages(), Strings{"Write to file OK !"});
@@ -123,7 +124,12 @@ TEST_F(FerrowTerminal, CloseDuringASendEndsItWithOneMessage) {
     }));
     terminal->close_port();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(display.messages(), Strings{"Error Code = 3E3"});
+    // Closed while the sender waits in its write: the write is cancelled
+    // (3E3). On a busy machine the close can also fall between two chunks,
+    // and the next write finds no port (6). Either way one message ends it.
+    const Strings messages = display.messages();
+    EXPECT_TRUE(messages == Strings{"Error Code = 3E3"} || messages == Strings{"Error Code = 6"})
+        << ::testing::PrintToString(messages);
 }
 
 TEST_F(FerrowTerminal, FileSendsInChunksOf32AsSeenAtTheFarEnd) {

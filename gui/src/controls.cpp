@@ -90,13 +90,25 @@ QString accessible_text(const QString& label_text) {
     return out;
 }
 
+namespace {
+
+// The edit field of an editable combo box is a control of its own for a
+// screen reader: it gets the same name.
+void set_name(QWidget* control, const QString& name) {
+    control->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
+
+}  // namespace
+
 void set_buddy(QLabel* label, QWidget* control) {
     label->setBuddy(control);
-    control->setAccessibleName(accessible_text(label->text()));
+    set_name(control, accessible_text(label->text()));
 }
 
 void name_control(QWidget* control, const QString& name) {
-    control->setAccessibleName(accessible_text(name));
+    set_name(control, accessible_text(name));
 }
 
 }  // namespace gui

@@ -84,7 +84,9 @@ std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlS
         QWidget* w = factory ? factory(spec, dialog) : nullptr;
         if (!w) w = make_default(spec, dialog);
         const int h =
-            is_combo(spec.kind) ? std::max(du.y(12), w->sizeHint().height()) : du.y(spec.h);
+            is_combo(spec.kind) || qobject_cast<QComboBox*>(w)
+                ? std::max(du.y(12), w->sizeHint().height())
+                : du.y(spec.h);
         w->setGeometry(du.x(spec.x), du.y(spec.y), du.x(spec.w), h);
         if (spec.kind == ControlKind::GroupBox) groups.push_back(w);
         if (spec.id != 0) {

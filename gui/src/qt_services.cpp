@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileSystemModel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -171,6 +173,20 @@ void QtServices::pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {
+    // The dialog's custom colours are the application's; they carry the
+    // request's in and out.
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(request.custom[i]));
+    QColorDialog dialog(request.initial, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    for (int i = 0; i < 16; ++i) request.custom[i] = QColorDialog::customColor(i).rgb();
+    return dialog.selectedColor();
+}
+
+QAction* QtServices::popup_menu(QWidget*, QMenu& menu, const QPoint& global_pos) {
+    return menu.exec(global_pos);
 }
 
 }  // namespace gui

@@ -8,6 +8,14 @@ namespace {
 Services* g_installed = nullptr;
 }  // namespace
 
+std::optional<QColor> Services::choose_colour(QWidget*, ColourRequest&) {
+    return std::nullopt;
+}
+
+QAction* Services::popup_menu(QWidget*, QMenu&, const QPoint&) {
+    return nullptr;
+}
+
 bool Services::question(QWidget* owner, const QString& caption, const QString& text,
                         MessageButtons buttons) {
     const MessageAnswer a = message_box(owner, caption, text, MessageIcon::Question, buttons);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
@@ -84,6 +85,32 @@ void RecordingServices::pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(scaled, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+std::optional<QColor> RecordingServices::choose_colour(QWidget*, ColourRequest& request) {
+    colour_requests.push_back(request);
+    if (colour_answers.empty()) return std::nullopt;
+    const QColor answer = colour_answers.front();
+    colour_answers.pop_front();
+    if (!answer.isValid()) return std::nullopt;
+    if (!custom_answers.empty()) {
+        request.custom = custom_answers.front();
+        custom_answers.pop_front();
+    }
+    return answer;
+}
+
+QAction* RecordingServices::popup_menu(QWidget* owner, QMenu& menu, const QPoint& global_pos) {
+    ShownMenu shown{owner, {}, global_pos};
+    for (QAction* action : menu.actions()) shown.items << (action->isSeparator() ? QString() : action->text());
+    menus.push_back(shown);
+    if (menu_answers.empty()) return nullptr;
+    const QString answer = menu_answers.front();
+    menu_answers.pop_front();
+    if (answer.isEmpty()) return nullptr;
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && action->text() == answer) return action;
+    return nullptr;
 }
 
 }  // namespace gui::testing

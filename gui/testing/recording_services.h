@@ -42,6 +42,24 @@ class RecordingServices : public Services {
     std::vector<FileQuestion> file_questions;
     std::deque<QString> file_answers;  // an empty answer, or none left, cancels
 
+    // Colour dialogs asked for, and their answers: an invalid colour, or none
+    // left, cancels; custom_answers (when not empty) replace the custom
+    // colours of a confirmed dialog.
+    std::vector<ColourRequest> colour_requests;
+    std::deque<QColor> colour_answers;
+    std::deque<std::array<QRgb, 16>> custom_answers;
+
+    // Context menus shown (action texts in order, "" for a separator) and
+    // their answers: the text of the action to pick; "" or none left
+    // dismisses.
+    struct ShownMenu {
+        QWidget* owner;
+        QStringList items;
+        QPoint pos;
+    };
+    std::vector<ShownMenu> menus;
+    std::deque<QString> menu_answers;
+
     QString clipboard;
     struct Beep {
         int frequency_hz;
@@ -67,6 +85,8 @@ class RecordingServices : public Services {
     void beep(int frequency_hz, int duration_ms) override {
         beeps.push_back({frequency_hz, duration_ms});
     }
+    std::optional<QColor> choose_colour(QWidget* owner, ColourRequest& request) override;
+    QAction* popup_menu(QWidget* owner, QMenu& menu, const QPoint& global_pos) override;
     int64_t tick_ms() override;
     int timer_interval(int ms) override;
     void pause(int ms) override;

@@ -12,9 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "gui/background_call.h"
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/qt_services.h"
 #include "gui/window_timers.h"
@@ -109,6 +115,8 @@ class GuiTest : public QObject {
         auto* label = dialog.findChild<QLabel*>();
         QCOMPARE(label->buddy(), controls.at(101));
         QCOMPARE(controls.at(101)->accessibleName(), QString("Port"));
+        QCOMPARE(qobject_cast<QComboBox*>(controls.at(101))->lineEdit()->accessibleName(),
+                 QString("Port"));
         auto* group = dialog.findChild<QGroupBox*>();
         QCOMPARE(dialog.children().indexOf(group), 0);
 
@@ -117,6 +125,19 @@ class GuiTest : public QObject {
         for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain())
             if (control_id(w) != 0) chain.push_back(control_id(w));
         QCOMPARE(chain, (std::vector<int>{101, 102, 103, 104, 105}));
+    }
+
+    void comboBoxesKeepTheirClosedHeight() {
+        // A combo box's template height includes its open list, also when a
+        // factory makes it.
+        QDialog dialog;
+        constexpr ControlSpec specs[] = {{201, ControlKind::DropDown, "", 5, 5, 60, 60},
+                                         {202, ControlKind::Custom, "", 5, 30, 60, 60}};
+        const auto controls = build_controls(&dialog, specs, [](const ControlSpec& spec, QWidget* p) {
+            return spec.kind == ControlKind::Custom ? new QComboBox(p) : nullptr;
+        });
+        const DialogUnits du(dialog.font());
+        for (int id : {201, 202}) QVERIFY(controls.at(id)->height() < du.y(60));
     }
 
     void controlTextsByNumber() {
@@ -229,6 +250,56 @@ class GuiTest : public QObject {
         emit types->activated(1);
         emit types->textActivated(types->itemText(1));
         QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList({"a.txt", "b.log"}), 10000);
+    }
+
+    void groupControlsStrictlyInsideFollowTheBox() {
+        QWidget dialog;
+        auto* box = new QGroupBox(&dialog);
+        box->setGeometry(10, 10, 100, 50);
+        auto place = [&](QWidget* w, QRect r) {
+            w->setParent(&dialog);
+            w->setGeometry(r);
+            return w;
+        };
+        QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
+        EnableGroupControls(box, false);
+        QVERIFY(!inside->isEnabled());
+        QVERIFY(caption->isEnabled());
+        QVERIFY(touching->isEnabled());
+        QVERIFY(outside->isEnabled());
+        QVERIFY(box->isEnabled());
+        EnableGroupControls(box, true);
+        QVERIFY(inside->isEnabled());
+        // Anything but a group box is ignored.
+        EnableGroupControls(outside, false);
+        EnableGroupControls(nullptr, false);
+        QVERIFY(inside->isEnabled());
+    }
+
+    void blockingCallKeepsTheWindowRunning() {
+        testing::InstalledRecordingServices fake;
+        std::atomic<int> ticks{0};
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        bool saw_ticks = false;
+        run_while_painting([&] {
+            // The GUI thread goes on running its timers while this blocks.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (ticks < 3 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            saw_ticks = ticks >= 3;
+            call_on_gui_thread([] { services().message_box(nullptr, "Link", "from the worker"); });
+        });
+        QVERIFY(saw_ticks);
+        QCOMPARE(fake.texts(), QStringList{"from the worker"});
+        QVERIFY(fake.messages[0].on_gui_thread);
+        int runs = 0;
+        run_while_painting([&] { ++runs; });  // a call that returns at once
+        QCOMPARE(runs, 1);
     }
 };
 

@@ -107,10 +107,13 @@ extern "C" uint32_t ConnectQub(QubDevice* device, int instance) {
         if (!hid::get_attributes(dev.get(), attributes) ||
             attributes.vendor_id != device->VendorId || attributes.product_id != device->ProductId)
             continue;
+        // Only a device that cannot be asked at all ends the search; one whose
+        // capabilities cannot be read from its answer is passed over.
+        hid::PreparsedData preparsed;
+        if (!hid::get_preparsed_data(dev.get(), preparsed)) return QUB_ERROR_CAPABILITIES;
         hid::Capabilities caps;
-        if (!hid::get_capabilities(dev.get(), caps)) return QUB_ERROR_CAPABILITIES;
-        if (caps.usage_page != qublink::kBridgeUsagePage || caps.usage != qublink::kBridgeUsage ||
-            instance_ordinal(list, i) != instance)
+        if (!hid::get_capabilities(preparsed, caps) || caps.usage_page != qublink::kBridgeUsagePage ||
+            caps.usage != qublink::kBridgeUsage || instance_ordinal(list, i) != instance)
             continue;
         return open_session(device, std::move(dev), caps, list[i].path);
     }

@@ -43,8 +43,7 @@ QubSession::QubSession(std::shared_ptr<hid::Device> device, const QubDevice& rec
       path_(std::move(path)),
       read_timeout_(record.ReadTimeout),
       write_timeout_(record.WriteTimeout),
-      input_report_(record.InputReportLength, 0),
-      output_report_(record.OutputReportLength, 0) {}
+      input_report_(record.InputReportLength, 0) {}
 
 QubSession::~QubSession() {
     end();
@@ -81,7 +80,8 @@ void QubSession::end() {
         ring_filled_.notify_all();
     }
     if (reader_.joinable()) reader_.join();
-    // A write waits at most one slice before it sees ended_ and lets go.
+    // A write checks ended_ under the lock before it issues a report, and
+    // lets its own reference go within one slice.
     std::lock_guard lock(write_lock_);
     device_.reset();
 }
@@ -125,15 +125,17 @@ void QubSession::reader_loop() {
         }
         pending_input_.fetch_add(1);
         input_reports_.fetch_add(1);
-        store(input_report_.data());
+        // A short report carries no more than the bytes that came, whatever
+        // its count byte says.
+        store(input_report_.data(), static_cast<size_t>(n));
     }
     std::lock_guard lock(pause_lock_);
     reader_ended_ = true;
     pause_changed_.notify_all();
 }
 
-void QubSession::store(const uint8_t* report) {
-    InputPayload payload = unpack_input_report(report, input_report_.size());
+void QubSession::store(const uint8_t* report, size_t received) {
+    InputPayload payload = unpack_input_report(report, std::min(received, input_report_.size()));
     if (payload.size == 0) return;
     std::lock_guard lock(ring_lock_);
     ring_.store(payload.data, payload.size);
@@ -198,20 +200,37 @@ uint32_t QubSession::read(uint8_t* buffer, int count, int* got) {
     return reader_error != 0 ? reader_error : QUB_ERROR_READ_TIMEOUT;
 }
 
-uint32_t QubSession::write_report(uint32_t start, uint32_t timeout) {
+uint32_t QubSession::write_report(const std::vector<uint8_t>& report, uint32_t start,
+                                  uint32_t timeout) {
+    // The wait for room runs without the write lock, on a reference that
+    // keeps the device until this call sees the session end (one slice at
+    // most); only issuing the report holds the lock. So a stalled bridge
+    // lets the unplug sweep and ClearQubBuffer in at once.
+    std::shared_ptr<hid::Device> device;
+    {
+        std::lock_guard lock(write_lock_);
+        if (ended_.load()) return stopped_result();
+        device = device_;
+    }
     for (;;) {
         if (stop_.load()) return stopped_result();
         // Each slice waits only for what is left of the time-out.
         uint32_t used = elapsed_since(start);
         int slice =
             used < timeout ? static_cast<int>(std::min<uint32_t>(timeout - used, kWritePollMs)) : 1;
-        long written = hid::write_output_report(device_.get(), output_report_.data(),
-                                                output_report_.size(), slice);
+        long written = -1;
+        uint32_t error = platform::error::kTimeout;
+        if (hid::wait_output_ready(device.get(), slice)) {
+            std::lock_guard lock(write_lock_);
+            if (ended_.load()) return stopped_result();
+            written = hid::write_output_report(device.get(), report.data(), report.size(), 0);
+            if (written < 0) error = platform::last_error();
+        } else {
+            error = platform::last_error();
+        }
         if (written >= 0)
-            return static_cast<size_t>(written) == output_report_.size()
-                       ? QUB_OK
-                       : platform::error::kGenFailure;
-        uint32_t error = platform::last_error();
+            return static_cast<size_t>(written) == report.size() ? QUB_OK
+                                                                 : platform::error::kGenFailure;
         if (error != platform::error::kTimeout)
             return error != 0 ? error : platform::error::kGenFailure;
         if (elapsed_since(start) >= timeout) return QUB_ERROR_WRITE_TIMEOUT;
@@ -229,6 +248,8 @@ uint32_t QubSession::write(const uint8_t* buffer, int count, int* sent) {
     size_t done = 0;
     const auto total = static_cast<size_t>(count);
     uint32_t result = QUB_OK;
+    // This call's own report: the write lock is let go while the report waits.
+    std::vector<uint8_t> report(output_length_, 0);
     while (done < total) {
         // A stopped session takes no further report.
         if (stop_.load()) {
@@ -238,13 +259,9 @@ uint32_t QubSession::write(const uint8_t* buffer, int count, int* sent) {
         if (!kInputSafeWhileWriting) {
             while (pending_input_.load() > 0 && !stop_.load()) platform::sleep_ms(kWriteGatePollMs);
         }
-        size_t k = 0;
-        {
-            std::lock_guard lock(write_lock_);
-            k = pack_output_report(buffer + done, total - done, output_report_.data(),
-                                   output_report_.size());
-            result = write_report(start, timeout);
-        }
+        const size_t k =
+            pack_output_report(buffer + done, total - done, report.data(), report.size());
+        result = write_report(report, start, timeout);
         if (result != QUB_OK) break;
         done += k;
         if (elapsed_since(start) > timeout) break;

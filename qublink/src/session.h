@@ -57,10 +57,12 @@ class QubSession {
     // What a call that gave up because of the stop flag returns.
     uint32_t stopped_result() const;
     // One output report, waited for in slices until it is taken, the
-    // time-out runs out or the session stops. Under write_lock_.
-    uint32_t write_report(uint32_t start, uint32_t timeout);
+    // time-out runs out or the session stops; write_lock_ is held only
+    // while the report is issued.
+    uint32_t write_report(const std::vector<uint8_t>& report, uint32_t start, uint32_t timeout);
     void reader_loop();
-    void store(const uint8_t* report);
+    // Stores the payload of an input report of which `received` bytes came.
+    void store(const uint8_t* report, size_t received);
     // Holds the reader at a point where it neither holds a lock nor an
     // input report that it has not stored yet.
     void pause_reader();
@@ -68,8 +70,9 @@ class QubSession {
     void reader_pause_point();
 
     // Reset by end() under write_lock_; every use outside the reader thread
-    // holds write_lock_ and checks ended_ first. The reader has ended
-    // before the reset.
+    // holds write_lock_ and checks ended_ first, except a write's wait for
+    // room, which keeps its own reference for at most one slice. The reader
+    // has ended before the reset.
     std::shared_ptr<platform::hid::Device> device_;
     const QubHandle handle_;
     const uint32_t vendor_id_;
@@ -81,8 +84,7 @@ class QubSession {
     std::atomic<uint32_t> read_timeout_;
     std::atomic<uint32_t> write_timeout_;
 
-    std::vector<uint8_t> input_report_;   // reader thread only
-    std::vector<uint8_t> output_report_;  // under write_lock_
+    std::vector<uint8_t> input_report_;  // reader thread only
 
     std::thread reader_;
     std::atomic<bool> stop_{false};   // the reader stops (session ended or read failed)
@@ -91,7 +93,7 @@ class QubSession {
     std::atomic<uint32_t> pending_input_{0};
     std::atomic<uint64_t> input_reports_{0};
 
-    std::mutex write_lock_;  // one report write at a time, and its buffer
+    std::mutex write_lock_;  // issuing one report, and device_
     std::mutex ring_lock_;   // the ring and its indices
     std::condition_variable ring_filled_;
     ReceiveRing ring_;

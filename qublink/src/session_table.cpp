@@ -1,5 +1,6 @@
 #include "session_table.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qublink {
@@ -51,24 +52,36 @@ bool SessionTable::end(QubHandle handle) {
     return found;
 }
 
+std::vector<std::shared_ptr<QubSession>> SessionTable::sessions() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<QubSession>> all;
+    for (auto& slot : slots_)
+        if (slot) all.push_back(slot);
+    return all;
+}
+
+void SessionTable::take_out(std::vector<std::shared_ptr<QubSession>>& chosen) {
+    std::lock_guard lock(mutex_);
+    for (auto& slot : slots_)
+        if (slot && std::find(chosen.begin(), chosen.end(), slot) != chosen.end()) slot.reset();
+}
+
+// The devices are asked outside the table lock: asking waits for the
+// session's write lock, and the table must stay free for the transfers of
+// every other session meanwhile.
 void SessionTable::sweep_unplugged() {
     std::vector<std::shared_ptr<QubSession>> ended;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& slot : slots_)
-            if (slot && !slot->device_answers()) ended.push_back(std::move(slot));
-    }
+    for (auto& session : sessions())
+        if (!session->device_answers()) ended.push_back(session);
+    take_out(ended);
     end_sessions(ended);
 }
 
 void SessionTable::end_live_session_of(const std::string& path) {
     std::vector<std::shared_ptr<QubSession>> ended;
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& slot : slots_)
-            if (slot && slot->path() == path && slot->device_answers())
-                ended.push_back(std::move(slot));
-    }
+    for (auto& session : sessions())
+        if (session->path() == path && session->device_answers()) ended.push_back(session);
+    take_out(ended);
     end_sessions(ended);
 }
 

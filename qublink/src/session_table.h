@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "module_settings.h"
 #include "session.h"
@@ -30,6 +31,10 @@ class SessionTable {
   private:
     SessionTable() = default;
     void end_all();
+    // A copy of the occupied slots, taken under the lock.
+    std::vector<std::shared_ptr<QubSession>> sessions();
+    // Empties the slots that hold one of `chosen`.
+    void take_out(std::vector<std::shared_ptr<QubSession>>& chosen);
 
     std::mutex mutex_;
     std::array<std::shared_ptr<QubSession>, kSessionSlots> slots_;

@@ -1,5 +1,7 @@
 // Finding, authenticating and connecting the bridge, and disconnecting.
 #include "bridge_fixture.h"
+#include "platform/hid.h"
+#include "platform/hid_virtual.h"
 #include "platform/system.h"
 
 using qub_bridge::Authentication;
@@ -81,6 +83,40 @@ TEST_F(BridgeTest, EqualBridgesAreChosenByInstance) {
         QubDevice& none = record();
         EXPECT_EQ(ConnectQub(&none, instance), QUB_ERROR_NO_DEVICE) << instance;
     }
+}
+
+namespace {
+class NoHandler : public platform::hid::VirtualDeviceHandler {
+    void on_output_report(const uint8_t*, size_t) override {}
+    bool on_set_feature(const uint8_t*, size_t) override { return false; }
+    bool on_get_feature(std::vector<uint8_t>&) override { return false; }
+};
+}  // namespace
+
+// A device of the bridge's identifiers whose report descriptor yields no
+// capabilities is passed over like any other non-bridge interface; the
+// search goes on to the bridge behind it.
+TEST_F(BridgeTest, DeviceWithUnreadableCapabilitiesIsSkipped) {
+    platform::hid::VirtualDeviceConfig broken;
+    broken.name = "a-broken";  // listed before the bridge
+    broken.vendor_id = qub_bridge::kDefaultVendorId;
+    broken.product_id = qub_bridge::kDefaultProductId;
+    broken.report_descriptor = {0xA1, 0x01, 0x26};  // a collection cut off inside an item
+    NoHandler handler;
+    auto device = platform::hid::VirtualDevice::create(broken, handler);
+    ASSERT_TRUE(device);
+    {
+        platform::hid::DevicePtr dev(platform::hid::open(device->path()));
+        ASSERT_TRUE(dev);
+        platform::hid::PreparsedData preparsed;
+        platform::hid::Capabilities caps;
+        ASSERT_TRUE(platform::hid::get_preparsed_data(dev.get(), preparsed));
+        ASSERT_FALSE(platform::hid::get_capabilities(preparsed, caps));
+    }
+    auto& bridge = add_bridge();
+    QubDevice& r = record();
+    EXPECT_EQ(ConnectQub(&r, 1), QUB_OK);
+    EXPECT_TRUE(handles_become(bridge, 1));
 }
 
 // A bridge that fails the challenge leaves no session and no open handle.

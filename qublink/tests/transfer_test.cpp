@@ -111,6 +111,22 @@ TEST_F(BridgeTest, InputReportsWithoutAPayloadCountAddNothing) {
     EXPECT_EQ(counters(r).StoredBytes, 3u);
 }
 
+// A report shorter than its count byte claims gives only the bytes that
+// came, never the zeros behind them in the report buffer.
+TEST_F(BridgeTest, ShortInputReportsGiveOnlyTheBytesThatCame) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 150);
+    bridge.inject_input_report({63});                 // count alone
+    bridge.inject_input_report({5, 'a', 'b'});        // two of five
+    bridge.inject_input_report({2, 'c', 'd', 'e'});   // count below what came
+    EXPECT_EQ(read_exactly(r, 4), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+    uint32_t rc = 0;
+    EXPECT_TRUE(read_exactly(r, 1, &rc).empty());
+    EXPECT_EQ(rc, QUB_ERROR_READ_TIMEOUT);
+    EXPECT_EQ(counters(r).InputReports, 3u);
+    EXPECT_EQ(counters(r).StoredBytes, 4u);
+}
+
 TEST_F(BridgeTest, FullRingDropsTheOldestByte) {
     auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
     QubDevice& r = connected(1, 500);
@@ -242,6 +258,7 @@ class CallInFlight {
     bool ends() {
         return hid_test::eventually([this] { return done_.load(); });
     }
+    bool done() const { return done_.load(); }
     uint32_t result() const { return result_.load(); }
     int count() const { return count_.load(); }
 
@@ -380,4 +397,43 @@ TEST_F(BridgeTest, TransferCallsWithoutSession) {
     EXPECT_EQ(n, 0);
     EXPECT_EQ(WriteData(&r, &b, 1, &n), QUB_ERROR_NO_DEVICE);
     r.Handle = 0;
+}
+
+// One bridge that stops taking reports holds up nothing but its own
+// write: ClearQubBuffer on it, the unplug sweep of DisconnectQub and the
+// transfers to another bridge go on while that write still waits.
+TEST_F(BridgeTest, StalledBridgeHoldsUpOnlyItsOwnWrite) {
+    BridgeConfig stalled_config;
+    stalled_config.name = "bridge1";
+    BridgeConfig live_config;
+    live_config.name = "bridge2";
+    auto stalling = std::make_unique<StallingDevice>();
+    StallingDevice* device = stalling.get();
+    auto& stalled = add_bridge(stalled_config, std::move(stalling));
+    add_bridge(live_config);
+    QubDevice& a = connected(1, 500, 20000);
+    QubDevice& b = connected(2, 2000, 2000);
+    std::vector<uint8_t> block(1 << 20, 0x55);
+    CallInFlight write([&](int* sent) {
+        return WriteData(&a, block.data(), static_cast<int>(block.size()), sent);
+    });
+    ASSERT_TRUE(hid_test::eventually([&] { return stalled.stats().output_reports > 0; }));
+    platform::sleep_ms(300);  // the socket fills and the write waits
+
+    auto data = pattern(200);
+    int sent = -1;
+    EXPECT_EQ(WriteData(&b, data.data(), static_cast<int>(data.size()), &sent), QUB_OK);
+    EXPECT_EQ(read_exactly(b, data.size()), data);
+    EXPECT_EQ(ClearQubBuffer(&a), QUB_OK);
+    EXPECT_EQ(DisconnectQub(&b), QUB_OK);  // ends with the sweep, which asks the stalled bridge
+    QubDevice& b2 = connected(2, 2000, 2000);
+    EXPECT_EQ(WriteData(&b2, data.data(), static_cast<int>(data.size()), &sent), QUB_OK);
+    EXPECT_EQ(read_exactly(b2, data.size()), data);
+    const bool still_waiting = !write.done();
+
+    EXPECT_EQ(DisconnectQub(&a), QUB_OK);
+    ASSERT_TRUE(write.ends());
+    device->release();
+    EXPECT_TRUE(still_waiting) << "the other calls waited for the stalled write to give up";
+    EXPECT_EQ(write.result(), QUB_ERROR_NO_DEVICE);
 }

@@ -1,7 +1,9 @@
 #include "cli_commands.h"
 
+#include <cerrno>
 #include <iomanip>
 
+#include "exit_cleanup.h"
 #include "exit_codes.h"
 #include "platform/system.h"
 #include "reader_session.h"
@@ -25,9 +27,8 @@ class CliHost : public s::PlanHost {
         : session_(session), out_(out), err_(err) {}
 
     void set_field(p::Field, const std::string&) override {}
-    void refuse(const s::Refuse& r) override {
-        err_ << terminal_text(r.refusal.text) << " [" << p::field_label(r.refusal.field) << "]\n";
-    }
+    // Refusals were found before connecting; a plan that runs has none.
+    void refuse(const s::Refuse&) override {}
     void log_sent(const std::string& text) override { session_.log(text); }
     void log_received(const std::string& text) override { session_.log(text); }
     s::ExchangeResult transfer(const s::Exchange& exchange) override {
@@ -36,7 +37,13 @@ class CliHost : public s::PlanHost {
     void show(const s::Exchange& exchange, const s::ReplyShown& shown, bool last) override {
         if (quiet_) return;
         if (last) {
-            out_ << terminal_text(shown.interpretation.text) << "\n";
+            const std::string text = terminal_text(shown.interpretation.text);
+            // No tag: an empty line would read as an empty EPC.
+            if (text.empty() && shown.outcome == s::Outcome::ReaderError) {
+                err_ << "No tag answered.\n";
+            } else {
+                out_ << text << "\n";
+            }
         } else {
             err_ << p::command_name(exchange.command.kind) << ": "
                  << terminal_text(shown.interpretation.text) << "\n";
@@ -74,47 +81,39 @@ int run(const s::Plan& plan, CliHost& host, std::ostream& err) {
     return exit_code(s::run_plan(plan, host), err);
 }
 
-std::optional<p::Bank> bank_arg(const std::string& text, std::ostream& err) {
-    auto bank = p::parse_bank(text);
-    if (!bank)
-        err << "Unknown memory bank \"" << text << "\": use reserved, epc, tid, user or 0-3.\n";
-    return bank;
+// Bank names were checked with the arguments.
+int bank_index(const std::string& text) {
+    return static_cast<int>(p::parse_bank(text).value_or(p::Bank::Epc));
 }
 
-// The reader page's fields as the command line fills them. False when a bank
-// name names no bank.
-bool fill_fields(const CliOptions& o, s::ReaderFields& f, std::ostream& err) {
+// The reader page's fields as the command line fills them.
+s::ReaderFields fill_fields(const CliOptions& o) {
+    s::ReaderFields f;
     if (o.password) {
         f.password_pre_process = true;
         f.access_password = *o.password;
     } else if (o.select) {
         const auto& sel = *o.select;
-        auto bank = bank_arg(sel[0], err);
-        if (!bank) return false;
         f.select_pre_process = true;
-        f.select_bank = static_cast<int>(*bank);
+        f.select_bank = bank_index(sel[0]);
         f.bit_address = sel[1];
         f.bit_length = sel[2];
         f.bit_data = sel[3];
     }
     const std::string& c = o.command;
     const auto& a = o.args;
-    if (c == "read" || c == "write" || c == "select") {
-        auto bank = bank_arg(a[0], err);
-        if (!bank) return false;
-        if (c == "select") {
-            // The command's own select, not a pre-process.
-            f.select_pre_process = false;
-            f.select_bank = static_cast<int>(*bank);
-            f.bit_address = a[1];
-            f.bit_length = a[2];
-            f.bit_data = a[3];
-        } else {
-            f.bank = static_cast<int>(*bank);
-            f.address = a[1];
-            f.length = a[2];
-            if (c == "write") f.write_data = a[3];
-        }
+    if (c == "select") {
+        // The command's own select, not a pre-process.
+        f.select_pre_process = false;
+        f.select_bank = bank_index(a[0]);
+        f.bit_address = a[1];
+        f.bit_length = a[2];
+        f.bit_data = a[3];
+    } else if (c == "read" || c == "write") {
+        f.bank = bank_index(a[0]);
+        f.address = a[1];
+        f.length = a[2];
+        if (c == "write") f.write_data = a[3];
     } else if (c == "password") {
         f.access_password = a[0];
     } else if (c == "lock") {
@@ -124,7 +123,20 @@ bool fill_fields(const CliOptions& o, s::ReaderFields& f, std::ostream& err) {
         f.kill_password = a[0];
         f.recommission_bits = a[1];
     }
-    return true;
+    return f;
+}
+
+// The plan of a command that takes fields; nothing for the others.
+std::optional<s::Plan> field_plan(const CliOptions& o) {
+    const s::ReaderFields f = fill_fields(o);
+    const std::string& c = o.command;
+    if (c == "select") return s::plan_select(f);
+    if (c == "read") return s::plan_read(f);
+    if (c == "write") return s::plan_write(f);
+    if (c == "password") return s::plan_access_password(f);
+    if (c == "lock") return s::plan_lock(f);
+    if (c == "kill") return s::plan_kill(f);
+    return std::nullopt;
 }
 
 int cmd_info(ReaderSession& session, CliHost& host, std::ostream& out, std::ostream& err) {
@@ -165,6 +177,11 @@ int cmd_inventory(const CliOptions& o, CliHost& host, std::ostream& out, std::os
         }
         if (o.repeat > 1) out << "Cycle " << cycle << " of " << o.repeat << "\n";
         print_table(table, out);
+        // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
+        if (!out.flush()) {
+            note_output_error(errno);
+            return kExitNoReply;
+        }
         // Repeats stop once the link has given the reader up.
         if (!m_bConnectFlag) {
             err << "The reader is gone; the inventory stops.\n";
@@ -177,13 +194,7 @@ int cmd_inventory(const CliOptions& o, CliHost& host, std::ostream& out, std::os
 }
 
 int cmd_rmc(const std::string& name, CliHost& host, std::ostream& out, std::ostream& err) {
-    const p::RmcKey* key = p::find_rmc_key(name);
-    if (!key) {
-        err << "Unknown key \"" << name << "\": use";
-        for (const auto& k : p::rmc_keys()) err << " " << k.name;
-        err << ".\n";
-        return kExitUsage;
-    }
+    const p::RmcKey* key = p::find_rmc_key(name);  // checked with the arguments
     bool power_on = false;
     host.set_quiet(true);
     const s::PlanResult r = s::run_plan(s::plan_rmc_key(*key, power_on), host);
@@ -192,27 +203,36 @@ int cmd_rmc(const std::string& name, CliHost& host, std::ostream& out, std::ostr
     return kExitSuccess;
 }
 
+void print_refusal(const p::Refusal& r, std::ostream& err) {
+    err << terminal_text(r.text) << " [" << p::field_label(r.field) << "]\n";
+}
+
 }  // namespace
 
 int run_command(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    // Every field is checked before any device work. The page goes on with
+    // Read or Write after a refused Select; a script gets the whole command
+    // refused instead, so it never acts on a tag it did not select.
+    const std::optional<s::Plan> plan = field_plan(o);
+    if (plan) {
+        const std::vector<p::Refusal> refused = s::refusals(*plan);
+        if (!refused.empty()) {
+            for (const auto& r : refused) print_refusal(r, err);
+            return kExitRefused;
+        }
+    }
+
     ReaderSession session(o, err);
     if (o.command == "discover") return session.discover(out);
-    s::ReaderFields fields;
-    if (!fill_fields(o, fields, err)) return kExitRefused;
     if (int code = session.connect(); code != kExitSuccess) return code;
     CliHost host(session, out, err);
 
     const std::string& c = o.command;
+    if (plan) return run(*plan, host, err);
     if (c == "info") return cmd_info(session, host, out, err);
     if (c == "epc") return run(s::plan_epc(), host, err);
     if (c == "tid") return run(s::plan_tid(), host, err);
     if (c == "inventory") return cmd_inventory(o, host, out, err);
-    if (c == "select") return run(s::plan_select(fields), host, err);
-    if (c == "read") return run(s::plan_read(fields), host, err);
-    if (c == "write") return run(s::plan_write(fields), host, err);
-    if (c == "password") return run(s::plan_access_password(fields), host, err);
-    if (c == "lock") return run(s::plan_lock(fields), host, err);
-    if (c == "kill") return run(s::plan_kill(fields), host, err);
     if (c == "rmc") return cmd_rmc(o.args[0], host, out, err);
     err << "unknown command " << c << "\n";
     return kExitUsage;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,21 +11,25 @@ namespace tagwright::cli {
 struct CliOptions {
     std::string command;                             // discover, info, epc, ...
     std::vector<std::string> args;                   // the command's own arguments
-    std::string port;                                // --port: skip discovery
+    std::optional<std::string> port;                 // --port: skip discovery
     std::string log_file;                            // --log: append every line
-    std::optional<std::string> password;             // --password: pre-process
-    std::optional<std::vector<std::string>> select;  // --select BANK ADDR LEN DATA
+    std::optional<std::string> password;             // read/write --password: pre-process
+    std::optional<std::vector<std::string>> select;  // read/write --select BANK ADDR LEN DATA
     bool simulate = false;                           // --simulate: in-process simulated reader
     std::string scenario;                            // --scenario FILE for the simulated reader
-    int repeat = 1;                                  // --repeat N (inventory)
-    int interval_ms = 0;                             // --interval MS (inventory)
-    bool help = false;
+    std::string scenario_text;                       // its contents, read and checked once
+    int repeat = 1;                                  // inventory --repeat N
+    int interval_ms = 0;                             // inventory --interval MS
 };
 
-// Parses argv. On failure returns nothing and sets `error`.
-std::optional<CliOptions> parse_options(int argc, const char* const* argv, std::string& error);
+// Result of parsing argv: the options to run, or the exit code to end with
+// (0 after --help, kExitUsage after a mistake) once the help or the error
+// was written. Every argument is checked here, before any device work.
+struct ParseResult {
+    std::optional<CliOptions> options;
+    int exit_code = 0;
+};
 
-// The usage text of --help.
-const char* usage_text();
+ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace tagwright::cli

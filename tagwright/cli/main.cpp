@@ -1,27 +1,31 @@
 // tagwright-cli: the reader utility's commands from the command line.
+#include <signal.h>
+
+#include <cerrno>
 #include <iostream>
 
 #include "cli_commands.h"
 #include "cli_options.h"
+#include "exit_cleanup.h"
 #include "exit_codes.h"
 
 int main(int argc, char** argv) {
     using namespace tagwright::cli;
-    std::string error;
-    auto options = parse_options(argc, argv, error);
-    if (!options) {
-        std::cerr << "tagwright-cli: " << error << "\n"
-                  << "Try tagwright-cli --help.\n";
-        return kExitUsage;
-    }
-    if (options->help) {
-        std::cout << usage_text();
-        return kExitSuccess;
-    }
+    start_signal_cleanup();
+    ParseResult parsed = parse_options(argc, argv, std::cout, std::cerr);
+    if (!parsed.options) return parsed.exit_code;
+    int code = kExitNoReply;
     try {
-        return run_command(*options, std::cout, std::cerr);
+        code = run_command(*parsed.options, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "tagwright-cli: " << e.what() << "\n";
-        return kExitNoReply;
     }
+    if (!std::cout.flush() && output_error() == 0) note_output_error(errno);
+    // A reader of the output that went away: everything is cleaned up by
+    // now, so end as a program in a pipeline is expected to.
+    if (output_error() == EPIPE) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::raise(SIGPIPE);
+    }
+    return code;
 }

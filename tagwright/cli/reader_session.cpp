@@ -1,5 +1,6 @@
 #include "reader_session.h"
 
+#include "exit_cleanup.h"
 #include "exit_codes.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -10,25 +11,20 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 
 ReaderSession::~ReaderSession() {
     app_.Close();
-    if (simulator_) simulator_->stop();
+    simulator_.stop();
+    set_cleanup_folder({});
 }
 
 int ReaderSession::start_simulator() {
-    // The simulated reader gets a port map of its own, so that the search
-    // finds it and nothing else on this machine.
-    private_folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
-    if (!private_folders_->ok()) {
-        err_ << "Cannot create a folder for the simulated reader.\n";
-        return kExitNoReader;
-    }
-    sim::UhfReaderSimOptions sim_options;
-    sim_options.scenario_file = options_.scenario;
-    simulator_ = std::make_unique<sim::UhfReaderSim>(sim_options);
+    // The scenario was read and checked with the arguments.
+    std::optional<std::string> scenario;
+    if (!options_.scenario.empty()) scenario = options_.scenario_text;
     std::string error;
-    if (!simulator_->start(&error)) {
-        err_ << "The simulated reader did not start: " << error << "\n";
+    if (!simulator_.start_with_text(scenario, error)) {
+        err_ << error << "\n";
         return kExitNoReader;
     }
+    set_cleanup_folder(simulator_.folder());
     return kExitSuccess;
 }
 
@@ -39,12 +35,12 @@ int ReaderSession::connect() {
     // The utility turns the wait flag on before its search, so that replies
     // end at a pause of the line rather than at the first byte not yet there.
     m_bGetOverResultWait = 1;
-    if (!options_.port.empty()) {
-        if (app_.COMPortMC(options_.port) != 1) {
-            err_ << "No reader answered on " << options_.port << ".\n";
+    if (options_.port) {
+        if (app_.COMPortMC(*options_.port) != 1) {
+            err_ << "No reader answered on " << *options_.port << ".\n";
             return kExitNoReader;
         }
-        port_ = options_.port;
+        port_ = *options_.port;
     } else {
         if (app_.COMPortAC() != 1) {
             err_ << "No reader found.\n";

@@ -9,11 +9,10 @@
 
 #include "cli_options.h"
 #include "corvel/corvel.h"
-#include "platform/private_device_folders.h"
-#include "sim/uhf_reader_sim.h"
 #include "tagwright/protocol/command.h"
 #include "tagwright/protocol/log_file.h"
 #include "tagwright/session/exchange.h"
+#include "tagwright/session/simulated_reader.h"
 
 namespace tagwright::cli {
 
@@ -45,8 +44,7 @@ class ReaderSession {
     const CliOptions& options_;
     std::ostream& err_;
     CCorvelApp app_;
-    std::unique_ptr<sim::UhfReaderSim> simulator_;
-    std::unique_ptr<platform::PrivateDeviceFolders> private_folders_;  // the simulator's port map
+    session::SimulatedReader simulator_;  // --simulate, in a port map of its own
     protocol::LogFileWriter log_writer_;
     std::string port_;
 };

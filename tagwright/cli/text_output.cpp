@@ -13,7 +13,8 @@ std::string terminal_text(std::string_view text) {
         const auto u = static_cast<unsigned char>(c);
         if (is_break(c)) {
             out += ' ';
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            // 0x80-0x9F are the C1 controls: a terminal may take them as escapes.
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", u);
             out += buf;

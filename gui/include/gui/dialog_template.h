@@ -42,7 +42,8 @@ void set_dialog_size(QWidget* dialog, int w, int h);
 
 // Creates the template's controls on the dialog, placed in dialog units of
 // the dialog's current font, and returns the numbered ones by number. A drop
-// list's height in a template includes its open list; the closed box keeps
+// list's height in a template includes its open list; the closed box (also
+// a combo box of a Custom entry) keeps
 // its natural height.
 std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlSpec> specs,
                                        const ControlFactory& factory = {});

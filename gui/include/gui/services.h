@@ -5,11 +5,16 @@
 // reads what was shown and runs timers fast. Call from the GUI thread.
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QPoint>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace gui {
@@ -32,6 +37,13 @@ struct FileRequest {
     bool file_must_exist = true;   // open
     bool hide_read_only = true;    // open
     bool overwrite_prompt = true;  // save
+};
+
+// What the platform's colour dialog starts from; custom colours are taken
+// back from it when the operator confirms.
+struct ColourRequest {
+    QColor initial;
+    std::array<QRgb, 16> custom{};
 };
 
 class Services {
@@ -59,6 +71,15 @@ class Services {
     virtual int timer_interval(int ms) = 0;
     // Waits ms while the window paints and takes input.
     virtual void pause(int ms) = 0;
+
+    // The colour dialog, fully open, any colour allowed. The chosen colour,
+    // with request.custom updated, or nothing when cancelled. (Services that
+    // do not offer it cancel.)
+    virtual std::optional<QColor> choose_colour(QWidget* owner, ColourRequest& request);
+    // Shows a context menu at a screen position until the operator picks an
+    // entry or dismisses it; the action picked, or null. (Services that do
+    // not offer it dismiss.)
+    virtual QAction* popup_menu(QWidget* owner, QMenu& menu, const QPoint& global_pos);
 
     // A question with a question icon: true for OK or Yes.
     bool question(QWidget* owner, const QString& caption, const QString& text,

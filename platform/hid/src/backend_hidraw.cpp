@@ -20,7 +20,6 @@
 
 #include "device.h"
 #include "platform/system.h"
-#include "report_descriptor.h"
 
 namespace platform::hid {
 
@@ -73,12 +72,11 @@ class HidrawDevice final : public Device {
         return true;
     }
 
-    bool get_capabilities(Capabilities& out) override {
+    bool get_preparsed_data(PreparsedData& out) override {
         std::string descriptor = read_file(sysfs_dir(path_) + "/report_descriptor");
-        if (descriptor.empty() ||
-            !parse_report_descriptor(reinterpret_cast<const uint8_t*>(descriptor.data()),
-                                     descriptor.size(), out))
-            return refuse(error::kGenFailure);
+        if (descriptor.empty()) return refuse(error::kGenFailure);
+        out.report_descriptor.assign(descriptor.begin(), descriptor.end());
+        out.stated.reset();
         return true;
     }
 
@@ -93,6 +91,8 @@ class HidrawDevice final : public Device {
             return n;
         });
     }
+
+    bool wait_output_ready(int) override { return true; }
 
     // hidapi keeps one error state per device that every call writes, so a
     // read is issued under the same lock as the other calls. It waits in

@@ -2,6 +2,7 @@
 // handle, with a receive thread that keeps the input queue the way the
 // system's HID driver keeps it (bounded by the input buffer count, oldest
 // report dropped first).
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -27,7 +28,11 @@ namespace platform::hid {
 
 namespace {
 
-constexpr int kHelloTimeoutMs = 2000;
+// One limit for the whole open: the connect and the greeting together. A
+// device that is stopped or at its descriptor limit never accepts, and one
+// that trickles its greeting must not stretch the open either.
+constexpr int kOpenTimeoutMs = 2000;
+constexpr int kConnectRetryMs = 10;
 constexpr int kFeatureReplyTimeoutMs = 2000;
 constexpr const char* kRegistrationSuffix = ".hid";
 constexpr const char* kSocketSuffix = ".sock";
@@ -50,9 +55,12 @@ class VirtualClient final : public Device {
         return true;
     }
 
-    bool get_capabilities(Capabilities& out) override {
-        out = {info_.usage_page, info_.usage, info_.input_report_length, info_.output_report_length,
-               info_.feature_report_length};
+    bool get_preparsed_data(PreparsedData& out) override {
+        out.report_descriptor = info_.report_descriptor;
+        out.stated.reset();
+        if (info_.report_descriptor.empty())
+            out.stated = Capabilities{info_.usage_page, info_.usage, info_.input_report_length,
+                                      info_.output_report_length, info_.feature_report_length};
         return true;
     }
 
@@ -69,6 +77,15 @@ class VirtualClient final : public Device {
         return static_cast<long>(length);
     }
 
+    bool wait_output_ready(int timeout_ms) override {
+        if (is_gone()) return refuse(error::kGenFailure);
+        pollfd p{fd_, POLLOUT, 0};
+        int ready = ::poll(&p, 1, timeout_ms < 0 ? -1 : timeout_ms);
+        if (ready == 0) return refuse(error::kTimeout);
+        if (ready < 0 || (p.revents & (POLLERR | POLLHUP))) return refuse(error::kGenFailure);
+        return true;
+    }
+
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
         std::unique_lock lock(mutex_);
         auto ready = [this] { return gone_ || !queue_.empty(); };
@@ -76,8 +93,8 @@ class VirtualClient final : public Device {
             changed_.wait(lock, ready);
         else
             changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
-        if (gone_) return fail_count(error::kGenFailure);
-        if (queue_.empty()) return 0;
+        // What arrived before the device went away is still delivered.
+        if (queue_.empty()) return gone_ ? fail_count(error::kGenFailure) : 0;
         std::vector<uint8_t> report = std::move(queue_.front());
         queue_.pop_front();
         size_t n = std::min(length, report.size());
@@ -229,30 +246,43 @@ Device* virtual_open(const std::string& path) {
         return nullptr;
     }
     std::memcpy(addr.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         set_last_error_from_errno(errno);
         return nullptr;
     }
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        int err = errno;
+    const int64_t deadline = monotonic_ms() + kOpenTimeoutMs;
+    auto fail = [fd](uint32_t code) {
         ::close(fd);
-        set_last_error(err == EACCES ? error::kAccessDenied : error::kFileNotFound);
+        set_last_error(code);
         return nullptr;
+    };
+    // A listener whose backlog is full refuses a non-blocking connect with
+    // EAGAIN; it is asked again until the deadline.
+    while (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EAGAIN) return fail(err == EACCES ? error::kAccessDenied : error::kFileNotFound);
+        if (monotonic_ms() >= deadline) return fail(error::kTimeout);
+        sleep_ms(kConnectRetryMs);
     }
     // The server greets every connection with the device's description.
-    timeval tv{kHelloTimeoutMs / 1000, (kHelloTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     wire::Message hello;
     VirtualDeviceConfig info;
-    if (!wire::read_message(fd, hello) || hello.type != wire::kHello ||
-        !wire::decode_hello(hello.payload, info)) {
-        ::close(fd);
-        set_last_error(error::kGenFailure);
-        return nullptr;
+    switch (wire::read_message_until(fd, hello, deadline)) {
+        case wire::ReadResult::kTimedOut:
+            return fail(error::kTimeout);
+        case wire::ReadResult::kClosed:
+            return fail(error::kGenFailure);
+        case wire::ReadResult::kMessage:
+            break;
     }
-    tv = {0, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (hello.type != wire::kHello || !wire::decode_hello(hello.payload, info))
+        return fail(error::kGenFailure);
+    // From here on the receive thread waits on the socket without a limit.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail(error::kGenFailure);
     return new VirtualClient(fd, info);
 }
 

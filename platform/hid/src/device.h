@@ -12,8 +12,9 @@ class Device {
   public:
     virtual ~Device() = default;
     virtual bool get_attributes(Attributes& out) = 0;
-    virtual bool get_capabilities(Capabilities& out) = 0;
+    virtual bool get_preparsed_data(PreparsedData& out) = 0;
     virtual long write_output_report(const uint8_t* report, size_t length, int timeout_ms) = 0;
+    virtual bool wait_output_ready(int timeout_ms) = 0;
     virtual long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) = 0;
     virtual bool set_feature_report(const uint8_t* report, size_t length) = 0;
     virtual long get_feature_report(uint8_t* report, size_t length) = 0;

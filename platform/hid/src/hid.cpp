@@ -1,6 +1,7 @@
 // Dispatch of the public HID calls to the backend that owns a device.
 #include "device.h"
 #include "platform/system.h"
+#include "report_descriptor.h"
 
 namespace platform::hid {
 
@@ -41,11 +42,28 @@ void close(Device* device) {
 bool get_attributes(Device* device, Attributes& out) {
     return valid(device) && device->get_attributes(out);
 }
+bool get_preparsed_data(Device* device, PreparsedData& out) {
+    return valid(device) && device->get_preparsed_data(out);
+}
+bool get_capabilities(const PreparsedData& data, Capabilities& out) {
+    if (data.stated) {
+        out = *data.stated;
+        return true;
+    }
+    if (data.report_descriptor.empty() ||
+        !parse_report_descriptor(data.report_descriptor.data(), data.report_descriptor.size(), out))
+        return refuse(error::kInvalidParameter);
+    return true;
+}
 bool get_capabilities(Device* device, Capabilities& out) {
-    return valid(device) && device->get_capabilities(out);
+    PreparsedData data;
+    return get_preparsed_data(device, data) && get_capabilities(data, out);
 }
 long write_output_report(Device* device, const uint8_t* report, size_t length, int timeout_ms) {
     return valid(device) ? device->write_output_report(report, length, timeout_ms) : -1;
+}
+bool wait_output_ready(Device* device, int timeout_ms) {
+    return valid(device) && device->wait_output_ready(timeout_ms);
 }
 long read_input_report(Device* device, uint8_t* buffer, size_t length, int timeout_ms) {
     return valid(device) ? device->read_input_report(buffer, length, timeout_ms) : -1;

@@ -1,5 +1,6 @@
 #include "virtual_protocol.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/registry.h"
+#include "platform/system.h"
 
 namespace platform::hid::wire {
 
@@ -38,6 +40,25 @@ bool read_exact(int fd, uint8_t* data, size_t n) {
         n -= static_cast<size_t>(got);
     }
     return true;
+}
+
+ReadResult read_exact_until(int fd, uint8_t* data, size_t n, int64_t deadline_ms) {
+    while (n > 0) {
+        ssize_t got = ::recv(fd, data, n, MSG_DONTWAIT);
+        if (got == 0) return ReadResult::kClosed;
+        if (got > 0) {
+            data += got;
+            n -= static_cast<size_t>(got);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return ReadResult::kClosed;
+        const int64_t left = deadline_ms - platform::monotonic_ms();
+        if (left <= 0) return ReadResult::kTimedOut;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return ReadResult::kClosed;
+    }
+    return ReadResult::kMessage;
 }
 
 void put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -84,16 +105,27 @@ bool read_message(int fd, Message& out) {
     return out.payload.empty() || read_exact(fd, out.payload.data(), out.payload.size());
 }
 
+ReadResult read_message_until(int fd, Message& out, int64_t deadline_ms) {
+    uint8_t header[3];
+    if (auto r = read_exact_until(fd, header, sizeof header, deadline_ms); r != ReadResult::kMessage)
+        return r;
+    out.type = header[0];
+    out.payload.resize(static_cast<size_t>(header[1] | (header[2] << 8)));
+    if (out.payload.empty()) return ReadResult::kMessage;
+    return read_exact_until(fd, out.payload.data(), out.payload.size(), deadline_ms);
+}
+
 std::vector<uint8_t> encode_hello(const VirtualDeviceConfig& c) {
     std::vector<uint8_t> out;
     for (uint16_t v : {c.vendor_id, c.product_id, c.version, c.usage_page, c.usage,
                        c.input_report_length, c.output_report_length, c.feature_report_length})
         put16(out, v);
+    out.insert(out.end(), c.report_descriptor.begin(), c.report_descriptor.end());
     return out;
 }
 
 bool decode_hello(const std::vector<uint8_t>& p, VirtualDeviceConfig& c) {
-    if (p.size() != kHelloSize) return false;
+    if (p.size() < kHelloSize || p.size() > kHelloSize + kMaxReportDescriptor) return false;
     c.vendor_id = get16(p, 0);
     c.product_id = get16(p, 2);
     c.version = get16(p, 4);
@@ -102,6 +134,7 @@ bool decode_hello(const std::vector<uint8_t>& p, VirtualDeviceConfig& c) {
     c.input_report_length = get16(p, 10);
     c.output_report_length = get16(p, 12);
     c.feature_report_length = get16(p, 14);
+    c.report_descriptor.assign(p.begin() + kHelloSize, p.end());
     return true;
 }
 

@@ -19,7 +19,7 @@ constexpr uint8_t kSetFeature = 'S';
 constexpr uint8_t kSetFeatureAck = 'A';
 constexpr uint8_t kGetFeature = 'G';
 constexpr uint8_t kFeatureReport = 'F';
-constexpr size_t kHelloSize = 16;
+constexpr size_t kHelloSize = 16;  // before the report descriptor, if any
 
 struct Message {
     uint8_t type = 0;
@@ -36,6 +36,10 @@ bool take_message(std::vector<uint8_t>& inbox, Message& out);
 bool send_message(int fd, uint8_t type, const uint8_t* payload, size_t length);
 // Reads one whole message (blocking). False on end of stream or error.
 bool read_message(int fd, Message& out);
+// Reads one whole message from a non-blocking socket, giving up at
+// `deadline_ms` (platform::monotonic_ms()) however slowly the bytes come.
+enum class ReadResult { kMessage, kClosed, kTimedOut };
+ReadResult read_message_until(int fd, Message& out, int64_t deadline_ms);
 
 std::vector<uint8_t> encode_hello(const VirtualDeviceConfig& config);
 bool decode_hello(const std::vector<uint8_t>& payload, VirtualDeviceConfig& out);

@@ -55,6 +55,14 @@ struct Client {
 constexpr size_t kMaxQueuedInputReports = 32;
 constexpr size_t kMaxQueuedReplies = 64;
 
+// How long the listener rests when a connection cannot be taken at all
+// (no descriptor left even for the spare, or no memory).
+constexpr int kAcceptBackoffMs = 100;
+
+int open_spare_descriptor() {
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
 struct VirtualDevice::Impl {
@@ -66,6 +74,11 @@ struct VirtualDevice::Impl {
     std::string registration_path;
     int listen_fd = -1;
     int wake[2] = {-1, -1};
+    // Kept to take and drop a connection when the process is out of
+    // descriptors; otherwise that connection keeps the listener readable
+    // and the server thread spins. Server thread only.
+    int spare_fd = -1;
+    int64_t accept_resumes_at = 0;  // monotonic ms; the listener rests until then
     std::thread server;
     std::atomic<bool> unplugged{false};
     mutable std::mutex mutex;  // guards clients, their outboxes and the drop count
@@ -142,7 +155,8 @@ void VirtualDevice::Impl::flush(Client& client) {
 
 std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& config,
                                                      VirtualDeviceHandler& handler) {
-    if (!wire::is_valid_name(config.name)) {
+    if (!wire::is_valid_name(config.name) ||
+        config.report_descriptor.size() > kMaxReportDescriptor) {
         set_last_error(error::kInvalidParameter);
         return nullptr;
     }
@@ -177,6 +191,7 @@ std::unique_ptr<VirtualDevice> VirtualDevice::create(const VirtualDeviceConfig& 
         std::unique_ptr<VirtualDevice> cleanup(new VirtualDevice(std::move(impl)));
         return nullptr;
     }
+    impl->spare_fd = open_spare_descriptor();
     Impl* raw = impl.get();
     impl->server = std::thread([raw] { raw->serve(); });
     return std::unique_ptr<VirtualDevice>(new VirtualDevice(std::move(impl)));
@@ -200,7 +215,7 @@ void VirtualDevice::unplug() {
     std::lock_guard lock(d.mutex);
     for (auto& client : d.clients) ::close(client->fd);
     d.clients.clear();
-    for (int* fd : {&d.listen_fd, &d.wake[0], &d.wake[1]}) {
+    for (int* fd : {&d.listen_fd, &d.wake[0], &d.wake[1], &d.spare_fd}) {
         if (*fd >= 0) ::close(*fd);
         *fd = -1;
     }
@@ -240,7 +255,10 @@ std::string VirtualDevice::path() const {
 
 void VirtualDevice::Impl::serve() {
     while (!unplugged.load()) {
-        std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listen_fd, POLLIN, 0}};
+        const int64_t now = monotonic_ms();
+        const bool listening = now >= accept_resumes_at;
+        // A negative descriptor is left out by poll.
+        std::vector<pollfd> fds{{wake[0], POLLIN, 0}, {listening ? listen_fd : -1, POLLIN, 0}};
         std::vector<Client*> polled;
         std::vector<Client*> broken;
         {
@@ -257,7 +275,8 @@ void VirtualDevice::Impl::serve() {
             }
         }
         for (Client* client : broken) drop_client(client);
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int wait_ms = listening ? -1 : static_cast<int>(accept_resumes_at - now);
+        if (::poll(fds.data(), fds.size(), wait_ms) < 0) {
             if (errno == EINTR) continue;
             return;
         }
@@ -282,7 +301,24 @@ void VirtualDevice::Impl::serve() {
 
 void VirtualDevice::Impl::accept_client() {
     int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EINTR || err == EAGAIN || err == EWOULDBLOCK || err == ECONNABORTED) return;
+        if (err == EMFILE || err == ENFILE) {
+            if (spare_fd < 0) spare_fd = open_spare_descriptor();
+        }
+        if ((err == EMFILE || err == ENFILE) && spare_fd >= 0) {
+            // Out of descriptors: the spare makes room to take the connection
+            // and close it, so its opener fails at once instead of waiting.
+            ::close(spare_fd);
+            int dropped = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (dropped >= 0) ::close(dropped);
+            spare_fd = open_spare_descriptor();
+            if (spare_fd >= 0) return;
+        }
+        accept_resumes_at = monotonic_ms() + kAcceptBackoffMs;
+        return;
+    }
     auto client = std::make_unique<Client>(fd);
     auto hello = wire::encode_hello(config);
     std::lock_guard lock(mutex);

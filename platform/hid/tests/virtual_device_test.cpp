@@ -2,6 +2,8 @@
 // reached through the public HID calls over its Unix socket.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "platform/hid.h"
 #include "platform/hid_virtual.h"
 #include "platform/system.h"
+#include "virtual_protocol.h"
 
 using namespace platform::hid;
 using namespace std::chrono_literals;
@@ -260,4 +263,197 @@ TEST_F(VirtualDeviceTest, AnOpenerThatNeverReadsHoldsUpNobody) {
     device->unplug();  // with the stalled opener still connected
     EXPECT_EQ(device->open_handles(), 0u);
     ::close(stalled);
+}
+
+// Reports that arrived before the device went away are still read, in
+// order; only then do reads fail.
+TEST_F(VirtualDeviceTest, ReportsQueuedBeforeAnUnplugAreDeliveredFirst) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 1; }));
+    for (uint8_t i = 1; i <= 3; ++i) {
+        const uint8_t report[8] = {1, i};
+        device->send_input_report(report, sizeof report);
+    }
+    device->unplug();
+    uint32_t count = 0;
+    ASSERT_TRUE(hid_test::eventually([&] { return !get_input_buffer_count(dev.get(), count); }));
+    uint8_t in[8] = {};
+    for (uint8_t i = 1; i <= 3; ++i) {
+        ASSERT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 8) << "report " << int(i);
+        EXPECT_EQ(in[1], i);
+    }
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), -1);
+    EXPECT_EQ(platform::last_error(), platform::error::kGenFailure);
+}
+
+namespace {
+
+// A socket that listens at `path` but is not a virtual device's server.
+struct RawListener {
+    explicit RawListener(const std::string& socket_path, int backlog) : path(socket_path) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr = address();
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(::listen(fd, backlog), 0);
+    }
+    ~RawListener() {
+        if (fd >= 0) ::close(fd);
+        ::unlink(path.c_str());
+    }
+    sockaddr_un address() const {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        return addr;
+    }
+    std::string path;
+    int fd = -1;
+};
+
+}  // namespace
+
+// The open has one limit for connecting and the greeting together: neither
+// a listener that never accepts nor a greeting sent a byte at a time may
+// hold it longer.
+TEST_F(VirtualDeviceTest, OpenGivesUpOnADeviceThatDoesNotAnswerInTime) {
+    {
+        // Backlog full, nothing accepted: a blocking connect would wait for ever.
+        RawListener full(runtime.root() + "/full.sock", 0);
+        std::vector<int> queued;
+        for (int i = 0; i < 64; ++i) {
+            int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un addr = full.address();
+            if (::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                ::close(c);
+                break;
+            }
+            queued.push_back(c);
+        }
+        std::atomic<bool> returned{false};
+        Device* opened = reinterpret_cast<Device*>(1);
+        uint32_t error = 0;
+        std::thread opener([&] {
+            opened = open("vhid:" + full.path);
+            error = platform::last_error();
+            returned = true;
+        });
+        bool gave_up = hid_test::eventually([&] { return returned.load(); }, 20s);
+        ::close(full.fd);  // frees a connect that still waits
+        full.fd = -1;
+        opener.join();
+        for (int c : queued) ::close(c);
+        EXPECT_TRUE(gave_up) << "open waited on a listener that never accepts";
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_EQ(error, platform::error::kTimeout);
+    }
+    {
+        // A valid greeting, one byte every 250 ms: each byte is in time, the
+        // whole greeting is not.
+        RawListener slow(runtime.root() + "/slow.sock", 4);
+        std::atomic<bool> stop{false};
+        std::thread server([&] {
+            int c = ::accept4(slow.fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            std::vector<uint8_t> hello = platform::hid::wire::encode_hello(config("slow"));
+            std::vector<uint8_t> frame =
+                platform::hid::wire::encode_message(platform::hid::wire::kHello, hello.data(),
+                                                    hello.size());
+            for (uint8_t byte : frame) {
+                if (stop.load() || ::send(c, &byte, 1, MSG_NOSIGNAL) != 1) break;
+                std::this_thread::sleep_for(250ms);
+            }
+            ::close(c);
+        });
+        DevicePtr dev(open("vhid:" + slow.path));
+        uint32_t error = platform::last_error();
+        stop = true;
+        server.join();
+        EXPECT_FALSE(dev) << "a greeting trickled over many seconds was taken";
+        EXPECT_EQ(error, platform::error::kTimeout);
+    }
+}
+
+// A server at its descriptor limit cannot take a waiting connection. It
+// takes it with a spare descriptor and closes it, so the opener sees the
+// end at once; left waiting, the connection keeps the listener readable and
+// the server loop spins for as long as the opener waits.
+TEST_F(VirtualDeviceTest, ServerOutOfDescriptorsDropsTheWaitingConnection) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(c, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, device->socket_path().c_str(), sizeof addr.sun_path - 1);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowest_free);  // no further descriptor for anyone
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const bool connected = ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    pollfd p{c, POLLIN, 0};
+    const bool answered = hid_test::eventually([&] { return ::poll(&p, 1, 0) == 1; });
+    uint8_t byte = 0;
+    const ssize_t got = answered ? ::recv(c, &byte, 1, MSG_DONTWAIT) : -1;
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ::close(c);
+
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(answered) << "the connection was left waiting on the listener";
+    EXPECT_EQ(got, 0) << "expected the server to close the connection it could not serve";
+    // With descriptors again, openers are served as before.
+    DevicePtr dev(open(device->path()));
+    EXPECT_TRUE(dev);
+}
+
+// A device that carries a report descriptor is read like a real one: the
+// capabilities come from the descriptor, and one that makes no sense gives
+// preparsed data but no capabilities.
+TEST_F(VirtualDeviceTest, CapabilitiesComeFromTheReportDescriptorWhenThereIsOne) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> descriptor;
+        bool readable;
+        uint16_t usage_page;
+        uint32_t input_length;
+    };
+    const std::vector<Case> cases = {
+        {"stated", {}, true, 0x000C, 8},
+        {"described",
+         {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x20, 0x09, 0x01, 0x81,
+          0x02, 0xC0},
+         true, 0xFF00, 33},
+        {"garbage", {0xA1, 0x01, 0x26}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDeviceConfig cfg = config(c.name);
+        cfg.report_descriptor = c.descriptor;
+        auto device = VirtualDevice::create(cfg, handler);
+        ASSERT_TRUE(device);
+        DevicePtr dev(open(device->path()));
+        ASSERT_TRUE(dev);
+        PreparsedData preparsed;
+        ASSERT_TRUE(get_preparsed_data(dev.get(), preparsed));
+        EXPECT_EQ(preparsed.report_descriptor, c.descriptor);
+        Capabilities caps;
+        ASSERT_EQ(get_capabilities(preparsed, caps), c.readable);
+        EXPECT_EQ(get_capabilities(dev.get(), caps), c.readable);
+        if (!c.readable) {
+            EXPECT_EQ(platform::last_error(), platform::error::kInvalidParameter);
+            continue;
+        }
+        EXPECT_EQ(caps.usage_page, c.usage_page);
+        EXPECT_EQ(caps.input_report_length, c.input_length);
+    }
+    VirtualDeviceConfig too_long = config("too-long");
+    too_long.report_descriptor.assign(kMaxReportDescriptor + 1, 0);
+    EXPECT_FALSE(VirtualDevice::create(too_long, handler));
 }

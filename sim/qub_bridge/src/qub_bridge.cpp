@@ -101,7 +101,9 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
         if (!raw_reports.empty()) {
             std::vector<uint8_t> report = std::move(raw_reports.front());
             raw_reports.pop_front();
-            report.resize(config.input_report_length, 0);
+            // A shorter report goes as it is: devices may send short reports.
+            if (report.size() > config.input_report_length)
+                report.resize(config.input_report_length);
             return report;
         }
         std::vector<uint8_t> report(config.input_report_length, 0);
@@ -146,7 +148,8 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
                                      config.second_usage,
                                      8,
                                      8,
-                                     0};
+                                     0,
+                                     {}};
         d.second_interface = hid::VirtualDevice::create(aux, d.mute);
         if (!d.second_interface) return nullptr;
     }
@@ -158,7 +161,8 @@ std::unique_ptr<QubBridge> QubBridge::create(const BridgeConfig& config,
                                   config.usage,
                                   config.input_report_length,
                                   config.output_report_length,
-                                  config.feature_report_length};
+                                  config.feature_report_length,
+                                  {}};
     d.main_interface = hid::VirtualDevice::create(main, d);
     if (!d.main_interface) return nullptr;
     d.pacer = std::thread([&d] { d.pace(); });

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +83,49 @@ struct UhfReaderSim::State {
     std::thread thread;
 };
 
+bool read_scenario_file(const std::string& path, std::string& text, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot read scenario file " + path + ": " + why;
+        return false;
+    };
+    // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("not a regular file");
+    }
+    text.clear();
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return fail(std::strerror(e));
+        }
+        if (n == 0) break;
+        // The file may grow while it is read; the cap holds either way.
+        if (text.size() + static_cast<size_t>(n) > kMaxScenarioBytes) {
+            ::close(fd);
+            return fail("larger than " + std::to_string(kMaxScenarioBytes) + " bytes");
+        }
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool check_scenario(const std::string& text, std::string* error) {
+    std::vector<Tag> tags;
+    std::string why;
+    if (parse_scenario(text, tags, why)) return true;
+    if (error) *error = why;
+    return false;
+}
+
 UhfReaderSim::UhfReaderSim(UhfReaderSimOptions options)
     : state_(std::make_unique<State>(std::move(options))) {}
 
@@ -94,14 +138,7 @@ bool load_text(const UhfReaderSimOptions& o, std::string& text, std::string& err
     if (!o.scenario_text.empty()) {
         text = o.scenario_text;
     } else if (!o.scenario_file.empty()) {
-        std::ifstream in(o.scenario_file);
-        if (!in) {
-            error = "cannot read scenario file " + o.scenario_file;
-            return false;
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
+        return read_scenario_file(o.scenario_file, text, &error);
     } else {
         text = default_scenario_text();
     }

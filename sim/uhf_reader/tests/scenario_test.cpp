@@ -1,8 +1,12 @@
 // Scenario texts: what is refused, and what a valid one puts in the field.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "sim/uhf_reader_sim.h"
 #include "sim_host.h"
+#include "uhf_test/support.h"
 
 namespace {
 
@@ -55,6 +59,47 @@ TEST(UhfSimScenario, ValidTextShapesTheField) {
     EXPECT_EQ(host.exchange("\nW3,0,1,FFFF\r"), "\n4\r\n");
     EXPECT_EQ(host.exchange("\nPA0B0C0D\r"), "\nP\r\n");
     EXPECT_EQ(host.exchange("\nW3,0,1,FFFF\r"), "\nZ1\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UhfSimScenarioFile, OnlyARegularFileOfBoundedSizeIsRead) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "scenario file");
+    uhf_test::PrivateDeviceFolders folders("scenario-file");
+    ASSERT_TRUE(folders.ok());
+    const std::string dir = folders.root();
+    const std::string fifo = dir + "/fifo", big = dir + "/big", good = dir + "/good";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big) << std::string(sim::kMaxScenarioBytes + 1, '#');
+    std::ofstream(good) << "tag epc=E2001234\n";
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {fifo, "not a regular file"},         // would block until a writer came
+        {"/dev/zero", "not a regular file"},  // would never end
+        {dir, "not a regular file"},          // would read as an empty field
+        {big, "larger than"},
+        {dir + "/missing", "No such file"},
+    };
+    for (const Case& c : cases) {
+        std::string text, error;
+        EXPECT_FALSE(sim::read_scenario_file(c.path, text, &error)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
+    std::string text, error;
+    ASSERT_TRUE(sim::read_scenario_file(good, text, &error)) << error;
+    EXPECT_EQ(text, "tag epc=E2001234\n");
+
+    sim::UhfReaderSimOptions o;
+    o.register_port = false;
+    o.scenario_file = fifo;
+    sim::UhfReaderSim reader(o);
+    EXPECT_FALSE(reader.start(&error));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // holds: the program finds it through the port map like a plugged-in reader.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include "platform/private_device_folders.h"
 #include "platform/system.h"
 #include "sim/uhf_reader_sim.h"
+#include "text_output.h"
+#include "uhf_test/support.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -70,6 +74,37 @@ class Cli : public ::testing::Test {
         r.err = slurp(err);
         return r;
     }
+    // Starts the program with its output on a pipe (returned in `out_fd`) and
+    // TMPDIR pointing at `tmp`, where --simulate makes its folder.
+    pid_t spawn_piped(std::vector<std::string> args, const fs::path& tmp, int& out_fd) {
+        args.insert(args.begin(), TAGWRIGHT_CLI_PATH);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e; ++e) {
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_text.emplace_back(*e);
+        }
+        env_text.push_back("TMPDIR=" + tmp.string());
+        std::vector<char*> env;
+        for (auto& e : env_text) env.push_back(e.data());
+        env.push_back(nullptr);
+        int fds[2];
+        if (::pipe(fds) != 0) return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_fd = fds[0];
+        return pid;
+    }
     platform::PrivateDeviceFolders folders_{"tagwright-cli-test"};
     const fs::path root_ = folders_.root();
     std::unique_ptr<sim::UhfReaderSim> reader_;
@@ -102,7 +137,7 @@ TEST_F(Cli, DiscoverNamesTheReadersPortOrSaysThereIsNone) {
 
 TEST_F(Cli, ReadWithThePasswordPreProcessSendsThePaddedPasswordFirst) {
     auto& reader = start_reader();
-    CliRun r = run({"--password", "12", "read", "epc", "2", "4"});
+    CliRun r = run({"read", "--password", "12", "epc", "2", "4"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "RE200001722110066\n");
     EXPECT_EQ(reader.received_commands(), (std::vector<std::string>{"V", "P00000012", "R1,2,4"}));
@@ -110,7 +145,7 @@ TEST_F(Cli, ReadWithThePasswordPreProcessSendsThePaddedPasswordFirst) {
 
 TEST_F(Cli, WriteToLockedMemoryAfterSelectShowsTheErrorText) {
     auto& reader = start_reader();
-    CliRun r = run({"--select", "epc", "20", "60", "E20000172211006612345602", "write", "user", "0",
+    CliRun r = run({"write", "--select", "epc", "20", "60", "E20000172211006612345602", "user", "0",
                     "1", "a"});
     EXPECT_EQ(r.code, 5) << r.err;
     EXPECT_EQ(r.out, "(4: Memory Locked)\n");
@@ -118,12 +153,20 @@ TEST_F(Cli, WriteToLockedMemoryAfterSelectShowsTheErrorText) {
               (std::vector<std::string>{"V", "T1,20,60,E20000172211006612345602", "W3,0,1,A000"}));
 }
 
-TEST_F(Cli, ARefusedSelectPreProcessStillLetsTheReadGoOn) {
+TEST_F(Cli, ARefusedSelectPreProcessRefusesTheWholeCommand) {
+    // The page would go on and read the first tag in the field; a script must
+    // not act on a tag it did not select.
     auto& reader = start_reader();
-    CliRun r = run({"--select", "epc", "0", "61", "AB", "read", "epc", "2", "4"});
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("[Bit Length]"), std::string::npos) << r.err;
-    EXPECT_EQ(reader.received_commands(), (std::vector<std::string>{"V", "R1,2,4"}));
+    for (const char* command : {"read", "write"}) {
+        std::vector<std::string> args = {command, "--select", "epc", "0", "61",
+                                         "AB",    "epc",      "2",   "1"};
+        if (args[0] == "write") args.push_back("CAFE");
+        CliRun r = run(args);
+        EXPECT_EQ(r.code, 3) << command;
+        EXPECT_EQ(r.err, "Bit Length field out of the range(1 ~ 0x60) [Bit Length]\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_TRUE(reader.received_commands().empty());
 }
 
 TEST_F(Cli, RepeatedInventoryStopsWhenTheReaderVanishes) {
@@ -163,7 +206,13 @@ TEST_F(Cli, RefusedFieldsSendNothingAndUseTheUtilitysWords) {
         {{"select", "epc", "0", "61", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}, ""},
         {{"kill", "0", "8"},
          "Recommission Bits field out of the range(0 ~ 7) [Recommission Bits]\n"},
-        {{"read", "nosuchbank", "0", "1"}, ""},
+        // Characters that would change the frame: R1,2,3,4 / K00000000,G / ...
+        {{"read", "epc", "2,3", "4"},
+         "The Address field takes hex digits only, 0-9 and A-F (\",\" is not one). [Address]\n"},
+        {{"kill", "0", "G"}, ""},
+        {{"lock", "XYZ", "1"}, ""},
+        {{"write", "user", "0", "1", "12G4"}, ""},
+        {{"read", "--password", "1,2", "epc", "2", "1"}, ""},
     };
     for (const auto& c : cases) {
         CliRun r = run(c.args);
@@ -173,8 +222,8 @@ TEST_F(Cli, RefusedFieldsSendNothingAndUseTheUtilitysWords) {
         }
         EXPECT_TRUE(r.out.empty());
     }
-    // Only the version checks of the searches reached the reader.
-    for (const auto& command : reader.received_commands()) EXPECT_EQ(command, "V");
+    // Refused before any device work: not even a search.
+    EXPECT_TRUE(reader.received_commands().empty());
 }
 
 TEST_F(Cli, RepeatedInventoryCountsEveryTag) {
@@ -199,7 +248,8 @@ TEST_F(Cli, RepeatedInventoryCountsEveryTag) {
 TEST_F(Cli, TheLogFileHoldsEverySentAndReceivedLine) {
     start_reader();
     const fs::path log = root_ / "Tagwright.log";
-    ASSERT_EQ(run({"--log", log.string(), "epc"}).code, 0);
+    ASSERT_EQ(run({"epc", "--log", log.string()}).code,
+              0);  // global options also after the command
     const std::string text = slurp(log);
     std::istringstream lines(text);
     std::string sent, received;
@@ -210,25 +260,136 @@ TEST_F(Cli, TheLogFileHoldsEverySentAndReceivedLine) {
     EXPECT_EQ(sent[4], '/');  // 2026/12/31 09:03:07:045[host] ...
 }
 
-TEST_F(Cli, RemoteControlKeysAndUsageErrors) {
+TEST_F(Cli, RemoteControlKeys) {
     start_reader();
     CliRun key = run({"rmc", "green-on"});
     EXPECT_EQ(key.code, 0) << key.err;
     EXPECT_EQ(key.out.substr(0, 1), "M");
-    EXPECT_EQ(run({"rmc", "nosuchkey"}).code, 1);
+}
 
+TEST_F(Cli, UsageMistakesAreFoundBeforeAnyDeviceWork) {
+    auto& reader = start_reader();
+    const std::string fifo = (root_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string scenario = (root_ / "field.txt").string();
+    std::ofstream(scenario) << "tag epc=E2001234\n";
+    std::ofstream(root_ / "bad.txt") << "tag tid=1234\n";
     const std::vector<std::vector<std::string>> bad = {
         {},
         {"frobnicate"},
         {"read", "epc"},
+        {"epc", "extra"},
         {"inventory", "--repeat", "0"},
-        {"--password", "1", "--select", "epc", "0", "1", "F", "read", "epc", "0", "1"},
+        {"read", "--password", "1", "--select", "epc", "0", "1", "F", "epc", "0", "1"},
         {"--port"},
+        {"read", "nosuchbank", "0", "1"},
+        {"read", "--select", "nosuchbank", "0", "1", "F", "epc", "0", "1"},
+        {"rmc", "nosuchkey"},
+        {"--port", "", "epc"},  // an unset variable must not mean "search every port"
+        {"discover", "--port", "COM30"},
+        {"--log", (root_ / "x.log").string(), "discover"},
+        {"--scenario", scenario, "epc"},  // without --simulate
+        {"info", "--repeat", "3"},
+        {"epc", "--interval", "10"},
+        {"--password", "12", "read", "epc", "2", "4"},  // a command's option before it
+        {"--log", fifo, "epc"},                         // would hang on open
+        {"--log", root_.string(), "epc"},
+        {"--log", (root_ / "no/such/folder.log").string(), "epc"},
+        {"--simulate", "--scenario", "/dev/zero", "epc"},  // would grow without end
+        {"--simulate", "--scenario", fifo, "epc"},
+        {"--simulate", "--scenario", root_.string(), "epc"},  // no empty field
+        {"--simulate", "--scenario", (root_ / "bad.txt").string(), "epc"},
     };
-    for (const auto& args : bad) EXPECT_EQ(run(args).code, 1);
+    for (const auto& args : bad) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        CliRun r = run(args);
+        EXPECT_EQ(r.code, 1) << line << r.err;
+        EXPECT_EQ(r.err.find("No reader"), std::string::npos) << line << r.err;
+        EXPECT_FALSE(r.err.empty()) << line;
+        EXPECT_TRUE(r.out.empty()) << line << r.out;
+    }
+    EXPECT_TRUE(reader.received_commands().empty());
+    EXPECT_FALSE(fs::exists(root_ / "no"));
+
     CliRun help = run({"--help"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("usage: tagwright-cli"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: tagwright-cli"), std::string::npos);
+    EXPECT_NE(help.out.find("Exit codes: 0 success, 1 usage"), std::string::npos);
+    CliRun read_help = run({"read", "--help"});
+    EXPECT_EQ(read_help.code, 0);
+    EXPECT_NE(read_help.out.find("--select BANK ADDR LEN DATA"), std::string::npos);
+
+    CliRun simulated = run({"--simulate", "--scenario", scenario, "epc"});
+    EXPECT_EQ(simulated.code, 0) << simulated.err;
+    EXPECT_EQ(simulated.out, "1000E2001234\n");
+}
+
+TEST_F(Cli, NoTagIsAReaderError) {
+    auto& reader = start_reader();
+    ASSERT_TRUE(reader.load_scenario(""));
+    for (const char* command : {"epc", "tid"}) {
+        CliRun r = run({command});
+        EXPECT_EQ(r.code, 5) << command;
+        EXPECT_EQ(r.err, "No tag answered.\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+    // The simulated field can be emptied through a scenario file too.
+    const fs::path empty = root_ / "empty.txt";
+    std::ofstream{empty};
+    EXPECT_EQ(run({"--simulate", "--scenario", empty.string(), "epc"}).code, 5);
+}
+
+// Reads from `fd` until `text` has arrived or the pipe ends.
+std::string read_until(int fd, const std::string& text) {
+    std::string got;
+    char buf[512];
+    while (got.find(text) == std::string::npos) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "signals");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        const fs::path tmp = root_ / ("tmp" + std::to_string(sig));
+        fs::create_directories(tmp);
+        int out = -1;
+        // A long pause after the first cycle: it must arrive before the next.
+        const pid_t pid = spawn_piped({"--simulate", "inventory", "--repeat", "1000", "--interval",
+                                       sig == SIGPIPE ? "20" : "60000"},
+                                      tmp, out);
+        ASSERT_GT(pid, 0);
+        const std::string first = read_until(out, "Count\n");
+        EXPECT_NE(first.find("Cycle 1 of 1000\n"), std::string::npos) << first;
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
+        if (sig == SIGPIPE) {
+            ::close(out);  // the next cycle's output has no reader
+        } else {
+            ::kill(pid, sig);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        if (sig != SIGPIPE) ::close(out);
+        EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    }
+}
+
+TEST(CliText, RepliesCannotDriveTheTerminal) {
+    using tagwright::cli::terminal_text;
+    EXPECT_EQ(terminal_text("\nQ3000\r\n"), "Q3000");
+    EXPECT_EQ(terminal_text(std::string("A\0B\x1B[2J", 7)), "A\\x00B\\x1B[2J");
+    // C1 controls: 0x9B is a one-byte CSI on many terminals.
+    EXPECT_EQ(terminal_text("\x80\x9B"
+                            "2J\x9F\xA0\x7F"),
+              "\\x80\\x9B"
+              "2J\\x9F\xA0\\x7F");
+    EXPECT_EQ(terminal_text("a\r\nb"), "a  b");
 }
 
 TEST_F(Cli, TheLongPressShowsTheReplyThatWaitedInThePort) {

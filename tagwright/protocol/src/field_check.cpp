@@ -63,6 +63,10 @@ bool has_control_character(std::string_view text) {
     });
 }
 
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 // The page's controls cannot hold more than their limit, nor line breaks; a
 // caller without those controls (the command line) is refused instead, so that
 // a field can neither outgrow the frame's arguments nor end the frame early.
@@ -75,6 +79,15 @@ std::optional<Refusal> check_shape(Field field, std::string_view text) {
     if (has_control_character(text)) {
         return refuse(field, "The " + std::string(fi.label) +
                                  " field holds a control character, which cannot be sent.");
+    }
+    // Anything else (a comma, a letter past F, a space) would change the
+    // frame's arguments or reach the reader as a different command.
+    const auto bad = std::find_if_not(text.begin(), text.end(), is_hex_digit);
+    if (bad != text.end()) {
+        std::string named;
+        if (*bad > ' ' && *bad < 0x7F) named = std::string(" (\"") + *bad + "\" is not one)";
+        return refuse(field, "The " + std::string(fi.label) +
+                                 " field takes hex digits only, 0-9 and A-F" + named + ".");
     }
     return std::nullopt;
 }

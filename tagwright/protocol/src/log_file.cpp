@@ -1,7 +1,13 @@
 #include "tagwright/protocol/log_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/system.h"
@@ -52,17 +58,58 @@ std::string format_log_line(std::string_view text, const LocalTime& when,
     return line;
 }
 
+namespace {
+
+// Opens the log for appending: created when missing, kept otherwise, and
+// written at its end even when another program appends between our lines.
+// Only a regular file: O_NONBLOCK keeps a FIFO from holding the open, and
+// anything but a regular file is closed again.
+int open_log(const std::string& path, std::string* why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (why) *why = "not a regular file";
+        return -1;
+    }
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = "not a regular file";
+        return -1;
+    }
+    // Back to blocking writes for a regular file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+bool check_log_file(const std::string& path, std::string* why) {
+    const int fd = open_log(path, why);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool append_log_line(const std::string& path, std::string_view text, const LocalTime& when,
                      std::string_view computer_name) {
     if (text.empty() || path.empty()) return false;
-    // Append mode creates the file, keeps its contents and writes at its end
-    // even when another program appends between our lines.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) return false;
+    const int fd = open_log(path, nullptr);
+    if (fd < 0) return false;
     const std::string line = format_log_line(text, when, computer_name);
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    return done == line.size() && closed;
 }
 
 LogFileWriter::LogFileWriter()

@@ -86,6 +86,19 @@ TEST(FieldChecks, RefusalsNameTheFieldToFocus) {
          "The Write Data field holds a control character, which cannot be sent.", Field::WriteData, false},
         {"line feed in bit data", [] { return select("0", "4", "A\nB"); },
          "The Bit Data field holds a control character, which cannot be sent.", Field::BitData, false},
+        // Characters that would change the frame's arguments.
+        {"comma in the address", [] { return read("2,3", "4"); },
+         "The Address field takes hex digits only, 0-9 and A-F (\",\" is not one).", Field::Address, false},
+        {"letter past F in the write data", [] { return write("1", "12G4"); },
+         "The Write Data field takes hex digits only, 0-9 and A-F (\"G\" is not one).", Field::WriteData, false},
+        {"space in the password", [] { return password("12 4"); },
+         "The Access Password field takes hex digits only, 0-9 and A-F.", Field::AccessPassword, false},
+        {"non-hex lock mask", [] { return lock("XYZ", "1"); },
+         "The MASK field takes hex digits only, 0-9 and A-F (\"X\" is not one).", Field::LockMask, false},
+        {"non-hex recommission bits", [] { return kill("0", "G"); },
+         "The Recommission Bits field takes hex digits only, 0-9 and A-F (\"G\" is not one).", Field::RecommissionBits, false},
+        {"byte above ASCII in the bit data", [] { return select("0", "4", "A\xC3\xA9"); },
+         "The Bit Data field takes hex digits only, 0-9 and A-F.", Field::BitData, false},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,6 +81,29 @@ TEST_F(LogFile, FileThatCannotBeOpenedIsSkippedSilently) {
     EXPECT_FALSE(writer_.write("lost", path("no-such-folder/Tagwright.log")));
     EXPECT_FALSE(writer_.write("lost", dir_.string()));  // a folder is no file
     EXPECT_FALSE(fs::exists(path("no-such-folder")));
+}
+
+TEST_F(LogFile, OnlyARegularFileIsWrittenAndNothingBlocks) {
+    // A FIFO with a reader would take the lines, one without would hold the
+    // open until a reader came; a device is no log file either.
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(writer_.write("lost", fifo));
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing reached it
+    ::close(reader);
+    EXPECT_FALSE(writer_.write("lost", fifo));  // and without a reader: no hang
+    EXPECT_FALSE(writer_.write("lost", "/dev/null"));
+
+    std::string why;
+    EXPECT_FALSE(tp::check_log_file(fifo, &why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(tp::check_log_file(path("no-such-folder/x.log"), &why));
+    EXPECT_EQ(why, "No such file or directory");
+    EXPECT_TRUE(tp::check_log_file(path("new.log"), &why));
+    EXPECT_TRUE(fs::is_regular_file(path("new.log")));
 }
 
 TEST(LogClock, NowIsAPlausibleLocalTime) {

@@ -26,6 +26,11 @@ bool is_clean_write(std::string_view reply) {
     return p::strip_line_feeds(reply).rfind('Z', 0) == 0;
 }
 
+// "X": the reader could not take the command at all.
+bool is_out_of_spec(std::string_view reply) {
+    return p::strip_line_feeds(reply).rfind('X', 0) == 0;
+}
+
 }  // namespace
 
 int control_id(Output output) {
@@ -66,6 +71,7 @@ ReplyShown show_reply(const Exchange& exchange, std::string_view reply) {
             break;
         case p::CommandKind::AccessPassword:
             shown.outputs.push_back(normal(Output::ReadData, i.text));
+            if (is_out_of_spec(reply)) shown.outcome = Outcome::ReaderError;
             break;
         case p::CommandKind::Read:
             if (i.kind == p::ReplyKind::Data) {
@@ -87,7 +93,8 @@ ReplyShown show_reply(const Exchange& exchange, std::string_view reply) {
         case p::CommandKind::Kill:
             shown.outputs.push_back(red(
                 kind == p::CommandKind::Lock ? Output::LockStatus : Output::KillStatus, i.text));
-            if (i.kind == p::ReplyKind::NoTag || i.kind == p::ReplyKind::TagError)
+            if (i.kind == p::ReplyKind::NoTag || i.kind == p::ReplyKind::TagError ||
+                is_out_of_spec(reply))
                 shown.outcome = Outcome::ReaderError;
             break;
         default:  // version, identifier, select, inventory, remote control: logged only

@@ -80,6 +80,13 @@ TEST(Plans, FollowThePagesOrderOfChecksFormingAndExchanges) {
          ts::plan_select, "refuse 1068 " + empty + "Bit Data field."},
         {"a bank list without a choice", [](auto& f) { f.bank = -1; },
          ts::plan_write, "refuse 1021 Please choose a memory bank."},
+        // Text pasted past the page's key filter never reaches a frame.
+        {"pasted address with a comma", [](auto& f) { f.address = "2,3"; },
+         ts::plan_read, "refuse 1022 The Address field takes hex digits only, 0-9 and A-F (\",\" is not one)."},
+        {"pasted write data", [](auto& f) { f.length = "1"; f.write_data = "12G4"; },
+         ts::plan_write, "refuse 1028 The Write Data field takes hex digits only, 0-9 and A-F (\"G\" is not one)."},
+        {"pasted kill bits", [](auto& f) { f.recommission_bits = "G"; },
+         ts::plan_kill, "refuse 1044 The Recommission Bits field takes hex digits only, 0-9 and A-F (\"G\" is not one)."},
     };
     // clang-format on
     for (const Case& c : cases) {

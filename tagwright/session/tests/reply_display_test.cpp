@@ -47,6 +47,9 @@ TEST(ReplyDisplay, FillsThePagesFieldsAndJudgesTheOutcome) {
         {"partial write", ts::plan_write(f), "\n3Z2\r\n", "1080 red (3Z2\r: Memory Overrun, 2\r words is written)", O::ReaderError},
         {"lock accepted", ts::plan_lock(f), "\nOK\r\n", "1081 red OK\r", O::Success},
         {"lock no tag", ts::plan_lock(f), "\nL\r\n", "1081 red (None tag in RF field.)", O::ReaderError},
+        {"lock out of spec", ts::plan_lock(f), "\nX\r\n", "1081 red X\r", O::ReaderError},
+        {"kill out of spec", ts::plan_kill(f), "\nX\r\n", "1055 red X\r", O::ReaderError},
+        {"password out of spec", ts::plan_access_password(f), "\nX\r\n", "1027 \nX\r\n", O::ReaderError},
         {"kill no tag", ts::plan_kill(f), "\nK\r\n", "1055 red (None tag in RF field)", O::ReaderError},
         {"select is only logged", ts::plan_select(f), "\nT1\r\n", "", O::Success},
     };

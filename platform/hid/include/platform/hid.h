@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ struct DeviceCloser {
 using DevicePtr = std::unique_ptr<Device, DeviceCloser>;
 
 bool get_attributes(Device* device, Attributes& out);
+
+// What the system keeps of a device's report descriptor (its preparsed
+// data). The capabilities are read from it in a second step, so a caller
+// can tell a device it cannot ask from one whose descriptor makes no sense.
+struct PreparsedData {
+    std::vector<uint8_t> report_descriptor;
+    // A virtual device without a descriptor states its capabilities.
+    std::optional<Capabilities> stated;
+};
+bool get_preparsed_data(Device* device, PreparsedData& out);
+// False (kInvalidParameter) when the descriptor yields no capabilities.
+bool get_capabilities(const PreparsedData& data, Capabilities& out);
+// Both steps at once.
 bool get_capabilities(Device* device, Capabilities& out);
 
 // Writes one output report of exactly output_report_length bytes (byte 0 is
@@ -84,6 +98,11 @@ bool get_capabilities(Device* device, Capabilities& out);
 // kInvalidParameter for a wrong length, kTimeout, kGenFailure when the
 // device went away).
 long write_output_report(Device* device, const uint8_t* report, size_t length, int timeout_ms);
+
+// Waits up to timeout_ms until the device would take an output report
+// without waiting. False on time-out (kTimeout) or when the device went
+// away (kGenFailure). hidraw gives no such wait and is always ready.
+bool wait_output_ready(Device* device, int timeout_ms);
 
 // Takes the oldest queued input report into `buffer` (at most `length`
 // bytes; a longer report is cut), waiting up to timeout_ms for one.

@@ -14,7 +14,8 @@
 // Messages on a connection: 1 byte type, 2 bytes payload length
 // (little-endian), payload.
 //   server -> client 'H' hello, once on accept: vendor, product, version,
-//        usage_page, usage, input, output, feature lengths (u16 LE each).
+//        usage_page, usage, input, output, feature lengths (u16 LE each),
+//        then the report descriptor, if any, to the end of the message.
 //   client -> server 'O' output report (whole report, byte 0 included).
 //   server -> client 'I' input report (whole report); sent to every open
 //        connection, as the system hands each input report to every opener.
@@ -44,7 +45,13 @@ struct VirtualDeviceConfig {
     uint16_t input_report_length = 0;
     uint16_t output_report_length = 0;
     uint16_t feature_report_length = 0;
+    // When not empty, openers read the capabilities from this descriptor, as
+    // from a real device's; the fields above then only fill the listing.
+    // At most kMaxReportDescriptor bytes.
+    std::vector<uint8_t> report_descriptor;
 };
+
+constexpr size_t kMaxReportDescriptor = 4096;
 
 // Called on the device's server thread.
 class VirtualDeviceHandler {

@@ -64,7 +64,9 @@ class QubBridge : public ByteSink {
 
     // The device's bytes towards the host.
     void send(const uint8_t* bytes, size_t count) override;
-    // Queues a raw input report (any byte 0), sent in turn with the others.
+    // Queues a raw input report (any byte 0), sent in turn with the others;
+    // one longer than the input report length is cut to it, a shorter one
+    // goes as short as it is.
     void inject_input_report(std::vector<uint8_t> report);
 
     // Handles open on the bridge's main interface.

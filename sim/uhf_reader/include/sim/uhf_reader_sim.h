@@ -58,6 +58,16 @@ struct UhfReaderSimOptions {
     bool register_port = true;  // false: pty only, no port-map entry
 };
 
+// Largest scenario file read: far more tags than a field holds.
+constexpr size_t kMaxScenarioBytes = 1 << 20;
+
+// Reads a scenario file. Only a regular file of at most kMaxScenarioBytes is
+// read; a FIFO, device or folder is refused at once, without blocking. False
+// with the reason in `error`.
+bool read_scenario_file(const std::string& path, std::string& text, std::string* error);
+// Whether `text` is a valid scenario; false with "line <n>: <reason>".
+bool check_scenario(const std::string& text, std::string* error);
+
 class UhfReaderSim {
   public:
     explicit UhfReaderSim(UhfReaderSimOptions options = {});

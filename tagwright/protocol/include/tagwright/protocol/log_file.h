@@ -37,10 +37,15 @@ std::string format_log_line(std::string_view text, const LocalTime& when,
                             std::string_view computer_name);
 
 // Appends one line to a log file: open (creating it, keeping its contents),
-// write at its end, close. A file that cannot be opened is skipped silently.
+// write at its end, close. A file that cannot be opened, or that is not a
+// regular file (a FIFO, a device, a folder), is skipped silently and at once.
 // Nothing is written for an empty text. Returns whether the line was written.
 bool append_log_line(const std::string& path, std::string_view text, const LocalTime& when,
                      std::string_view computer_name);
+
+// Whether lines can be appended to `path` (creating the file); false with the
+// reason in `why`, for a caller that reports a bad log path up front.
+bool check_log_file(const std::string& path, std::string* why);
 
 // The log file side of adding a line to a log list: the text goes to the first
 // path if it is set, else to the second; never to both, never for an empty

@@ -1,0 +1,16 @@
+#include <cstdio>
+#include <cstring>
+
+#include "tagwright_app.h"
+
+int main(int argc, char** argv) {
+    // Help needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(tagwright_usage(), stdout);
+            return 0;
+        }
+    }
+    CTagwrightApp theApp(argc, argv);
+    return theApp.run();
+}

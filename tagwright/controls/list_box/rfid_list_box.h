@@ -1,0 +1,145 @@
+// CRFIDListBox: the communication log list of the reader and RMC pages.
+//
+// Each line carries a text colour index and a background colour index into
+// kLogColours (0..17); lines are numbered in a coloured gutter, tabs expand to
+// fixed stops, the horizontal range follows the widest line drawn, and the
+// selection is extended (click, Shift, Ctrl, arrow keys). A page uses it so:
+//
+//   log_ = new CRFIDListBox(this);
+//   log_->m_nContextMenu = IDR_LISTBOX_MENU;         // 143; -1 (default) = none
+//   log_->m_strLogPath = "Tagwright.log";            // empty = no log file
+//   log_->AddLine("[TX] <LF>Q<CR>", 16, 1);          // text colour, background
+//   log_->m_bLineNumbers = false; log_->Redraw();    // after changing members
+//
+// AddLine turns CR and LF into spaces, appends a time-stamped line to the
+// first log path set (m_strLogPath, else m_strLogPath2) unless the text is
+// empty, scrolls to the new line and clears the selection. The list holds at
+// most line_cap() lines; adding at the cap drops the 20 oldest first.
+//
+// Texts are QStrings; a reply's raw bytes go in through QString::fromLatin1
+// so that every byte stays visible. The log file gets the text as UTF-8.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tagwright/protocol/log_file.h"
+
+class QMenu;
+
+namespace tagwright::controls {
+class LineRing;
+}
+
+// Context menu resource of the reader page's log list and its commands.
+constexpr int IDR_LISTBOX_MENU = 143;
+constexpr int ID_EDIT_CLEAR = 57632;       // "刪除(&D)"
+constexpr int ID_EDIT_CLEAR_ALL = 57633;   // "全部刪除(&A)"
+constexpr int ID_EDIT_COPY = 57634;        // "複製(&C)"
+constexpr int ID_EDIT_CUT = 57635;         // "剪下(&T)"
+constexpr int ID_EDIT_FIND = 57636;        // "尋找(&F)"
+constexpr int ID_EDIT_SELECT_ALL = 57642;  // "全選(&S)"
+
+// The 18 colours a line can carry, by index.
+extern const QRgb kLogColours[18];
+
+class CRFIDListBox : public QAbstractScrollArea {
+    Q_OBJECT
+
+  public:
+    // Lines held before the oldest are dropped; see the folder's README.
+    static constexpr int kDefaultLineCap = 1'000'000;
+
+    explicit CRFIDListBox(QWidget* parent = nullptr);
+    ~CRFIDListBox() override;
+
+    // Index of the new line; -1 when no room could be made.
+    int AddLine(const QString& text, unsigned text_colour, unsigned char back_colour);
+    // Colour indices of a line; 0 (text) and 1 (background) for no such line.
+    int GetLineTextColour(int index) const;
+    int GetLineBackColour(int index) const;
+
+    virtual void DeleteSelected();
+    void CopySelected();
+    void DeleteAll();
+    void SelectAll();
+    // Sets the list's font; item height, digit width and the widest-line
+    // record follow it.
+    virtual void SetListFont(const QFont& font);
+
+    // A context-menu command by number (the menu's actions arrive here).
+    void OnCommand(int command);
+    // Invalidate, erase and repaint at once (after changing the members).
+    void Redraw();
+
+    // List-box style queries.
+    int GetCount() const;
+    QString GetText(int index) const;  // empty for no such line
+    bool GetSel(int index) const;
+    void SetSel(int index, bool select);  // index -1: every line
+    std::vector<int> GetSelItems() const;
+    int GetTopIndex() const;
+    int GetCaretIndex() const;
+    int GetItemHeight() const { return item_height_; }
+    int GetHorizontalExtent() const { return horizontal_extent_; }
+    // Gutter width in pixels as the current members give it (0 when off).
+    int GutterWidth() const;
+
+    int line_cap() const { return line_cap_; }
+    void set_line_cap(int cap);  // at least 2
+    // Clock and computer name of the log file line (tests fix both).
+    void set_log_writer(tagwright::protocol::LogFileWriter writer);
+
+    int m_nMaxExtent = 0;
+    int m_nTabChars = 8;
+    bool m_bColours = true;
+    int m_nGutterChars = 5;
+    int m_nContextMenu = -1;
+    QColor m_crGutter{54, 100, 139};
+    QColor m_crLineNumber{173, 216, 230};
+    QString m_strLogPath;
+    QString m_strLogPath2;
+    bool m_bLineNumbers = true;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    int row_at(int y) const;  // -1 below the last line
+    int full_rows() const;
+    void update_scroll_ranges();
+    void set_top_index(int index);
+    void select_range(int from, int to, bool clear_others);
+    void move_caret(int index, Qt::KeyboardModifiers modifiers);
+    void ensure_visible(int index);
+    void note_extent(int extent);
+    void after_lines_removed();
+    void paint_line(QPainter& painter, int index, const QRect& item, int tab_origin, int char_width,
+                    int gutter);
+
+    std::unique_ptr<tagwright::controls::LineRing> lines_;
+    tagwright::protocol::LogFileWriter log_writer_;
+    QColor highlight_;
+    QColor highlight_text_;
+    int item_height_ = 16;
+    int char_width_ = 7;
+    int horizontal_extent_ = 0;
+    int line_cap_ = kDefaultLineCap;
+    int caret_ = 0;
+    int anchor_ = 0;
+};

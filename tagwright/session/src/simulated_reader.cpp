@@ -1,0 +1,65 @@
+#include "tagwright/session/simulated_reader.h"
+
+#include "platform/private_device_folders.h"
+#include "sim/uhf_reader_sim.h"
+
+namespace tagwright::session {
+
+SimulatedReader::SimulatedReader() = default;
+
+SimulatedReader::~SimulatedReader() {
+    stop();
+}
+
+bool SimulatedReader::start(const std::string& scenario_file, std::string& error) {
+    sim::UhfReaderSimOptions options;
+    options.scenario_file = scenario_file;
+    return start_with(options, error);
+}
+
+bool SimulatedReader::start_with_text(const std::optional<std::string>& scenario_text,
+                                      std::string& error) {
+    sim::UhfReaderSimOptions options;
+    // An empty text would mean the built-in field; an empty file is an empty one.
+    if (scenario_text) options.scenario_text = scenario_text->empty() ? "\n" : *scenario_text;
+    return start_with(options, error);
+}
+
+bool SimulatedReader::start_with(const sim::UhfReaderSimOptions& options, std::string& error) {
+    stop();
+    folders_ = std::make_unique<platform::PrivateDeviceFolders>("tagwright-sim");
+    if (!folders_->ok()) {
+        folders_.reset();
+        error = "Cannot create a folder for the simulated reader.";
+        return false;
+    }
+    reader_ = std::make_unique<sim::UhfReaderSim>(options);
+    std::string why;
+    if (!reader_->start(&why)) {
+        reader_.reset();
+        folders_.reset();
+        error = "The simulated reader did not start: " + why;
+        return false;
+    }
+    return true;
+}
+
+void SimulatedReader::stop() {
+    if (reader_) reader_->stop();
+    reader_.reset();
+    folders_.reset();
+}
+
+bool SimulatedReader::running() const {
+    return reader_ && reader_->running();
+}
+
+std::string SimulatedReader::folder() const {
+    return running() && folders_ ? folders_->root() : std::string();
+}
+
+std::string SimulatedReader::port_name() const {
+    return running() ? reader_->port_name() : std::string();
+}
+
+}  // namespace tagwright::session
