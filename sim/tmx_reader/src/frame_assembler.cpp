@@ -25,7 +25,7 @@ size_t fixed_frame_length(const std::vector<uint8_t>& f) {
         case 0x92:
             // A write may give fewer values than its length byte: only a
             // full one ends here.
-            return f.size() >= 4 && f.size() > 4 ? 4 + f[3] : 0;
+            return f.size() > 4 ? 4 + f[3] : 0;
         default:
             return 0;
     }

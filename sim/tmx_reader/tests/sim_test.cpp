@@ -1,0 +1,163 @@
+// The simulated reader: how it finds frames in a serial byte stream, and
+// tmx-reader-sim as its own process, registered where a host finds it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/hid.h"
+#include "platform/serial_port.h"
+#include "platform/serial_port_map.h"
+#include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace ps = platform::serial;
+
+// Reads from the port until `n` bytes came or 2 s passed.
+std::vector<uint8_t> read_n(ps::SerialPort& port, size_t n) {
+    std::vector<uint8_t> out;
+    uint8_t buf[256];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (out.size() < n && std::chrono::steady_clock::now() < end) {
+        if (port.wait_readable(50) <= 0) continue;
+        const long got = port.read_available(buf, sizeof buf);
+        if (got > 0) out.insert(out.end(), buf, buf + got);
+    }
+    return out;
+}
+
+class SerialSim : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders_.ok());
+        tmx_reader::SimOptions o;
+        o.transport = tmx_reader::Transport::Serial;
+        o.port_name = "COM57";
+        sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
+        std::string error;
+        ASSERT_TRUE(sim_->start(&error)) << error;
+        port_ = ps::SerialPort::open("COM57");
+        ASSERT_TRUE(port_);
+        ps::LineSettings line;
+        line.baud = 115200;
+        port_->set_settings(line);
+    }
+    void send(const std::vector<uint8_t>& bytes) { port_->write(bytes.data(), bytes.size()); }
+
+    uhf_test::Watchdog watchdog_{std::chrono::seconds(30)};
+    uhf_test::PrivateDeviceFolders folders_{"tmx-sim"};
+    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
+    std::unique_ptr<ps::SerialPort> port_;
+};
+
+TEST_F(SerialSim, FramesEndByTheirLengthOrByTheQuietLine) {
+    // Two fixed-length frames in one write get two replies.
+    send({0x02, 0xA1, 0x02, 0xA4});
+    auto reply = read_n(*port_, 23 + 19);
+    ASSERT_EQ(reply.size(), 42u);
+    EXPECT_EQ(reply[1], 0xA1);
+    EXPECT_EQ(reply[24], 0xA4);
+
+    // A config read has no length of its own: it ends when the line is quiet,
+    // even when it came in two pieces.
+    send({0x02, 0x92});
+    send({0x00, 0x02});
+    reply = read_n(*port_, 7);
+    EXPECT_EQ(reply, (std::vector<uint8_t>{0x02, 0x92, 0x00, 0x00, 0x02, 0x81, 0x05}));
+
+    // Stray bytes before a frame are skipped.
+    send({0xFF, 0x55, 0x02, 0xA3});
+    reply = read_n(*port_, 3);
+    EXPECT_EQ(reply, (std::vector<uint8_t>{0x02, 0xA3, 0x00}));
+    EXPECT_EQ(sim_->device().frames().size(), 4u);
+}
+
+TEST_F(SerialSim, ConfigWritesEchoWhatTheBlockTook) {
+    // Fewer values than the length byte: only those are written and echoed.
+    send({0x02, 0x92, 0x02, 0x04, 0x01});
+    EXPECT_EQ(read_n(*port_, 6), (std::vector<uint8_t>{0x02, 0x92, 0x00, 0x02, 0x04, 0x01}));
+    EXPECT_EQ(sim_->device().block()[3], 5);  // the scan time stays
+    // Outside the block, or an unknown instruction: STA 0x10.
+    send({0x02, 0x92, 0x3F, 0x04});
+    EXPECT_EQ(read_n(*port_, 3), (std::vector<uint8_t>{0x02, 0x92, 0x10}));
+    send({0x02, 0x22, 0x00});
+    EXPECT_EQ(read_n(*port_, 3), (std::vector<uint8_t>{0x02, 0x22, 0x10}));
+}
+
+class Program {
+  public:
+    explicit Program(std::vector<std::string> args) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        args.insert(args.begin(), TMX_READER_SIM_PATH);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~Program() {
+        stop();
+        if (output_) std::fclose(output_);
+    }
+    std::string first_line() {
+        char line[512];
+        if (!output_ || !std::fgets(line, sizeof line, output_)) return {};
+        return line;
+    }
+    int stop() {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    FILE* output_ = nullptr;
+};
+
+TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(30));
+    uhf_test::PrivateDeviceFolders folders("tmx-sim-prog");
+    {
+        Program serial({"--serial", "--port", "COM58", "--variant", "WIE"});
+        EXPECT_EQ(serial.first_line().rfind("ready COM58 ", 0), 0u);
+        const auto map = ps::port_map();
+        ASSERT_EQ(map.size(), 1u);
+        EXPECT_EQ(map[0].port_name, "COM58");
+        EXPECT_EQ(serial.stop(), 0);
+        EXPECT_TRUE(ps::port_map().empty());
+    }
+    {
+        Program usb({"--usb"});
+        EXPECT_EQ(usb.first_line().rfind("ready USB ", 0), 0u);
+        std::vector<platform::hid::DeviceInfo> devices;
+        ASSERT_TRUE(platform::hid::enumerate(devices));
+        ASSERT_EQ(devices.size(), 1u);
+        EXPECT_EQ(devices[0].vendor_id, 0x2A1B);
+        EXPECT_EQ(devices[0].product_id, 0x0410);
+    }
+    Program bad({"--firmware", "12"});
+    EXPECT_EQ(bad.first_line(), "");
+    EXPECT_EQ(bad.stop(), 1);
+}
+
+}  // namespace

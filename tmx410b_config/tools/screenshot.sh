@@ -1,0 +1,10 @@
+#!/bin/sh
+# Renders the configuration window offscreen, Setting page after a connect to
+# the simulated reader, into tmx410b_config/doc/setting.png.
+# Usage: tmx410b_config/tools/screenshot.sh [build folder, default build/default]
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-"$here/build/default"}
+mkdir -p "$here/tmx410b_config/doc"
+QT_QPA_PLATFORM=offscreen "$build/bin/tmx_config_screenshot" "$here/tmx410b_config/doc/setting.png"
+echo "wrote tmx410b_config/doc/setting.png"
