@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "session_fixture.h"
 
@@ -160,6 +161,28 @@ TEST_F(UpgradeTest, LostAcknowledgementAndRetriedBlockStillUpgrade) {
     const auto r = upgrade(firmware_file("TMX-410B KEY", kNew));
     EXPECT_EQ(r.outcome, UpgradeOutcome::Ok);
     EXPECT_EQ(r.attempts, 1);
+    EXPECT_EQ(link_->version().text, kNew);
+}
+
+TEST_F(UpgradeTest, UnplugMidDownloadFailsAndThePluggedInReaderKeepsItsFirmware) {
+    std::thread unplugger([&] {
+        uhf_test::eventually([&] { return firmware_.next_block() >= 100; },
+                             std::chrono::seconds(60));
+        sim_->bridge()->unplug();
+    });
+    const auto r = upgrade(firmware_file("TMX-410B KEY", kNew));
+    unplugger.join();
+    EXPECT_EQ(r.outcome, UpgradeOutcome::DownloadFailed);
+    EXPECT_EQ(r.attempts, 4);
+    EXPECT_EQ(upgrade_host_.messages.back(), "Firmware upgrade error!");
+    EXPECT_FALSE(link_->connected());  // nothing to reconnect to
+
+    sim_.reset();
+    plug();
+    ASSERT_TRUE(link_->connect());
+    EXPECT_EQ(link_->version().firmware, 0x0110u);
+    // And a full upgrade goes through afterwards.
+    EXPECT_EQ(upgrade(firmware_file("TMX-410B KEY", kNew)).outcome, UpgradeOutcome::Ok);
     EXPECT_EQ(link_->version().text, kNew);
 }
 
