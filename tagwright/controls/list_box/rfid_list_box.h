@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QBasicTimer>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,6 @@
 #include "tagwright/protocol/log_file.h"
 
 class QMenu;
-class QTimer;
 
 namespace tagwright::controls {
 class LogLineDelegate;
@@ -130,6 +130,7 @@ class CRFIDListBox : public QAbstractItemView {
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -154,7 +155,7 @@ class CRFIDListBox : public QAbstractItemView {
     int horizontal_extent_ = 0;
     int line_cap_ = kDefaultLineCap;
     int paint_gutter_ = 0;  // GutterWidth() for the paint in progress
-    QTimer* paint_timer_ = nullptr;
+    QBasicTimer paint_timer_;
     bool adding_ = false;  // inside AddLine: its timer repaints
     bool syncing_ = false;  // setting the scroll bar from top_
     int top_ = 0;           // the top index

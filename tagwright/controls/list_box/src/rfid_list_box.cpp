@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
@@ -58,13 +58,6 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
                SLOT(verticalScrollbarValueChanged(int)));
     disconnect(horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
                SLOT(horizontalScrollbarValueChanged(int)));
-    paint_timer_ = new QTimer(this);
-    paint_timer_->setSingleShot(true);
-    paint_timer_->setInterval(kAddPaintDelayMs);
-    connect(paint_timer_, &QTimer::timeout, this, [this] {
-        sync_vertical_bar();
-        viewport()->update();
-    });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,7 +137,9 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         selectionModel()->clearSelection();
     }
     adding_ = false;
-    if (!paint_timer_->isActive()) paint_timer_->start();
+    // A basic timer, not a QTimer child: the list adds no timer object to
+    // the page that owns it.
+    if (!paint_timer_.isActive()) paint_timer_.start(kAddPaintDelayMs, this);
     return index;
 }
 
@@ -477,6 +472,16 @@ void CRFIDListBox::changeEvent(QEvent* event) {
         viewport()->update();
     }
     QAbstractItemView::changeEvent(event);
+}
+
+void CRFIDListBox::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != paint_timer_.timerId()) {
+        QAbstractItemView::timerEvent(event);
+        return;
+    }
+    paint_timer_.stop();
+    sync_vertical_bar();
+    viewport()->update();
 }
 
 void CRFIDListBox::scrollContentsBy(int, int) {
