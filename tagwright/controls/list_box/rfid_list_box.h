@@ -39,7 +39,7 @@ class QMenu;
 namespace tagwright::controls {
 class LogLineDelegate;
 class LogLineModel;
-}
+}  // namespace tagwright::controls
 
 // Context menu resource of the reader page's log list and its commands.
 constexpr int IDR_LISTBOX_MENU = 143;
@@ -156,7 +156,7 @@ class CRFIDListBox : public QAbstractItemView {
     int line_cap_ = kDefaultLineCap;
     int paint_gutter_ = 0;  // GutterWidth() for the paint in progress
     QBasicTimer paint_timer_;
-    bool adding_ = false;  // inside AddLine: its timer repaints
+    bool adding_ = false;   // inside AddLine: its timer repaints
     bool syncing_ = false;  // setting the scroll bar from top_
     int top_ = 0;           // the top index
 };

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimerEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QTimerEvent>
 #include <algorithm>
 #include <memory>
 
@@ -524,8 +524,7 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
     if (y < area.height()) {
         const QRect rest(0, y, area.width(), area.height() - y);
         painter.fillRect(rest, palette().color(QPalette::Base));
-        if (m_bLineNumbers)
-            painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
+        if (m_bLineNumbers) painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
     }
 
     // An empty list still shows where the focus is.
