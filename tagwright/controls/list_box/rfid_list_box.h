@@ -131,6 +131,7 @@ class CRFIDListBox : public QAbstractItemView {
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:

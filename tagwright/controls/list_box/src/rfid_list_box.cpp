@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -472,6 +473,17 @@ void CRFIDListBox::changeEvent(QEvent* event) {
         viewport()->update();
     }
     QAbstractItemView::changeEvent(event);
+}
+
+void CRFIDListBox::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy would take the current line alone, past the
+    // services; the keys copy what the menu's "Copy" copies.
+    if (event == QKeySequence::Copy) {
+        CopySelected();
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
 }
 
 void CRFIDListBox::timerEvent(QTimerEvent* event) {

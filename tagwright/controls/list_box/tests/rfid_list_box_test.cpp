@@ -152,6 +152,10 @@ class ListBoxTest : public QObject {
         fake_.clipboard = QStringLiteral("before");
         box_->CopySelected();
         QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
+        // Ctrl+C copies the same.
+        fake_.clipboard.clear();
+        QTest::keyClick(box_, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
         // Nothing selected: the clipboard keeps what it had.
         box_->SetSel(-1, false);
         box_->CopySelected();
