@@ -47,6 +47,7 @@ class ReaderPageTest : public QObject {
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
     void write_failure_reads_nothing();
+    void reader_unplugged_during_a_loop();
     void waits_while_another_exchange_pauses();
     void memory_commands_on_the_wire();
     void refusals_send_nothing();
@@ -408,6 +409,27 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     QCOMPARE(env.text(kIdEpc), QStringLiteral("&Stop"));
     env.click(kIdEpc);
     QCOMPARE(env.page->m_bRepeat, 0);
+}
+
+void ReaderPageTest::reader_unplugged_during_a_loop() {
+    PageEnv env;
+    QVERIFY(env.started);
+    env.tick(kIdMultiRepeat, true);
+    env.click(kIdMulti);
+    QVERIFY(wait_for([&] { return env.sent().size() >= 2; }));
+    env.reader().set_fault(sim::UhfReaderFault::Vanish);
+    // The link shows its message and takes the reader as gone; no further
+    // cycle starts, the page waits for Stop.
+    QVERIFY(wait_for([&] { return m_bConnectFlag == 0; }));
+    QVERIFY(!env.pty.link_messages().empty());
+    QVERIFY(wait_for([&] { return env.w(kIdMulti)->isEnabled(); }));
+    const int lines = env.page->log_list()->GetCount();
+    QTest::qWait(300);
+    QCOMPARE(env.page->log_list()->GetCount(), lines);
+    QCOMPARE(env.page->m_bRepeat, 1);
+    env.click(kIdMulti);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    QCOMPARE(env.text(kIdMulti), QStringLiteral("&Multi"));
 }
 
 void ReaderPageTest::write_failure_reads_nothing() {
