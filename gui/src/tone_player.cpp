@@ -66,8 +66,7 @@ struct TonePlayer::Impl {
         const auto samples = tone_samples(hz, ms, kRate);
         size_t at = 0;
         while (at < samples.size()) {
-            snd_pcm_sframes_t n =
-                snd_pcm_writei(pcm, samples.data() + at, samples.size() - at);
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + at, samples.size() - at);
             if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
             if (n < 0) return;
             at += static_cast<size_t>(n);

@@ -4,11 +4,11 @@
 // above the grab.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QThread>
-#include <QLabel>
 #include <cstdio>
 
 #include "platform/private_device_folders.h"
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     form.btnGetReadModeClick();
     if (argc == 3)
         for (int i = 0; i < form.pcMain->count(); ++i)
-            if (form.pcMain->tabText(i) == QString::fromLocal8Bit(argv[2])) form.pcMain->setCurrentIndex(i);
+            if (form.pcMain->tabText(i) == QString::fromLocal8Bit(argv[2]))
+                form.pcMain->setCurrentIndex(i);
     app.processEvents();
 
     const QPixmap body = form.grab();

@@ -167,8 +167,8 @@ class ListBoxTest : public QObject {
         open_menu();
         QCOMPARE(fake_.menus.size(), size_t(1));
         QCOMPARE(fake_.menus[0].owner, box_);
-        QCOMPARE(fake_.menus[0].items, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)", "",
-                                                    "全選(&S)", "全部刪除(&A)"}));
+        QCOMPARE(fake_.menus[0].items, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)",
+                                                    "", "全選(&S)", "全部刪除(&A)"}));
         // The chosen command came back to the list.
         QCOMPARE(texts(*box_), QStringList({"0", "1", "3", "4", "7"}));
         // Each entry's command number, all enabled.
