@@ -48,3 +48,13 @@ function(uhf_add_export_check target allowed)
     COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}"
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
+
+# uhf_add_layer_check(<name> <source folder>...)
+# A test that the folders reach the operating system only through platform/.
+function(uhf_add_layer_check name)
+  if(NOT UHF_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name}_layering
+    COMMAND ${CMAKE_COMMAND} "-DDIRS=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoSystemCalls.cmake)
+endfunction()

@@ -20,7 +20,7 @@ namespace {
 constexpr int kReplies = 1000;
 constexpr int kTagsPerReply = 20;
 constexpr int kDistinctTags = 10000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 
 std::string tag_text(int n) {
     char buf[40];

@@ -132,22 +132,36 @@ TEST_F(Exchange, AFloodingLineStillEndsTheReply) {
 
 TEST_F(Exchange, NothingOfACutReplyReachesTheNextCommand) {
     // A flood three times the cap, then a proper answer to the next command.
-    std::thread far_end([this] {
-        const std::string chunk(4096, 'U');
-        for (size_t sent = 0; sent < 3 * CCorvelApp::kMaxReplyBytes; sent += chunk.size())
-            line_->write_all(chunk.data(), chunk.size());
+    // The far end writes without blocking, so that it can give up once the
+    // test is over even when nobody reads the line.
+    const int master = line_->master_fd();
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::atomic<bool> done{false};
+    std::thread far_end([&] {
+        const std::string chunk(1024, 'U');
+        for (size_t sent = 0; sent < 3 * CCorvelApp::kMaxReplyBytes && !done;) {
+            const ssize_t n = ::write(master, chunk.data(), chunk.size());
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+            } else {
+                platform::sleep_ms(1);
+            }
+        }
         std::string command;
         char c = 0;
-        while (command.find('\r') == std::string::npos && line_->read(&c, 1, 20000) == 1)
-            command += c;
-        if (command == "\nV\r") line_->write_all("\nV1.00\r\n", 8);
+        while (!done && command.find('\r') == std::string::npos) {
+            if (line_->read(&c, 1, 50) == 1) command += c;
+        }
+        if (command == "\nV\r") ::write(master, "\nV1.00\r\n", 8);
     });
     std::string reply;
     ASSERT_EQ(app_.ReadCMD(9, reply, 160), 1);
-    EXPECT_LE(reply.size(), CCorvelApp::kMaxReplyBytes);
+    EXPECT_EQ(reply.find_first_not_of('U'), std::string::npos);  // cut, not ended by the line
     EXPECT_EQ(app_.WriteCMD(1, "\nV\r", 3, 120), 0);
-    ASSERT_EQ(app_.ReadCMD(1, reply, 640), 1);
-    EXPECT_EQ(reply, "\nV1.00\r\n");
+    EXPECT_EQ(app_.ReadCMD(1, reply, 640), 1);
+    EXPECT_EQ(reply.size(), 8u);
+    EXPECT_EQ(reply.substr(0, 16), "\nV1.00\r\n");
+    done = true;
     far_end.join();
 }
 

@@ -3,6 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "corvel_fixture.h"
@@ -39,14 +41,20 @@ TEST_F(OpenClose, OtherFailuresAndLongTextsStayWithinTheBuffer) {
     EXPECT_EQ(app.Open(file), 0);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], "Error: 1117 Failed to get the handle to the serial port: " + file);
+    // An error without a conventional number shows the system's number and text.
+    EXPECT_EQ(app.Open(root_), 0);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1], "Error: " + std::to_string(EISDIR) + " - " + std::strerror(EISDIR) +
+                                ". Failed to get the handle to the serial port: " + root_);
+    messages_.clear();
 
     // A long name of two-byte characters is cut at a character boundary.
     std::string long_name = "/dev/";
     for (int i = 0; i < 200; ++i) long_name += "\xC3\xA9";
     EXPECT_EQ(app.Open(long_name), 0);
-    ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_LE(messages_[1].size(), 255u);
-    const unsigned char last = static_cast<unsigned char>(messages_[1].back());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_LE(messages_[0].size(), 255u);
+    const unsigned char last = static_cast<unsigned char>(messages_[0].back());
     EXPECT_NE(last, 0xC3);  // never a lead byte without its continuation
 }
 

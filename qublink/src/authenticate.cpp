@@ -1,11 +1,9 @@
 #include "authenticate.h"
 
-#include <sys/time.h>
-
-#include <ctime>
 #include <vector>
 
 #include "qublink/bridge_auth.h"
+#include "platform/system.h"
 #include "qublink/qublink.h"
 
 namespace qublink {
@@ -13,14 +11,8 @@ namespace qublink {
 namespace {
 
 auth::TimeFields system_time_now() {
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    std::tm utc{};
-    ::gmtime_r(&tv.tv_sec, &utc);
-    return {static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
-            static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
-            static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
-            static_cast<uint16_t>(utc.tm_sec),         static_cast<uint16_t>(tv.tv_usec / 1000)};
+    const platform::SystemTime t = platform::system_time_utc();
+    return {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
 }
 
 }  // namespace

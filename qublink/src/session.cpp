@@ -1,9 +1,5 @@
 #include "session.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 
@@ -19,14 +15,6 @@ namespace {
 
 uint32_t elapsed_since(uint32_t start) {
     return platform::tick_ms() - start;
-}
-
-// Above-normal priority where the system grants it; without the privilege
-// the reader runs at normal priority, which only costs latency.
-void raise_thread_priority() {
-    auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    int current = ::getpriority(PRIO_PROCESS, tid);
-    [[maybe_unused]] int ignored = ::setpriority(PRIO_PROCESS, tid, current - 2);
 }
 
 }  // namespace
@@ -56,7 +44,9 @@ bool QubSession::start_reader() {
     }
     try {
         reader_ = std::thread([this] {
-            raise_thread_priority();
+            // Above normal where granted; without the privilege the reader
+            // runs at normal priority, which only costs latency.
+            platform::raise_thread_priority();
             reader_loop();
         });
     } catch (const std::system_error&) {

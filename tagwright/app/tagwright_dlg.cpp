@@ -94,6 +94,9 @@ void CTagwrightDlg::PlacePages(int selected) {
     const QRect r = PageRect();
     QWidget* pages[] = {&m_readerDlg, &m_rmcDlg, &m_multiDlg};
     for (int i = 0; i < 3; ++i) {
+        // A page sized by its own template must still end above the tabs.
+        pages[i]->setMinimumSize(0, 0);
+        pages[i]->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         pages[i]->setGeometry(r);
         pages[i]->setVisible(i == selected);
     }

@@ -6,7 +6,9 @@
 
 #include "platform/private_device_folders.h"
 #include "platform/serial_port_map.h"
+#include "page_commands.h"
 #include "settings_names.h"
+#include "sim/tmx_loader.h"
 #include "tmx/frame/console_text.h"
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
@@ -175,6 +177,9 @@ int main(int argc, char** argv) {
     send->add_option("--expect", o.expect, "reply length to wait for (0: until the time-out)")
         ->check(CLI::Range(0, 255));
 
+    tmx::cli::PageCommands page;
+    tmx::cli::add_page_commands(app, page);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -219,6 +224,8 @@ int main(int argc, char** argv) {
                           " bytes");
     }
 
+    if (auto rc = tmx::cli::run_before_connect(page)) return *rc;
+
     std::unique_ptr<platform::PrivateDeviceFolders> folders;
     std::unique_ptr<tmx_reader::TmxReaderSim> sim;
     const bool usb = tmx::trim(o.port) == tmx::kUsbPortName;
@@ -228,6 +235,7 @@ int main(int argc, char** argv) {
         so.transport = usb ? tmx_reader::Transport::Usb : tmx_reader::Transport::Serial;
         so.port_name = usb ? "" : tmx::trim(o.port);
         sim = std::make_unique<tmx_reader::TmxReaderSim>(so);
+        sim::tmx_loader::install(sim->device(), sim::tmx_loader::FirmwareState(so.reader.firmware));
         std::string error;
         if (!folders->ok() || !sim->start(&error)) {
             std::cerr << "tmx410b-cli: the simulated reader did not start: " << error << "\n";
@@ -297,5 +305,6 @@ int main(int argc, char** argv) {
         if (ok) std::cout << tmx::render_reply(link.reply()).full << "\n";
         return report(ok, link, kExitNoReply);
     }
+    if (auto rc = tmx::cli::run_page_commands(page, link)) return *rc;
     return kExitUsage;
 }

@@ -10,6 +10,7 @@
 
 #include "gui/services.h"
 #include "platform/private_device_folders.h"
+#include "sim/tmx_loader.h"
 #include "tfrm_main.h"
 #include "tmx_reader/tmx_reader_sim.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
             o.transport = transport;
             o.port_name = transport == tmx_reader::Transport::Serial ? "COM30" : "";
             auto sim = std::make_unique<tmx_reader::TmxReaderSim>(o);
+            // Its loader takes firmware through the bridge.
+            sim::tmx_loader::install(sim->device(),
+                                     sim::tmx_loader::FirmwareState(o.reader.firmware));
             std::string error;
             if (!folders->ok() || !sim->start(&error)) {
                 std::fprintf(stderr, "tmx410b-config: the simulated reader did not start: %s\n",

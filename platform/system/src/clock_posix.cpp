@@ -1,6 +1,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/system.h"
 
@@ -14,6 +15,17 @@ int64_t monotonic_ms() {
 
 uint32_t tick_ms() {
     return static_cast<uint32_t>(monotonic_ms());
+}
+
+SystemTime system_time_utc() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm utc{};
+    gmtime_r(&ts.tv_sec, &utc);
+    return {static_cast<uint16_t>(utc.tm_year + 1900), static_cast<uint16_t>(utc.tm_mon + 1),
+            static_cast<uint16_t>(utc.tm_wday),        static_cast<uint16_t>(utc.tm_mday),
+            static_cast<uint16_t>(utc.tm_hour),        static_cast<uint16_t>(utc.tm_min),
+            static_cast<uint16_t>(utc.tm_sec),         static_cast<uint16_t>(ts.tv_nsec / 1000000)};
 }
 
 void sleep_ms(uint32_t ms) {

@@ -49,6 +49,12 @@ uint32_t set_last_error_from_errno(int err) {
     return g_last_error;
 }
 
+int system_error_number(uint32_t code) {
+    if (code > error::kErrnoBase && code < error::kErrnoBase + 4096)
+        return static_cast<int>(code - error::kErrnoBase);
+    return 0;
+}
+
 std::string error_text(uint32_t code) {
     switch (code) {
         case error::kSuccess:
@@ -72,8 +78,7 @@ std::string error_text(uint32_t code) {
         default:
             break;
     }
-    if (code > error::kErrnoBase && code < error::kErrnoBase + 4096) {
-        int err = static_cast<int>(code - error::kErrnoBase);
+    if (int err = system_error_number(code); err != 0) {
         char buf[256];
         // GNU strerror_r returns the text, which may not be in buf.
         const char* text = strerror_r(err, buf, sizeof buf);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/tmx_loader.h"
 #include "tmx_reader/tmx_reader_sim.h"
 
 namespace {
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     tmx_reader::TmxReaderSim sim(options);
+    // Firmware downloads go to its loader (behind the bridge).
+    sim::tmx_loader::install(sim.device(), sim::tmx_loader::FirmwareState(options.reader.firmware));
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "tmx-reader-sim: %s\n", error.c_str());

@@ -16,11 +16,14 @@
 // empty, scrolls to the new line and clears the selection. The list holds at
 // most line_cap() lines; adding at the cap drops the 20 oldest first.
 //
-// Texts are QStrings; a reply's raw bytes go in through QString::fromLatin1
-// so that every byte stays visible. The log file gets the text as UTF-8.
+// It is an item view over a list model of the stored lines with a delegate
+// that draws them; every row has the same height, so finding, scrolling to and
+// drawing a row costs the same at any length. Texts are QStrings; a reply's
+// raw bytes go in through QString::fromLatin1 so that every byte stays
+// visible. The log file gets the text as UTF-8.
 #pragma once
 
-#include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -31,9 +34,11 @@
 #include "tagwright/protocol/log_file.h"
 
 class QMenu;
+class QTimer;
 
 namespace tagwright::controls {
-class LineRing;
+class LogLineDelegate;
+class LogLineModel;
 }
 
 // Context menu resource of the reader page's log list and its commands.
@@ -48,7 +53,7 @@ constexpr int ID_EDIT_SELECT_ALL = 57642;  // "全選(&S)"
 // The 18 colours a line can carry, by index.
 extern const QRgb kLogColours[18];
 
-class CRFIDListBox : public QAbstractScrollArea {
+class CRFIDListBox : public QAbstractItemView {
     Q_OBJECT
 
   public:
@@ -95,6 +100,11 @@ class CRFIDListBox : public QAbstractScrollArea {
     // Clock and computer name of the log file line (tests fix both).
     void set_log_writer(tagwright::protocol::LogFileWriter writer);
 
+    // Item view geometry: one row per item height, scrolled by rows.
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
     int m_nMaxExtent = 0;
     int m_nTabChars = 8;
     bool m_bColours = true;
@@ -107,32 +117,35 @@ class CRFIDListBox : public QAbstractScrollArea {
     bool m_bLineNumbers = true;
 
   protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    int row_at(int y) const;  // -1 below the last line
+    friend class tagwright::controls::LogLineDelegate;
+
     int full_rows() const;
     void update_scroll_ranges();
+    void update_vertical_range();
+    void sync_vertical_bar();
+    int max_top() const;
     void set_top_index(int index);
-    void select_range(int from, int to, bool clear_others);
-    void move_caret(int index, Qt::KeyboardModifiers modifiers);
-    void ensure_visible(int index);
     void note_extent(int extent);
-    void after_lines_removed();
-    void paint_line(QPainter& painter, int index, const QRect& item, int tab_origin, int char_width,
-                    int gutter);
+    QModelIndex row_index(int row) const;
 
-    std::unique_ptr<tagwright::controls::LineRing> lines_;
+    tagwright::controls::LogLineModel* lines_;
+    tagwright::controls::LogLineDelegate* delegate_;
     tagwright::protocol::LogFileWriter log_writer_;
     QColor highlight_;
     QColor highlight_text_;
@@ -140,6 +153,9 @@ class CRFIDListBox : public QAbstractScrollArea {
     int char_width_ = 7;
     int horizontal_extent_ = 0;
     int line_cap_ = kDefaultLineCap;
-    int caret_ = 0;
-    int anchor_ = 0;
+    int paint_gutter_ = 0;  // GutterWidth() for the paint in progress
+    QTimer* paint_timer_ = nullptr;
+    bool adding_ = false;  // inside AddLine: its timer repaints
+    bool syncing_ = false;  // setting the scroll bar from top_
+    int top_ = 0;           // the top index
 };

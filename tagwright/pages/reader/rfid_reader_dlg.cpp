@@ -14,6 +14,7 @@
 #include "rfid_list_box.h"
 #include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
+#include "tagwright/session/link_busy.h"
 #include "tagwright/session/link_transfer.h"
 
 using namespace tagwright::reader;
@@ -78,7 +79,10 @@ void CRFIDReaderDlg::OnInitDialog() {
 
     m_lstMessage->m_nContextMenu = kContextMenu;
 
+    // Tips show even while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    for (int id : {kIdLogFile, kIdAddress, kIdLength, kIdWriteData})
+        control(id)->setAttribute(Qt::WA_AlwaysShowToolTips);
     control(kIdLogFile)
         ->setToolTip(QStringLiteral("Writes communication data to %1").arg(m_strLogFile));
     control(kIdAddress)->setToolTip(QStringLiteral("Please enter the Hex type.(0 ~ 3FFF)"));
@@ -158,6 +162,7 @@ void CRFIDReaderDlg::OnBasicCommand(const BasicCommand& cmd) {
         return;
     }
     if (!checked(cmd.repeat_box)) {
+        if (session::LinkBusy::busy()) return;  // another page's exchange is pausing
         enable(cmd.button, false);
         SendAndShow(false, cmd);
         enable(cmd.button, true);
@@ -194,6 +199,12 @@ void CRFIDReaderDlg::OnTimer(int id) {
     if (!cmd) return;
     // Stopped while the cycle runs, so cycles never overlap or pile up.
     timers_.kill(id);
+    if (session::LinkBusy::busy()) {
+        // Another page's exchange is pausing in its own wait: try again
+        // later rather than read its reply.
+        timers_.set(id, int(m_nRepeatInterval));
+        return;
+    }
     UpdateData();
     SendAndShow(true, *cmd);
     if (checked(cmd->repeat_box) && m_bRepeat == 1 && m_bConnectFlag == 1)
@@ -229,6 +240,7 @@ void CRFIDReaderDlg::log_received(const std::string& line) {
 }
 
 session::ExchangeResult CRFIDReaderDlg::transfer(const session::Exchange& exchange) {
+    session::LinkBusy busy;
     return session::link_transfer(m_Corvel, exchange,
                                   [](unsigned ms) { gui::services().pause(int(ms)); });
 }

@@ -6,6 +6,7 @@
 #include "reader_control_ids.h"
 #include "rfid_reader_dlg.h"
 #include "tagwright/protocol/field_check.h"
+#include "tagwright/session/link_busy.h"
 
 using namespace tagwright::reader;
 namespace protocol = tagwright::protocol;
@@ -26,6 +27,8 @@ std::optional<protocol::Field> ending_refusal(const session::Plan& plan) {
 
 session::PlanResult CRFIDReaderDlg::RunCommand(const session::Plan& plan, int button) {
     enable(button, false);
+    // While another page's exchange pauses, a click here is ignored.
+    if (session::LinkBusy::busy()) return {};
     return session::run_plan(plan, *this);
 }
 

@@ -13,6 +13,7 @@
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/services.h"
 #include "rfid_sense_btn.h"
@@ -20,11 +21,6 @@
 #include "tagwright/protocol/rmc.h"
 #include "tagwright/res/pictures.h"
 #include "tagwright/session/plan.h"
-
-#if __has_include("gui/group_controls.h")
-#include "gui/group_controls.h"
-#define TAGWRIGHT_HAVE_GROUP_CONTROLS 1
-#endif
 
 namespace {
 
@@ -108,25 +104,6 @@ const char* const kFlagChoices[] = {"0: No Double Key", "1: Flag1", "2: Flag2",
                                     "3: Flag1 + Flag2", "4: Flag3", "5: Flag1 + Flag3",
                                     "6: Flag2 + Flag3"};
 
-void enable_group(QWidget* group, bool enable) {
-#ifdef TAGWRIGHT_HAVE_GROUP_CONTROLS
-    gui::EnableGroupControls(group, enable);
-#else
-    // Every sibling lying strictly inside the box; one on its edge is left alone.
-    auto* box = qobject_cast<QGroupBox*>(group);
-    if (!box || !box->parentWidget()) return;
-    const QRect g = box->geometry();
-    for (QObject* child : box->parentWidget()->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == box || w->isWindow()) continue;
-        const QRect r = w->geometry();
-        if (r.x() > g.x() && r.y() > g.y() && r.x() + r.width() < g.x() + g.width() &&
-            r.y() + r.height() < g.y() + g.height())
-            w->setEnabled(enable);
-    }
-#endif
-}
-
 QString latin1(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
@@ -151,11 +128,11 @@ CRFIDRMCDlg::CRFIDRMCDlg(QWidget* parent)
     auto controls = gui::build_controls(
         this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
             if (spec.kind != ControlKind::Custom) return nullptr;
-            if (spec.id == IDC_LOG) return new CRmcLogList(owner);
+            if (spec.id == IDC_LOG) return new CRFIDListBox(owner);
             if (spec.id == IDC_SEQUENCES) return new QTableWidget(owner);
             return new CRFIDSenseBtn(spec.id, owner);
         });
-    m_log = qobject_cast<CRmcLogList*>(controls.at(IDC_LOG));
+    m_log = qobject_cast<CRFIDListBox*>(controls.at(IDC_LOG));
     m_keysGroup = qobject_cast<QGroupBox*>(controls.at(IDC_KEYS_GROUP));
     m_settingsGroup = qobject_cast<QGroupBox*>(controls.at(IDC_SETTINGS_GROUP));
     m_status = qobject_cast<QLabel*>(controls.at(IDC_STATUS));
@@ -190,7 +167,7 @@ void CRFIDRMCDlg::OnInitDialog() {
     times->setMaxLength(2);
     times->setText("37");
     gui::name_control(m_status, "Status");
-    enable_group(m_settingsGroup, false);
+    gui::EnableGroupControls(m_settingsGroup, false);
     gui::bind_signal<QComboBox>(this, IDC_COMMAND, &QComboBox::currentIndexChanged,
                                 &CRFIDRMCDlg::OnCommandChange);
 
@@ -254,7 +231,7 @@ void CRFIDRMCDlg::paintEvent(QPaintEvent*) {
 }
 
 void CRFIDRMCDlg::EnableKeys(bool enable) {
-    enable_group(m_keysGroup, enable);
+    gui::EnableGroupControls(m_keysGroup, enable);
 }
 
 void CRFIDRMCDlg::OnShortPress(int control) {

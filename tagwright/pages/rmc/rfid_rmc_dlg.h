@@ -12,7 +12,7 @@
 
 #include "corvel/corvel.h"
 #include "gui/window_timers.h"
-#include "rmc_log_list.h"
+#include "rfid_list_box.h"
 #include "tagwright/session/link_busy.h"
 
 class CRFIDSenseBtn;
@@ -51,7 +51,7 @@ class CRFIDRMCDlg : public QWidget {
 
     explicit CRFIDRMCDlg(QWidget* parent = nullptr);
 
-    CRmcLogList* log_list() const { return m_log; }
+    CRFIDListBox* log_list() const { return m_log; }
     CRFIDSenseBtn* key(int control) const;
     bool power_state() const { return m_bPowerState; }
     int tick_count() const { return m_nTick; }
@@ -75,7 +75,7 @@ class CRFIDRMCDlg : public QWidget {
     void EnableKeys(bool enable);
 
     CCorvelApp m_link;
-    CRmcLogList* m_log = nullptr;
+    CRFIDListBox* m_log = nullptr;
     QGroupBox* m_keysGroup = nullptr;
     QGroupBox* m_settingsGroup = nullptr;
     QLabel* m_status = nullptr;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to every reply interpreter, the multi-tag split, the
 // tag table and the field checks, and checks what must hold for any input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,12 +56,16 @@ void fuzz_multi(std::string_view reply) {
 }
 
 // A sent frame must stay one line: line feed first, carriage return last,
-// neither anywhere else.
-void require_one_line(const tp::Checked& checked) {
+// neither anywhere else; its arguments are hex digits with exactly the
+// commas of its command, so no field can add or shift an argument.
+void require_one_line(const tp::Checked& checked, std::size_t commas) {
     if (const auto* command = std::get_if<tp::Command>(&checked)) {
         const std::string& f = command->frame;
-        require(f.size() >= 2 && f.front() == '\n' && f.back() == '\r');
+        require(f.size() >= 3 && f.front() == '\n' && f.back() == '\r');
         require(f.find_first_of("\r\n", 1) == f.size() - 1);
+        const std::string args = f.substr(2, f.size() - 3);
+        require(args.find_first_not_of("0123456789ABCDEF,") == std::string::npos);
+        require(static_cast<std::size_t>(std::count(args.begin(), args.end(), ',')) == commas);
     } else {
         require(!std::get<tp::Refusal>(checked).text.empty());
     }
@@ -78,17 +83,17 @@ void fuzz_fields(std::string_view input) {
     f.resize(4);
     const auto bank = tp::Bank(f[0].empty() ? 0 : static_cast<unsigned char>(f[0][0]) % 4);
     std::string password = f[1];
-    require_one_line(tp::check_access_password(password));
+    require_one_line(tp::check_access_password(password), 0);
     tp::ReadFields read{bank, f[1], f[2]};
-    require_one_line(tp::check_read(read));
+    require_one_line(tp::check_read(read), 2);
     tp::WriteFields write{bank, f[1], f[2], f[3]};
-    require_one_line(tp::check_write(write));
+    require_one_line(tp::check_write(write), 3);
     tp::SelectFields select{bank, f[1], f[2], f[3]};
-    require_one_line(tp::check_select(select));
+    require_one_line(tp::check_select(select), 3);
     tp::LockFields lock{f[1], f[2]};
-    require_one_line(tp::check_lock(lock));
+    require_one_line(tp::check_lock(lock), 1);
     tp::KillFields kill{f[1], f[2]};
-    require_one_line(tp::check_kill(kill));
+    require_one_line(tp::check_kill(kill), 1);
     (void)tp::write_length_hint(f[2], f[3]);
 }
 

@@ -16,6 +16,24 @@ int64_t monotonic_ms();
 
 void sleep_ms(uint32_t ms);
 
+// The current time in UTC in the fields of a calendar record.
+struct SystemTime {
+    uint16_t year = 0;
+    uint16_t month = 0;        // 1 to 12
+    uint16_t day_of_week = 0;  // 0 (Sunday) to 6
+    uint16_t day = 0;          // 1 to 31
+    uint16_t hour = 0;
+    uint16_t minute = 0;
+    uint16_t second = 0;
+    uint16_t milliseconds = 0;
+};
+SystemTime system_time_utc();
+
+// Raises the calling thread's scheduling priority a step above normal.
+// False, with the priority unchanged, where the system refuses it (no
+// privilege); the thread then runs at normal priority.
+bool raise_thread_priority();
+
 // The computer's network name (host name), at most `max_chars` characters.
 std::string computer_name(size_t max_chars = 255);
 
@@ -35,6 +53,10 @@ constexpr uint32_t kNotATty = 1117;  // opened, but not a serial device
 // Any other errno is reported as kErrnoBase + errno.
 constexpr uint32_t kErrnoBase = 0x20000000;
 }  // namespace error
+
+// The system's own error number behind a code of kErrnoBase + errno; 0 for
+// the conventional codes above, which have no such number.
+int system_error_number(uint32_t code);
 
 // Error number of the last failed platform call on this thread.
 uint32_t last_error();

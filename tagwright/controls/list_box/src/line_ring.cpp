@@ -15,7 +15,7 @@ void LineRing::push_back(std::string_view text, std::uint8_t text_colour,
     const std::size_t length =
         std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
     entries_.push_back(Entry{base_ + bytes_.size(), static_cast<std::uint32_t>(length), text_colour,
-                             back_colour, 0});
+                             back_colour});
     bytes_.append(text.data(), length);
     live_bytes_ += length;
 }
@@ -28,7 +28,6 @@ void LineRing::pop_front(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& e = entries_.front();
         live_bytes_ -= e.length;
-        if (e.selected) --selected_count_;
         entries_.pop_front();
     }
     trim_front();
@@ -39,7 +38,6 @@ void LineRing::clear() {
     std::string().swap(bytes_);
     base_ = 0;
     live_bytes_ = 0;
-    selected_count_ = 0;
 }
 
 std::string_view LineRing::text(std::size_t index) const {
@@ -47,35 +45,17 @@ std::string_view LineRing::text(std::size_t index) const {
     return std::string_view(bytes_).substr(static_cast<std::size_t>(e.start - base_), e.length);
 }
 
-void LineRing::set_selected(std::size_t index, bool on) {
-    Entry& e = entries_[index];
-    if ((e.selected != 0) == on) return;
-    e.selected = on ? 1 : 0;
-    if (on)
-        ++selected_count_;
-    else
-        --selected_count_;
-}
-
-void LineRing::clear_selection() {
-    if (selected_count_ == 0) return;
-    for (Entry& e : entries_) e.selected = 0;
-    selected_count_ = 0;
-}
-
-void LineRing::erase_selected() {
-    if (selected_count_ == 0) return;
-    auto kept = std::remove_if(entries_.begin(), entries_.end(), [this](const Entry& e) {
-        if (e.selected) live_bytes_ -= e.length;
-        return e.selected != 0;
-    });
-    entries_.erase(kept, entries_.end());
-    selected_count_ = 0;
-    if (entries_.empty()) {
-        clear();
+void LineRing::erase(std::size_t first, std::size_t count) {
+    if (first >= entries_.size() || count == 0) return;
+    count = std::min(count, entries_.size() - first);
+    if (first == 0) {
+        pop_front(count);
         return;
     }
-    trim_front();
+    const auto from = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto to = from + static_cast<std::ptrdiff_t>(count);
+    for (auto it = from; it != to; ++it) live_bytes_ -= it->length;
+    entries_.erase(from, to);
     compact_if_sparse();
 }
 

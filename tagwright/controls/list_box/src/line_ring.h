@@ -1,8 +1,7 @@
 // The lines of a log list: text bytes in one arena, a small fixed-size entry
-// per line (where its text lies, its two colour indices, its selection mark).
-// Appending and dropping from the front cost the same at any length; removing
-// marked lines is one pass. Memory stays within about twice the live text
-// plus 16 bytes a line.
+// per line (where its text lies, its two colour indices). Appending and
+// dropping from the front cost the same at any length. Memory stays within
+// about twice the live text plus 16 bytes a line.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +26,8 @@ class LineRing {
     std::uint8_t text_colour(std::size_t index) const { return entries_[index].text_colour; }
     std::uint8_t back_colour(std::size_t index) const { return entries_[index].back_colour; }
 
-    bool selected(std::size_t index) const { return entries_[index].selected != 0; }
-    void set_selected(std::size_t index, bool on);
-    std::size_t selected_count() const { return selected_count_; }
-    void clear_selection();
-    // Removes every selected line, keeping the order of the others.
-    void erase_selected();
+    // Removes `count` lines from `first` on, keeping the order of the others.
+    void erase(std::size_t first, std::size_t count);
 
     // Bytes held by the arena (live and dead), for tests of the bound.
     std::size_t arena_bytes() const { return bytes_.size(); }
@@ -43,7 +38,6 @@ class LineRing {
         std::uint32_t length;
         std::uint8_t text_colour;
         std::uint8_t back_colour;
-        std::uint8_t selected;
     };
 
     void trim_front();
@@ -53,7 +47,6 @@ class LineRing {
     std::string bytes_;
     std::uint64_t base_ = 0;  // absolute position of bytes_[0]
     std::size_t live_bytes_ = 0;
-    std::size_t selected_count_ = 0;
 };
 
 }  // namespace tagwright::controls

@@ -3,21 +3,23 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <memory>
 
 #include "gui/services.h"
-#include "line_ring.h"
 #include "list_box_menu.h"
-#include "tabbed_text.h"
+#include "log_line_delegate.h"
+#include "log_line_model.h"
 
-using tagwright::controls::LineRing;
+using tagwright::controls::LogLineDelegate;
+using tagwright::controls::LogLineModel;
 
 const QRgb kLogColours[18] = {
     qRgb(0, 0, 0),       qRgb(255, 255, 255), qRgb(128, 0, 0),   qRgb(0, 128, 0),
@@ -29,27 +31,54 @@ const QRgb kLogColours[18] = {
 
 namespace {
 
-constexpr int kColourCount = 18;
+constexpr unsigned kColourCount = 18;
 constexpr int kLinesDroppedAtCap = 20;
-
-// Background indices outside the table draw white, like the pages' usual
-// background.
-QColor table_colour(int index, QRgb fallback) {
-    return QColor(index >= 0 && index < kColourCount ? kLogColours[index] : fallback);
-}
+// Lines added in a burst are drawn together, at most once a display frame.
+constexpr int kAddPaintDelayMs = 15;
 
 }  // namespace
 
 CRFIDListBox::CRFIDListBox(QWidget* parent)
-    : QAbstractScrollArea(parent), lines_(std::make_unique<LineRing>()) {
-    highlight_ = palette().color(QPalette::Active, QPalette::Highlight);
-    highlight_text_ = palette().color(QPalette::Active, QPalette::HighlightedText);
-    setFocusPolicy(Qt::StrongFocus);
+    : QAbstractItemView(parent),
+      lines_(new LogLineModel(this)),
+      delegate_(new LogLineDelegate(this)) {
+    setModel(lines_);
+    setItemDelegate(delegate_);
+    connect(lines_, &QAbstractItemModel::rowsRemoved, this, [this] { update_vertical_range(); });
+    // The top index is ours; the scroll bar shows it, and moving the bar moves it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (syncing_ || value == top_) return;
+        top_ = value;
+        viewport()->update();
+    });
+    // The view's own reaction to scrolling only fetches more rows (the model
+    // has them all) and moves a hover mark this list does not draw, at the
+    // price of a repaint per added line.
+    disconnect(verticalScrollBar(), SIGNAL(valueChanged(int)), this,
+               SLOT(verticalScrollbarValueChanged(int)));
+    disconnect(horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
+               SLOT(horizontalScrollbarValueChanged(int)));
+    paint_timer_ = new QTimer(this);
+    paint_timer_->setSingleShot(true);
+    paint_timer_->setInterval(kAddPaintDelayMs);
+    connect(paint_timer_, &QTimer::timeout, this, [this] {
+        sync_vertical_bar();
+        viewport()->update();
+    });
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAutoScroll(true);
+    setTabKeyNavigation(false);
     setAccessibleName(QStringLiteral("Communication log"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    highlight_ = palette().color(QPalette::Active, QPalette::Highlight);
+    highlight_text_ = palette().color(QPalette::Active, QPalette::HighlightedText);
     const QFontMetrics metrics(font());
     item_height_ = std::max(1, metrics.height());
     char_width_ = metrics.horizontalAdvance(QLatin1Char('c'));
@@ -66,6 +95,10 @@ void CRFIDListBox::set_log_writer(tagwright::protocol::LogFileWriter writer) {
     log_writer_ = std::move(writer);
 }
 
+QModelIndex CRFIDListBox::row_index(int row) const {
+    return lines_->index(row, 0);
+}
+
 int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned char back_colour) {
     unsigned fore = text_colour;
     unsigned back = back_colour;
@@ -79,96 +112,99 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray bytes = shown.toUtf8();
+    const std::string_view stored(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 
-    if (!bytes.isEmpty() && (!m_strLogPath.isEmpty() || !m_strLogPath2.isEmpty())) {
-        log_writer_.write(std::string_view(bytes.constData(), bytes.size()),
-                          QFile::encodeName(m_strLogPath).toStdString(),
+    if (!stored.empty() && (!m_strLogPath.isEmpty() || !m_strLogPath2.isEmpty())) {
+        log_writer_.write(stored, QFile::encodeName(m_strLogPath).toStdString(),
                           QFile::encodeName(m_strLogPath2).toStdString());
     }
 
-    const std::string_view stored(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (GetCount() >= line_cap_) {
-        const int count = GetCount();
-        if (count < 2) return -1;
+    adding_ = true;
+    int index = -1;
+    if (GetCount() < line_cap_) {
+        index = lines_->append(stored, static_cast<std::uint8_t>(fore),
+                               static_cast<std::uint8_t>(back));
+    } else {
         // Out of room: drop the oldest lines with painting held off, then add.
+        const int count = GetCount();
+        if (count < 2) {
+            adding_ = false;
+            return -1;
+        }
         const bool was_enabled = updatesEnabled();
         setUpdatesEnabled(false);
-        const int drop = std::min(kLinesDroppedAtCap, count - 1);
-        lines_->pop_front(static_cast<std::size_t>(drop));
-        caret_ = std::max(0, caret_ - drop);
-        anchor_ = std::max(0, anchor_ - drop);
-        lines_->push_back(stored, static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back));
+        lines_->remove(0, std::min(kLinesDroppedAtCap, count - 1));
+        if (GetCount() < line_cap_)
+            index = lines_->append(stored, static_cast<std::uint8_t>(fore),
+                                   static_cast<std::uint8_t>(back));
         setUpdatesEnabled(was_enabled);
-    } else {
-        lines_->push_back(stored, static_cast<std::uint8_t>(fore), static_cast<std::uint8_t>(back));
     }
-    const int index = GetCount() - 1;
-    update_scroll_ranges();
-    set_top_index(index);
-    lines_->clear_selection();
-    viewport()->update();
+    if (index >= 0) {
+        set_top_index(index);
+        selectionModel()->clearSelection();
+    }
+    adding_ = false;
+    if (!paint_timer_->isActive()) paint_timer_->start();
     return index;
 }
 
 int CRFIDListBox::GetLineTextColour(int index) const {
     if (index < 0 || index >= GetCount()) return 0;
-    return lines_->text_colour(static_cast<std::size_t>(index));
+    return lines_->text_colour(index);
 }
 
 int CRFIDListBox::GetLineBackColour(int index) const {
     if (index < 0 || index >= GetCount()) return 1;
-    return lines_->back_colour(static_cast<std::size_t>(index));
+    return lines_->back_colour(index);
 }
 
 int CRFIDListBox::GetCount() const {
-    return static_cast<int>(lines_->size());
+    return lines_->size();
 }
 
 QString CRFIDListBox::GetText(int index) const {
     if (index < 0 || index >= GetCount()) return QString();
-    const std::string_view text = lines_->text(static_cast<std::size_t>(index));
+    const std::string_view text = lines_->text(index);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool CRFIDListBox::GetSel(int index) const {
-    return index >= 0 && index < GetCount() && lines_->selected(static_cast<std::size_t>(index));
+    return index >= 0 && index < GetCount() && selectionModel()->isRowSelected(index);
 }
 
 void CRFIDListBox::SetSel(int index, bool select) {
+    const auto command = select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect;
     if (index == -1) {
-        if (select)
-            select_range(0, GetCount() - 1, false);
-        else
-            lines_->clear_selection();
+        if (GetCount() > 0)
+            selectionModel()->select(QItemSelection(row_index(0), row_index(GetCount() - 1)),
+                                     command);
     } else if (index >= 0 && index < GetCount()) {
-        lines_->set_selected(static_cast<std::size_t>(index), select);
+        selectionModel()->select(row_index(index), command);
     }
-    viewport()->update();
 }
 
 std::vector<int> CRFIDListBox::GetSelItems() const {
     std::vector<int> items;
-    if (lines_->selected_count() == 0) return items;
-    items.reserve(lines_->selected_count());
-    for (int i = 0; i < GetCount(); ++i) {
-        if (lines_->selected(static_cast<std::size_t>(i))) items.push_back(i);
-    }
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) items.push_back(row);
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
     return items;
 }
 
 int CRFIDListBox::GetTopIndex() const {
-    return verticalScrollBar()->value();
+    return top_;
 }
 
 int CRFIDListBox::GetCaretIndex() const {
-    return caret_;
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : 0;
 }
 
 void CRFIDListBox::CopySelected() {
     QString result;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (!lines_->selected(static_cast<std::size_t>(i))) continue;
-        const std::string_view bytes = lines_->text(static_cast<std::size_t>(i));
+    for (int row : GetSelItems()) {
+        const std::string_view bytes = lines_->text(row);
         if (bytes.empty()) continue;
         QString line = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
         // Stored lines hold no line breaks, but the trim keeps copy correct
@@ -187,28 +223,33 @@ void CRFIDListBox::CopySelected() {
 }
 
 void CRFIDListBox::DeleteSelected() {
-    // Removing every selected line at once is what deleting the i-th selected
-    // at its index minus i comes to, without a pass per line.
-    if (lines_->selected_count() == 0) return;
-    lines_->erase_selected();
-    after_lines_removed();
+    // Runs of selected rows, removed from the last: the same lines go as
+    // deleting the i-th selected at its index minus i, one removal per run.
+    const std::vector<int> rows = GetSelItems();
+    std::size_t end = rows.size();
+    while (end > 0) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+        lines_->remove(rows[begin], static_cast<int>(end - begin));
+        end = begin;
+    }
+    update_scroll_ranges();
 }
 
 void CRFIDListBox::DeleteAll() {
     lines_->clear();
     m_nMaxExtent = 0;
     horizontal_extent_ = 0;
-    after_lines_removed();
-}
-
-void CRFIDListBox::SelectAll() {
-    if (GetCount() == 0) return;
-    select_range(0, GetCount() - 1, false);
+    update_scroll_ranges();
     viewport()->update();
 }
 
+void CRFIDListBox::SelectAll() {
+    SetSel(-1, true);
+}
+
 void CRFIDListBox::SetListFont(const QFont& list_font) {
-    setFont(list_font);  // changeEvent takes the item height and digit width
+    setFont(list_font);  // changeEvent takes the item height
     char_width_ = QFontMetrics(font()).horizontalAdvance(QLatin1Char('9'));
     m_nMaxExtent = 0;
 }
@@ -245,30 +286,35 @@ int CRFIDListBox::GutterWidth() const {
     return metrics.horizontalAdvance(QString(digits, QLatin1Char('9'))) + 6;
 }
 
-void CRFIDListBox::after_lines_removed() {
-    const int count = GetCount();
-    caret_ = std::clamp(caret_, 0, std::max(0, count - 1));
-    anchor_ = std::clamp(anchor_, 0, std::max(0, count - 1));
-    update_scroll_ranges();
-    viewport()->update();
-}
+// ------------------------------------------------------------ geometry
 
 int CRFIDListBox::full_rows() const {
     return std::max(1, viewport()->height() / item_height_);
 }
 
-int CRFIDListBox::row_at(int y) const {
-    if (y < 0) return -1;
-    const int row = GetTopIndex() + y / item_height_;
-    return row < GetCount() ? row : -1;
+int CRFIDListBox::max_top() const {
+    return std::max(0, GetCount() - full_rows());
+}
+
+void CRFIDListBox::update_vertical_range() {
+    top_ = std::clamp(top_, 0, max_top());
+    // While lines are being added the bar follows with the next paint.
+    if (!adding_) sync_vertical_bar();
+}
+
+void CRFIDListBox::sync_vertical_bar() {
+    QScrollBar* v = verticalScrollBar();
+    const int rows = full_rows();
+    syncing_ = true;
+    if (v->maximum() != max_top() || v->minimum() != 0) v->setRange(0, max_top());
+    if (v->pageStep() != rows) v->setPageStep(rows);
+    if (v->value() != top_) v->setValue(top_);
+    syncing_ = false;
 }
 
 void CRFIDListBox::update_scroll_ranges() {
-    QScrollBar* v = verticalScrollBar();
-    const int rows = full_rows();
-    v->setRange(0, std::max(0, GetCount() - rows));
-    v->setPageStep(rows);
-    v->setSingleStep(1);
+    update_vertical_range();
+    verticalScrollBar()->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width();
     h->setRange(0, std::max(0, horizontal_extent_ - width));
@@ -276,8 +322,32 @@ void CRFIDListBox::update_scroll_ranges() {
     h->setSingleStep(std::max(1, char_width_));
 }
 
+void CRFIDListBox::updateGeometries() {
+    QAbstractItemView::updateGeometries();
+    update_scroll_ranges();
+}
+
+void CRFIDListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    update_vertical_range();
+    // Rows below the last full one are not on screen: no repaint for them.
+    // Rows added by AddLine are drawn by its paint timer.
+    if (!adding_ && start <= GetTopIndex() + full_rows()) viewport()->update();
+}
+
+void CRFIDListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    viewport()->update();
+}
+
 void CRFIDListBox::set_top_index(int index) {
-    verticalScrollBar()->setValue(index);  // clamped to the range
+    const int top = std::clamp(index, 0, max_top());
+    if (top == top_) return;
+    top_ = top;
+    if (!adding_) {
+        sync_vertical_bar();
+        viewport()->update();
+    }
 }
 
 void CRFIDListBox::note_extent(int extent) {
@@ -287,40 +357,116 @@ void CRFIDListBox::note_extent(int extent) {
     update_scroll_ranges();
 }
 
-void CRFIDListBox::select_range(int from, int to, bool clear_others) {
-    if (clear_others) lines_->clear_selection();
-    if (from > to) std::swap(from, to);
-    from = std::max(0, from);
-    to = std::min(GetCount() - 1, to);
-    for (int i = from; i <= to; ++i) lines_->set_selected(static_cast<std::size_t>(i), true);
+QRect CRFIDListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != lines_) return QRect();
+    const int y = (index.row() - GetTopIndex()) * item_height_;
+    const int left = -horizontalScrollBar()->value();
+    const int width = std::max(viewport()->width() - left, horizontal_extent_);
+    return QRect(left, y, width, item_height_);
 }
 
-void CRFIDListBox::ensure_visible(int index) {
+void CRFIDListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) return;
+    const int row = index.row();
     const int top = GetTopIndex();
     const int rows = full_rows();
-    if (index < top)
-        set_top_index(index);
-    else if (index >= top + rows)
-        set_top_index(index - rows + 1);
-}
-
-void CRFIDListBox::move_caret(int index, Qt::KeyboardModifiers modifiers) {
-    if (GetCount() == 0) return;
-    caret_ = std::clamp(index, 0, GetCount() - 1);
-    if (modifiers & Qt::ShiftModifier) {
-        select_range(anchor_, caret_, !(modifiers & Qt::ControlModifier));
-    } else if (!(modifiers & Qt::ControlModifier)) {
-        anchor_ = caret_;
-        select_range(caret_, caret_, true);
+    switch (hint) {
+        case PositionAtTop:
+            set_top_index(row);
+            break;
+        case PositionAtBottom:
+            set_top_index(row - rows + 1);
+            break;
+        case PositionAtCenter:
+            set_top_index(row - rows / 2);
+            break;
+        case EnsureVisible:
+            if (row < top)
+                set_top_index(row);
+            else if (row >= top + rows)
+                set_top_index(row - rows + 1);
+            break;
     }
-    ensure_visible(caret_);
-    viewport()->update();
 }
 
-void CRFIDListBox::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    update_scroll_ranges();
+QModelIndex CRFIDListBox::indexAt(const QPoint& point) const {
+    if (point.y() < 0) return QModelIndex();
+    const int row = GetTopIndex() + point.y() / item_height_;
+    return row < GetCount() ? row_index(row) : QModelIndex();
 }
+
+QModelIndex CRFIDListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int count = GetCount();
+    if (count == 0) return QModelIndex();
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    int next = row;
+    switch (action) {
+        case MoveUp:
+        case MovePrevious:
+        case MoveLeft:
+            next = row - 1;
+            break;
+        case MoveDown:
+        case MoveNext:
+        case MoveRight:
+            next = row + 1;
+            break;
+        case MovePageUp:
+            next = row - full_rows();
+            break;
+        case MovePageDown:
+            next = row + full_rows();
+            break;
+        case MoveHome:
+            next = 0;
+            break;
+        case MoveEnd:
+            next = count - 1;
+            break;
+    }
+    if (!current.isValid()) next = action == MoveEnd ? count - 1 : 0;
+    return row_index(std::clamp(next, 0, count - 1));
+}
+
+int CRFIDListBox::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+int CRFIDListBox::verticalOffset() const {
+    return GetTopIndex() * item_height_;
+}
+
+bool CRFIDListBox::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
+
+void CRFIDListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const int count = GetCount();
+    if (count == 0) return;
+    const QRect r = rect.normalized();
+    const int top = GetTopIndex();
+    const int first = std::clamp(top + (r.top() < 0 ? -1 : r.top() / item_height_), 0, count - 1);
+    const int last =
+        std::clamp(top + (r.bottom() < 0 ? -1 : r.bottom() / item_height_), 0, count - 1);
+    selectionModel()->select(QItemSelection(row_index(first), row_index(last)), command);
+}
+
+QRegion CRFIDListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const int top = GetTopIndex();
+    const int bottom = top + full_rows();
+    for (const QItemSelectionRange& range : selection) {
+        const int first = std::max(range.top(), top);
+        const int last = std::min(range.bottom(), bottom);
+        if (first > last) continue;
+        region += QRect(0, (first - top) * item_height_, viewport()->width(),
+                        (last - first + 1) * item_height_);
+    }
+    return region;
+}
+
+// ------------------------------------------------------------- events
 
 void CRFIDListBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
@@ -330,97 +476,11 @@ void CRFIDListBox::changeEvent(QEvent* event) {
         update_scroll_ranges();
         viewport()->update();
     }
-    QAbstractScrollArea::changeEvent(event);
+    QAbstractItemView::changeEvent(event);
 }
 
 void CRFIDListBox::scrollContentsBy(int, int) {
-    viewport()->update();
-}
-
-void CRFIDListBox::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void CRFIDListBox::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
-void CRFIDListBox::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
-        return;
-    }
-    setFocus(Qt::MouseFocusReason);
-    const int row = row_at(event->position().toPoint().y());
-    if (row < 0) return;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods & Qt::ShiftModifier) {
-        caret_ = row;
-        select_range(anchor_, row, !(mods & Qt::ControlModifier));
-    } else if (mods & Qt::ControlModifier) {
-        caret_ = anchor_ = row;
-        lines_->set_selected(static_cast<std::size_t>(row),
-                             !lines_->selected(static_cast<std::size_t>(row)));
-    } else {
-        caret_ = anchor_ = row;
-        select_range(row, row, true);
-    }
-    viewport()->update();
-}
-
-void CRFIDListBox::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) return;
-    const int y = std::clamp(event->position().toPoint().y(), 0, viewport()->height() - 1);
-    int row = row_at(y);
-    if (row < 0) row = GetCount() - 1;
-    if (row < 0 || row == caret_) return;
-    caret_ = row;
-    select_range(anchor_, row, !(event->modifiers() & Qt::ControlModifier));
-    ensure_visible(row);
-    viewport()->update();
-}
-
-void CRFIDListBox::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void CRFIDListBox::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    switch (event->key()) {
-        case Qt::Key_Up:
-            move_caret(caret_ - 1, mods);
-            break;
-        case Qt::Key_Down:
-            move_caret(caret_ + 1, mods);
-            break;
-        case Qt::Key_PageUp:
-            move_caret(caret_ - full_rows(), mods);
-            break;
-        case Qt::Key_PageDown:
-            move_caret(caret_ + full_rows(), mods);
-            break;
-        case Qt::Key_Home:
-            move_caret(0, mods);
-            break;
-        case Qt::Key_End:
-            move_caret(GetCount() - 1, mods);
-            break;
-        case Qt::Key_Space:
-            if (GetCount() > 0) {
-                const auto at = static_cast<std::size_t>(caret_);
-                lines_->set_selected(at,
-                                     (mods & Qt::ControlModifier) ? !lines_->selected(at) : true);
-                anchor_ = caret_;
-                viewport()->update();
-            }
-            break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
-    }
-    event->accept();
+    if (!adding_) viewport()->update();
 }
 
 void CRFIDListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -436,61 +496,39 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(font());
     const QRect area = viewport()->rect();
-    const int gutter = GutterWidth();
 
-    // Background, with the gutter strip running on below the last line.
-    painter.fillRect(area, palette().color(QPalette::Base));
-    if (m_bLineNumbers) painter.fillRect(QRect(0, 0, gutter, area.height()), m_crGutter);
-
-    const QFontMetrics metrics(painter.font());
-    const int char_width = metrics.horizontalAdvance(QLatin1Char('c'));
-    const int left = -horizontalScrollBar()->value();
-    const int width = std::max(area.width() - left, horizontal_extent_);
+    paint_gutter_ = GutterWidth();
     const int top = GetTopIndex();
     const int count = GetCount();
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
     int y = 0;
-    for (int index = top; index < count && y < area.height(); ++index, y += item_height_) {
-        paint_line(painter, index, QRect(left, y, width, item_height_), left, char_width, gutter);
+    for (int row = top; row < count && y < area.height(); ++row, y += item_height_) {
+        const QModelIndex index = row_index(row);
+        QStyleOptionViewItem item = option;
+        item.rect = visualRect(index);
+        item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (selectionModel()->isRowSelected(row)) item.state |= QStyle::State_Selected;
+        if (focused && index == current) item.state |= QStyle::State_HasFocus;
+        delegate_->paint(&painter, item, index);
     }
 
-    if (hasFocus()) {
-        int focus_row = count == 0 ? 0 : caret_ - top;
-        if (count == 0 || (focus_row >= 0 && focus_row * item_height_ < area.height())) {
-            QStyleOptionFocusRect option;
-            option.initFrom(viewport());
-            option.rect = QRect(0, focus_row * item_height_, area.width(), item_height_);
-            option.backgroundColor = palette().color(QPalette::Base);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, viewport());
-        }
+    // Below the last line: the empty area, with the gutter strip running on.
+    if (y < area.height()) {
+        const QRect rest(0, y, area.width(), area.height() - y);
+        painter.fillRect(rest, palette().color(QPalette::Base));
+        if (m_bLineNumbers)
+            painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
     }
-}
 
-void CRFIDListBox::paint_line(QPainter& painter, int index, const QRect& item, int tab_origin,
-                              int char_width, int gutter) {
-    const auto at = static_cast<std::size_t>(index);
-    int text_left = item.left();
-    if (m_bLineNumbers) {
-        painter.fillRect(QRect(item.left(), item.top(), gutter, item.height()), m_crGutter);
-        // Inset by 2 on both sides; a number too wide for it loses its left.
-        const QRect number(item.left() + 2, item.top(), std::max(0, gutter - 4), item.height());
-        painter.save();
-        painter.setClipRect(number);
-        painter.setPen(m_crLineNumber);
-        painter.drawText(number, Qt::AlignRight | Qt::AlignTop, QString::number(index + 1));
-        painter.restore();
-        text_left += gutter;
+    // An empty list still shows where the focus is.
+    if (focused && count == 0) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(viewport());
+        focus.rect = QRect(0, 0, area.width(), item_height_);
+        focus.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, viewport());
     }
-    const bool selected = lines_->selected(at);
-    const QColor fore = selected ? highlight_text_ : table_colour(lines_->text_colour(at), 0);
-    const QColor back =
-        selected ? highlight_ : table_colour(lines_->back_colour(at), kLogColours[1]);
-    const QRect text_area(text_left, item.top(), item.right() - text_left + 1, item.height());
-    painter.fillRect(text_area, back);
-    const std::string_view bytes = lines_->text(at);
-    if (bytes.empty()) return;
-    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    painter.setPen(fore);
-    const int extent = tagwright::controls::draw_tabbed_text(
-        painter, text, text_area.left() + 2, item.top(), tab_origin, char_width * m_nTabChars);
-    note_extent(extent + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
 }

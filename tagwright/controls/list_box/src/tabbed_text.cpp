@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 namespace tagwright::controls {
 
@@ -14,40 +15,69 @@ int next_stop(int x, int tab_origin, int stop, int space) {
     return tab_origin + k * stop;
 }
 
+}  // namespace
+
+TextPieces::TextPieces(int capacity) : pieces_(capacity) {}
+
+const TextPieces::Piece& TextPieces::piece(const QFont& font, const QString& text) {
+    if (font != font_) {
+        pieces_.clear();
+        font_ = font;
+        space_ = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    }
+    if (Piece* hit = pieces_.object(text)) return *hit;
+    auto* made = new Piece{QStaticText(text), 0};
+    made->text.setTextFormat(Qt::PlainText);
+    made->text.setPerformanceHint(QStaticText::AggressiveCaching);
+    made->text.prepare(QTransform(), font);
+    made->width = qCeil(made->text.size().width());
+    pieces_.insert(text, made);
+    return *made;
+}
+
 template <typename Segment>
-int walk(const QFontMetrics& metrics, QStringView text, int x, int tab_origin, int stop,
-         Segment&& segment) {
+int TextPieces::walk(const QFont& font, QStringView text, int x, int tab_origin, int stop,
+                     Segment&& segment) {
     const int start = x;
-    const int space = metrics.horizontalAdvance(QLatin1Char(' '));
     qsizetype from = 0;
     while (from <= text.size()) {
         qsizetype tab = text.indexOf(QLatin1Char('\t'), from);
         if (tab < 0) tab = text.size();
-        const QStringView piece = text.mid(from, tab - from);
-        if (!piece.isEmpty()) {
-            segment(piece, x);
-            x += metrics.horizontalAdvance(piece.toString());
+        if (tab > from) {
+            const Piece& p = piece(font, text.mid(from, tab - from).toString());
+            segment(p, x);
+            x += p.width;
         }
         if (tab == text.size()) break;
-        x = next_stop(x, tab_origin, stop, space);
+        x = next_stop(x, tab_origin, stop, space_);
         from = tab + 1;
     }
     return x - start;
 }
 
-}  // namespace
-
-int tabbed_text_width(const QFontMetrics& metrics, QStringView text, int x, int tab_origin,
-                      int stop) {
-    return walk(metrics, text, x, tab_origin, stop, [](QStringView, int) {});
+int TextPieces::draw_tabbed(QPainter& painter, QStringView text, int x, int y, int tab_origin,
+                            int stop) {
+    return walk(painter.font(), text, x, tab_origin, stop,
+                [&](const Piece& p, int at) { painter.drawStaticText(at, y, p.text); });
 }
 
-int draw_tabbed_text(QPainter& painter, QStringView text, int x, int y, int tab_origin, int stop) {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int ascent = metrics.ascent();
-    return walk(metrics, text, x, tab_origin, stop, [&](QStringView piece, int at) {
-        painter.drawText(at, y + ascent, piece.toString());
-    });
+int TextPieces::tabbed_width(const QFont& font, QStringView text, int x, int tab_origin,
+                             int stop) {
+    return walk(font, text, x, tab_origin, stop, [](const Piece&, int) {});
+}
+
+int TextPieces::draw_number_right(QPainter& painter, int number, int right, int y) {
+    const QString digits = QString::number(number);
+    const QFont font = painter.font();
+    int width = 0;
+    for (QChar c : digits) width += piece(font, QString(c)).width;
+    int x = right - width;
+    for (QChar c : digits) {
+        const Piece& p = piece(font, QString(c));
+        painter.drawStaticText(x, y, p.text);
+        x += p.width;
+    }
+    return width;
 }
 
 }  // namespace tagwright::controls

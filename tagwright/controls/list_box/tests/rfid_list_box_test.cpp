@@ -68,10 +68,17 @@ class ListBoxTest : public QObject {
 
     void line_breaks_become_spaces_in_list_and_file() {
         box_->m_strLogPath = dir_.filePath("Tagwright.log");
+        {
+            QFile earlier(box_->m_strLogPath);  // what the file held is kept
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("old\r\n");
+        }
         QCOMPARE(box_->AddLine(QStringLiteral("a\r\nb"), 16, 1), 0);
         QCOMPARE(box_->GetText(0), QStringLiteral("a  b"));
+        QCOMPARE(box_->AddLine(QStringLiteral("c\n"), 17, 1), 1);
         QCOMPARE(contents(box_->m_strLogPath),
-                 QByteArray("2014/05/06 09:03:07:045[BENCH1] a  b\r\n"));
+                 QByteArray("old\r\n2014/05/06 09:03:07:045[BENCH1] a  b\r\n"
+                            "2014/05/06 09:03:07:045[BENCH1] c \r\n"));
     }
 
     void log_paths_data() {
@@ -296,10 +303,18 @@ class ListBoxTest : public QObject {
 
     void adding_scrolls_to_the_new_line_and_clears_selection() {
         add_numbered(*box_, 200);
-        QCOMPARE(box_->GetTopIndex(), box_->verticalScrollBar()->maximum());
-        QVERIFY(box_->GetTopIndex() > 150);
         const int rows = box_->viewport()->height() / box_->GetItemHeight();
         QCOMPARE(box_->GetTopIndex(), 200 - rows);
+        // The scroll bar follows with the next paint.
+        QTRY_COMPARE(box_->verticalScrollBar()->value(), 200 - rows);
+        QCOMPARE(box_->verticalScrollBar()->maximum(), 200 - rows);
+        // Moving the bar moves the list.
+        box_->verticalScrollBar()->setValue(10);
+        QCOMPARE(box_->GetTopIndex(), 10);
+        box_->SetSel(3, true);
+        QCOMPARE(box_->AddLine(QStringLiteral("200"), 0, 1), 200);
+        QVERIFY(box_->GetSelItems().empty());
+        QCOMPARE(box_->GetTopIndex(), 201 - rows);
     }
 
     void extended_selection_by_mouse_and_keys() {
@@ -353,11 +368,12 @@ class ListBoxTest : public QObject {
         QVERIFY(ring.size() <= 1000);
         QVERIFY(ring.arena_bytes() < 3 * 1000 * 110 + 64 * 1024);
         QCOMPARE(ring.text(ring.size() - 1), std::string_view(text + "19999"));
-        for (std::size_t i = 0; i < ring.size(); i += 2) ring.set_selected(i, true);
-        const std::string last_odd(ring.text(ring.size() % 2 ? ring.size() - 2 : ring.size() - 1));
-        ring.erase_selected();
+        // Removing from the middle keeps the rest in order and the arena bound.
+        const std::string before(ring.text(9)), after(ring.text(600));
+        ring.erase(10, 590);
+        QCOMPARE(std::string(ring.text(9)), before);
+        QCOMPARE(std::string(ring.text(10)), after);
         QVERIFY(ring.arena_bytes() < 2 * ring.size() * 110 + 64 * 1024 + 1);
-        QCOMPARE(std::string(ring.text(ring.size() - 1)), last_odd);
         QCOMPARE(ring.back_colour(0), std::uint8_t(2));
     }
 

@@ -12,36 +12,23 @@
 
 #include "corvel/corvel.h"
 #include "gui/controls.h"
+#include "page_link_fixture.h"
 #include "recording_services.h"
 #include "rfid_list_box.h"
 #include "rfid_reader_dlg.h"
 #include "sim/uhf_reader_sim.h"
-#include "uhf_test/support.h"
 
 namespace reader_test {
 
 class PageEnv {
   public:
-    explicit PageEnv(const std::string& scenario = {}) {
-        CorvelSetMessageHook(
-            [this](const std::string& text, unsigned) { link_messages.push_back(text); });
+    explicit PageEnv(const std::string& scenario = {}) : pty(scenario) {
         page = std::make_unique<CRFIDReaderDlg>();
         page->show();
-        sim::UhfReaderSimOptions options;
-        options.scenario_text = scenario;
-        reader = std::make_unique<sim::UhfReaderSim>(options);
-        std::string error;
-        started = reader->start(&error);
-        if (!started) qWarning("simulator: %s", error.c_str());
-        started = started && link.Open(reader->port_name()) != 0;
-        m_bConnectFlag = started ? 1 : 0;
+        started = pty.connect();
+        if (!started) qWarning("simulated reader: %s", pty.error().c_str());
     }
-    ~PageEnv() {
-        page.reset();
-        if (reader) reader->stop();
-        link.Close();
-        CorvelSetMessageHook({});
-    }
+    ~PageEnv() { page.reset(); }
 
     QWidget* w(int id) const { return page->control(id); }
     QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(w(id)); }
@@ -64,7 +51,8 @@ class PageEnv {
         if (button(id)->isChecked() != on) click(id);
     }
     void choose(int id, int index) { combo(id)->setCurrentIndex(index); }
-    std::vector<std::string> sent() const { return reader->received_commands(); }
+    sim::UhfReaderSim& reader() { return pty.reader(); }
+    std::vector<std::string> sent() { return pty.reader().received_commands(); }
     QStringList log_lines() const {
         QStringList out;
         auto* list = page->log_list();
@@ -72,15 +60,12 @@ class PageEnv {
         return out;
     }
 
-    // The link sees only this test's simulator.
-    uhf_test::PrivateDeviceFolders folders{"reader-page-test"};
     gui::testing::InstalledRecordingServices services;
-    // Created before the page: a link object resets the library's flags.
-    CCorvelApp link;
+    // The simulated reader in a private port map, opened once the page (and
+    // with it the page's link object) exists.
+    page_test::ReaderOnPty pty;
     std::unique_ptr<CRFIDReaderDlg> page;
-    std::unique_ptr<sim::UhfReaderSim> reader;
     bool started = false;
-    std::vector<std::string> link_messages;
 };
 
 }  // namespace reader_test

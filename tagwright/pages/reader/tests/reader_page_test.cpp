@@ -13,6 +13,7 @@
 #include "reader_control_ids.h"
 #include "reader_page_env.h"
 #include "rfid_lno_dlg.h"
+#include "tagwright/session/link_busy.h"
 
 using namespace tagwright::reader;
 using gui::MessageIcon;
@@ -45,6 +46,8 @@ class ReaderPageTest : public QObject {
     void repeat_loop_enabling_and_stop();
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
+    void write_failure_reads_nothing();
+    void waits_while_another_exchange_pauses();
     void memory_commands_on_the_wire();
     void refusals_send_nothing();
     void pre_process_boxes();
@@ -150,7 +153,11 @@ void ReaderPageTest::template_controls_names_and_defaults() {
     QCOMPARE(env.w(kIdLockStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdKillStatus)->palette().color(QPalette::WindowText), red);
     QCOMPARE(env.page->log_list()->m_nContextMenu, 143);
-    QCOMPARE(m_bGetOverResultWait, 1);
+    {
+        m_bGetOverResultWait = 0;
+        CRFIDReaderDlg second;  // its link object resets the flag, the page sets it
+        QCOMPARE(m_bGetOverResultWait, 1);
+    }
     QCOMPARE(env.page->m_nTxColour, 16);
     QCOMPARE(env.page->m_nRxColour, 17);
     QCOMPARE(env.page->m_nBkColour, 1);
@@ -171,6 +178,8 @@ void ReaderPageTest::page_fits_the_main_window_unclipped() {
         if (t.isEmpty() || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
             qobject_cast<QLineEdit*>(w))
             continue;
+        if (qobject_cast<QLabel*>(w))
+            QVERIFY2(w->sizeHint().height() <= r.height() + 1, qPrintable(t));
         QVERIFY2(
             w->sizeHint().width() <= r.width() + 1,
             qPrintable(
@@ -372,7 +381,7 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     const QString last = env.text(kIdEpcResult);
     QCOMPARE(last, "\n" + kEpc1 + "\r\n");
 
-    env.reader->set_fault(sim::UhfReaderFault::Silence);
+    env.reader().set_fault(sim::UhfReaderFault::Silence);
     const size_t before = env.sent().size();
     // The loop goes on sending; the field keeps its last result.
     QVERIFY(wait_for([&] { return env.sent().size() >= before + 3; }));
@@ -385,18 +394,74 @@ void ReaderPageTest::silent_reader_during_a_loop() {
 
     // A lost connection lets no further cycle start; the page stays in the loop
     // until Stop.
-    env.reader->set_fault(sim::UhfReaderFault::None);
+    env.reader().set_fault(sim::UhfReaderFault::None);
     env.click(kIdEpc);
     QVERIFY(wait_for([&] { return env.sent().size() >= before + 5; }));
+    // The cycle already scheduled still runs; none after it.
     m_bConnectFlag = 0;
-    QTest::qWait(150);
-    const size_t stopped = env.sent().size();
-    QTest::qWait(200);
-    QCOMPARE(env.sent().size(), stopped);
+    const size_t at_loss = env.sent().size();
+    QVERIFY(wait_for([&] { return env.sent().size() == at_loss + 1; }));
+    QTest::qWait(300);
+    QCOMPARE(env.sent().size(), at_loss + 1);
     QCOMPARE(env.page->m_bRepeat, 1);
     QCOMPARE(env.text(kIdEpc), QStringLiteral("&Stop"));
     env.click(kIdEpc);
     QCOMPARE(env.page->m_bRepeat, 0);
+}
+
+void ReaderPageTest::write_failure_reads_nothing() {
+    PageEnv env;
+    QVERIFY(env.started);
+    // A failed open leaves an invalid port handle: every write fails on it.
+    {
+        CCorvelApp other;
+        other.Close();
+        QCOMPARE(other.Open("COM199"), 0);
+    }
+    m_bConnectFlag = 1;
+    m_bGetOverResultWait = 1;
+    const size_t link_messages = env.pty.link_messages().size();
+    env.click(kIdEpc);
+    QCOMPARE(env.log_lines(), QStringList{"[TX] <LF>Q<CR>"});
+    QVERIFY(env.w(kIdEpc)->isEnabled());
+    env.click(kIdRead);
+    QCOMPARE(env.text(kIdReadWriteStatus), QString());
+    QVERIFY(env.w(kIdRead)->isEnabled());
+    // In a loop the write error skips the read and the loop goes on.
+    env.tick(kIdEpcRepeat, true);
+    env.click(kIdEpc);
+    QVERIFY(wait_for([&] { return env.log_lines().size() >= 5; }));
+    QCOMPARE(env.page->m_bRepeat, 1);
+    QVERIFY(env.w(kIdEpc)->isEnabled());
+    env.click(kIdEpc);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    QVERIFY(env.sent().empty());
+    QCOMPARE(env.pty.link_messages().size(), link_messages);
+}
+
+void ReaderPageTest::waits_while_another_exchange_pauses() {
+    PageEnv env;
+    QVERIFY(env.started);
+    {
+        // Another page's exchange pauses with the window painting.
+        std::optional<tagwright::session::LinkBusy> other(std::in_place);
+        for (int id : {kIdEpc, kIdRead, kIdWrite, kIdSelect, kIdLock, kIdKill}) {
+            env.click(id);
+            QVERIFY(env.w(id)->isEnabled());
+        }
+        env.tick(kIdTidRepeat, true);
+        env.click(kIdTid);
+        QTest::qWait(200);
+        QCOMPARE(env.page->m_bRepeat, 1);
+        QVERIFY(env.sent().empty());
+        QVERIFY(env.log_lines().isEmpty());
+        other.reset();
+        // Its cycles go on once the link is free.
+        QVERIFY(wait_for([&] { return env.sent().size() >= 2; }));
+    }
+    env.click(kIdTid);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    for (const std::string& s : env.sent()) QCOMPARE(s, std::string("R2,0,4"));
 }
 
 void ReaderPageTest::memory_commands_on_the_wire() {
@@ -641,7 +706,7 @@ void ReaderPageTest::lock_and_kill_replies() {
         {"", kIdKill, nullptr, kIdKillStatus, "(None tag in RF field)"},
     };
     for (const Row& r : rows) {
-        env.reader->load_scenario(r.scenario.empty() ? "# no tag\n" : r.scenario);
+        env.reader().load_scenario(r.scenario.empty() ? "# no tag\n" : r.scenario);
         env.type(kIdKillPassword, QString::fromLatin1(r.password ? r.password : "0"));
         env.click(r.button);
         QVERIFY2(env.text(r.status) == QString::fromLatin1(r.text),

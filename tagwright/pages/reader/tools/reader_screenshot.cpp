@@ -1,5 +1,6 @@
 // Renders the reader page offscreen after a Read against the simulated reader,
-// for the README: tagwright_reader_screenshot <out.png>.
+// for the README: tagwright_reader_screenshot <out.png>. With --show instead of
+// a file name the page stays open (for the accessibility audit).
 #include <QApplication>
 #include <QPixmap>
 #include <QTest>
@@ -15,7 +16,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tagwright_reader_screenshot <out.png>\n");
+        std::fprintf(stderr, "usage: tagwright_reader_screenshot <out.png> | --show\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
     for (int id : {kIdEpc, kIdTid, kIdRead}) {
         QTest::mouseClick(page.control(id), Qt::LeftButton);
         app.processEvents();
+    }
+    if (QString::fromLocal8Bit(argv[1]) == QStringLiteral("--show")) {
+        const int code = app.exec();
+        reader.stop();
+        return code;
     }
     const QPixmap shot = page.grab();
     reader.stop();

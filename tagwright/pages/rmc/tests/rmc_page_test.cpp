@@ -46,7 +46,7 @@ struct Line {
 
 QList<Line> log_lines(const CRFIDRMCDlg& page) {
     QList<Line> out;
-    const CRmcLogList* log = page.log_list();
+    const CRFIDListBox* log = page.log_list();
     for (int i = 0; i < log->GetCount(); ++i)
         out.append(
             {log->GetText(i).trimmed(), log->GetLineTextColour(i), log->GetLineBackColour(i)});
@@ -228,8 +228,9 @@ class RmcPageTest : public QObject {
         QCOMPARE(status->text(), QString("Please waiting..."));
         for (int id : {1067, 1053, 1058, 1054, 1062, 1063, 1060, 1061, 1059, 1057})
             QVERIFY(!rig.page.key(id)->isEnabled());
+        // The page's own timers (the log list paints on a timer of its own).
         QList<QTimer*> running;
-        for (QTimer* t : rig.page.findChildren<QTimer*>())
+        for (QTimer* t : rig.page.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
             if (t->isActive()) running << t;
         QCOMPARE(running.size(), 1);
         QSignalSpy ticks(running.front(), &QTimer::timeout);

@@ -1,0 +1,306 @@
+// The Card, Test and Firmware pages, offscreen, with real clicks, against the
+// simulated reader (with its loader) behind the simulated bridge.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include "extra_pages.h"
+#include "recording_services.h"
+#include "sim/tmx_loader.h"
+#include "tfrm_main.h"
+#include "tmx_files/firmware_file.h"
+#include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/support.h"
+
+class TmxPagesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void cardGridAddSaveLoadAndHelp();
+    void cardReadWriteAndClearAll();
+    void autoTestLogsCardsAndEndsOnPageChangeOrCancel();
+    void readerAction();
+    void firmwareUpgradeEnablesTheBitShiftBar();
+    void firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent();
+
+  private:
+    template <class T>
+    T* w(const char* name) {
+        T* c = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no control %s", name);
+        return c;
+    }
+    void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+    QString msg() const { return form_->pnMsg->text(); }
+    QString cell(int row, int column) {
+        auto* grid = w<QTableView>("sgdCardData");
+        return grid->model()->index(row, column).data().toString();
+    }
+    tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+    size_t frames_of(uint8_t ins) {
+        size_t n = 0;
+        for (auto& f : reader().frames()) n += f.size() >= 2 && f[1] == ins;
+        return n;
+    }
+    QString file(const char* name) const {
+        return QString::fromStdString(folders_->root()) + "/" + QString::fromLatin1(name);
+    }
+    void write_file(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    std::unique_ptr<uhf_test::Watchdog> watchdog_;
+    std::unique_ptr<uhf_test::PrivateDeviceFolders> folders_;
+    std::unique_ptr<sim::tmx_loader::FirmwareState> firmware_;
+    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
+    std::unique_ptr<gui::testing::InstalledRecordingServices> fake_;
+    std::unique_ptr<TfrmMain> form_;
+};
+
+void TmxPagesTest::init() {
+    watchdog_ = std::make_unique<uhf_test::Watchdog>(std::chrono::seconds(90));
+    folders_ = std::make_unique<uhf_test::PrivateDeviceFolders>("tmx-pages");
+    QVERIFY(folders_->ok());
+    firmware_ = std::make_unique<sim::tmx_loader::FirmwareState>(0x0110);
+    tmx_reader::SimOptions o;
+    o.reader.firmware = 0x0110;
+    sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
+    sim::tmx_loader::install(sim_->device(), *firmware_);
+    std::string error;
+    QVERIFY2(sim_->start(&error), error.c_str());
+    fake_ = std::make_unique<gui::testing::InstalledRecordingServices>();
+    fake_->time_scale = 0.05;
+    form_ = std::make_unique<TfrmMain>();
+    form_->show();
+    QVERIFY(QTest::qWaitFor([&] { return !form_->busy() && !msg().isEmpty(); }, 10000));
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+}
+
+void TmxPagesTest::cleanup() {
+    form_.reset();
+    sim_.reset();
+    fake_.reset();
+    firmware_.reset();
+    folders_.reset();
+    watchdog_.reset();
+}
+
+void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
+    form_->pcMain->setCurrentWidget(form_->tsCard);
+    auto* grid = w<QTableView>("sgdCardData");
+    QCOMPARE(grid->model()->rowCount(), 1);  // the empty row
+    QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("Description"));
+    QCOMPARE(grid->columnWidth(1), 105);
+    QVERIFY(!w<QPushButton>("btnCardUpdate")->isEnabled());
+
+    click("btnCardFUN");
+    auto* help = w<QPlainTextEdit>("moCardFUN");
+    QVERIFY(help->isVisible());
+    QVERIFY(help->toPlainText().contains("039 -> Keypad 8 Up5 \n"));
+    w<QLineEdit>("edCardUID")->setText("12");
+    w<QLineEdit>("edCardFUN")->setText("13");
+    click("btnCardAdd");
+    w<QLineEdit>("edCardFUN")->setText("99");
+    click("btnCardAdd");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(cell(0, 0), QStringLiteral("001"));
+    QCOMPARE(cell(0, 1), QStringLiteral("12000000"));
+    QCOMPARE(cell(0, 3), QStringLiteral("Print Screen"));
+    QCOMPARE(cell(1, 3), QString());
+
+    // A click copies the row, names it in the caption and hides the help.
+    const QRect r = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(!help->isVisible());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("2"));
+    QCOMPARE(w<QLineEdit>("edCardNo")->text(), QStringLiteral("002"));
+    QVERIFY(w<QPushButton>("btnCardUpdate")->isEnabled());
+    w<QLineEdit>("edCardFUN")->setText("7");
+    click("btnCardUpdate");
+    QCOMPARE(cell(1, 3), QStringLiteral("F7"));
+
+    fake_->file_answers.push_back(file("cards"));
+    click("btnSaveFile");
+    QCOMPARE(fake_->file_questions.back().request.initial_name.section('/', -1),
+             QStringLiteral("fun_card.txt"));
+    QFile saved(file("cards.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("001,12000000,013\r\n002,12000000,007\r\n"));
+
+    write_file(file("card.txt"), "12,00AB,7\r\nbad line\r\n");
+    fake_->file_answers.push_back(file("card.txt"));
+    click("btnReadFile");
+    QCOMPARE(fake_->file_questions.back().request.initial_name.section('/', -1),
+             QStringLiteral("card.txt"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(cell(0, 3), QStringLiteral("F7"));
+    QCOMPARE(cell(1, 0), QStringLiteral("bad"));
+    QCOMPARE(cell(1, 3), QString());
+
+    // A cancelled load leaves the grid reset.
+    click("btnReadFile");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(cell(0, 0), QString());
+}
+
+void TmxPagesTest::cardReadWriteAndClearAll() {
+    form_->pcMain->setCurrentWidget(form_->tsCard);
+    write_file(file("in.txt"), "300,DEADBEEF,72\r\n12,00AB,7\r\n");
+    fake_->file_answers.push_back(file("in.txt"));
+    click("btnReadFile");
+    click("btnWriteAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(frames_of(0x93), size_t(1));
+    QCOMPARE(frames_of(0x94), size_t(1));  // the row with two hex pairs is skipped
+
+    w<QLineEdit>("edtStartCardNo")->setText("299");
+    w<QLineEdit>("edtEndCardNo")->setText("300");
+    form_->pnMsg->clear();
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(w<QTableView>("sgdCardData")->model()->rowCount(), 2);
+    QCOMPARE(cell(1, 0), QStringLiteral("300"));
+    QCOMPARE(cell(1, 1), QStringLiteral("DEADBEEF"));
+    QCOMPARE(cell(1, 3), QStringLiteral("Keyboard Volume Dn"));
+
+    w<QLineEdit>("edtStartCardNo")->setText("abc");
+    w<QLineEdit>("edtEndCardNo")->setText("1");
+    click("btnReadAllCard");
+    QCOMPARE(w<QLineEdit>("edtStartCardNo")->text(), QStringLiteral("1"));
+
+    click("btnClearAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QCOMPARE(w<QTableView>("sgdCardData")->model()->rowCount(), 1);
+    reader().set_fault(tmx_reader::Fault::StaFailed);
+    click("btnClearAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+}
+
+void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {
+    form_->pcMain->setCurrentWidget(form_->tsTest);
+    auto* log = w<QPlainTextEdit>("moAutoLog");
+    auto* run = w<QPushButton>("btnAutoRun");
+    bool disabled_while_running = false;
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (run->text() == "Cancel" && !form_->btnConnect->isEnabled())
+            disabled_while_running = true;
+        if (log->blockCount() >= 2 && !log->toPlainText().isEmpty() &&
+            log->toPlainText().count('\n') >= 1)
+            form_->pcMain->setCurrentWidget(form_->tsSetting);
+    });
+    watcher.start();
+    click("btnAutoRun");  // returns once the loop ended
+    watcher.stop();
+    QVERIFY(disabled_while_running);
+    const QStringList lines = log->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].endsWith("   UID=00000080315C19A204"));
+    QCOMPARE(run->text(), QStringLiteral("Auto Run"));
+    QVERIFY(form_->btnConnect->isEnabled());
+    QVERIFY(w<QPushButton>("btnAutoFactory")->isEnabled());
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    const size_t polls = frames_of(0x01);
+
+    // Cancel: the second press ends it.
+    form_->pcMain->setCurrentWidget(form_->tsTest);
+    reader().set_fault(tmx_reader::Fault::StaFailed);  // no card: silent polls
+    QTimer::singleShot(100, this, [&] { click("btnAutoRun"); });
+    click("btnAutoRun");
+    QVERIFY(frames_of(0x01) > polls);
+    QCOMPARE(run->text(), QStringLiteral("Auto Run"));
+    QVERIFY(log->toPlainText().isEmpty());
+
+    log->setPlainText("x");
+    QTest::mouseDClick(w<QPlainTextEdit>("moKey")->viewport(), Qt::LeftButton);
+    QVERIFY(log->toPlainText().isEmpty());
+}
+
+void TmxPagesTest::readerAction() {
+    form_->pcMain->setCurrentWidget(form_->tsTest);
+    w<QLineEdit>("edActionTime")->setText("300");
+    click("btnAction");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    uint8_t time = 0;
+    QCOMPARE(reader().last_action(&time), uint8_t(0x0F));
+    QCOMPARE(time, uint8_t(0x2C));
+}
+
+void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
+    QVERIFY(!form_->sbUIDShiftBit.bar->isEnabled());
+    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 30000);
+    const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                        tmx::files::default_firmware_key());
+    write_file(file("new.wfw"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                           static_cast<int>(bytes.size())));
+    form_->pcMain->setCurrentWidget(form_->tsFirmware);
+    fake_->file_answers.push_back(file("new.wfw"));
+    click("btnFile");
+    QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
+    QCOMPARE(w<QLineEdit>("edCodeType")->text(), QStringLiteral("TMX-410B KEY"));
+    QCOMPARE(w<QLineEdit>("edCodeVersion")->text(), QStringLiteral("0120"));
+    QVERIFY(form_->isEnabled());
+
+    QStringList texts;
+    bool disabled = false;
+    QTimer watcher;
+    watcher.setInterval(2);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (!form_->isEnabled()) disabled = true;
+        if (texts.isEmpty() || texts.back() != msg()) texts << msg();
+    });
+    watcher.start();
+    fake_->beeps.clear();
+    click("btnUpgrade");
+    watcher.stop();
+    QVERIFY(disabled);
+    QVERIFY(texts.contains("Firmware upgrade......."));
+    QVERIFY(texts.contains("Firmware upgrade ok."));
+    QCOMPARE(w<QProgressBar>("pbProc")->value(), 100);
+    QVERIFY(!fake_->beeps.empty());
+    QCOMPARE(fake_->beeps.front().frequency_hz, 2730);
+    // The show handler connected again: the new firmware enables the bar.
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(form_->pnStatus->text().contains("UHF0120"));
+    QVERIFY(form_->sbUIDShiftBit.bar->isEnabled());
+    QVERIFY(form_->isEnabled());
+}
+
+void TmxPagesTest::firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent() {
+    const auto image = sim::tmx_loader::make_image("TMX-500B KEY UHF0120", 100);
+    const auto bytes = tmx::files::encode_firmware_file("TMX-500B KEY", "0120", image,
+                                                        tmx::files::default_firmware_key());
+    write_file(file("other.wfw"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size())));
+    form_->pcMain->setCurrentWidget(form_->tsFirmware);
+    w<QLineEdit>("edFile")->setText(file("other.wfw"));
+    const size_t before = reader().frames().size();
+    fake_->beeps.clear();
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("Firmware type error!"));
+    QCOMPARE(fake_->beeps.size(), size_t(1));
+    QCOMPARE(fake_->beeps[0].frequency_hz, 300);
+    QCOMPARE(reader().frames().size(), before);
+    QVERIFY(form_->isEnabled());
+
+    w<QLineEdit>("edFile")->clear();
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("Select firmware file."));
+}
+
+QTEST_MAIN(TmxPagesTest)
+#include "pages_test.moc"

@@ -1,0 +1,104 @@
+// Renders the Card page with rows and the Firmware page after an upgrade,
+// offscreen, against the simulated reader and its loader, for the README:
+// tmx_pages_screenshot <card.png> <firmware.png>.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QThread>
+#include <cstdio>
+
+#include "extra_pages.h"
+#include "platform/private_device_folders.h"
+#include "recording_services.h"
+#include "sim/tmx_loader.h"
+#include "tfrm_main.h"
+#include "tmx_files/firmware_file.h"
+#include "tmx_reader/tmx_reader_sim.h"
+
+namespace {
+
+bool save(TfrmMain& form, const char* path) {
+    QApplication::processEvents();
+    const QPixmap body = form.grab();
+    const int bar = QFontMetrics(form.font()).height() + 10;
+    QPixmap shot(body.width() + 2, body.height() + bar + 1);
+    shot.fill(QColor(0x1f, 0x3f, 0x7a));
+    QPainter p(&shot);
+    p.setPen(Qt::white);
+    QFont title = form.font();
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRect(8, 0, body.width() - 8, bar), Qt::AlignVCenter, form.windowTitle());
+    p.drawPixmap(1, bar, body);
+    p.end();
+    if (shot.save(QString::fromLocal8Bit(path), "PNG")) return true;
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tmx_pages_screenshot <card.png> <firmware.png>\n");
+        return 2;
+    }
+    platform::PrivateDeviceFolders folders("tmx-pages-shot");
+    sim::tmx_loader::FirmwareState firmware(0x0110);
+    tmx_reader::SimOptions o;
+    o.reader.firmware = 0x0110;
+    tmx_reader::TmxReaderSim sim(o);
+    sim::tmx_loader::install(sim.device(), firmware);
+    std::string error;
+    if (!folders.ok() || !sim.start(&error)) {
+        std::fprintf(stderr, "the simulated reader did not start: %s\n", error.c_str());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    gui::testing::InstalledRecordingServices quiet;  // no beeps, no boxes
+    quiet.time_scale = 0.05;
+    TfrmMain form;
+    form.show();
+    for (int i = 0; i < 500 && !form.pnStatus->text().startsWith("Connected :"); ++i) {
+        app.processEvents();
+        QThread::msleep(10);
+    }
+
+    auto* cards = form.findChild<TCardPage*>();
+    form.pcMain->setCurrentWidget(form.tsCard);
+    const struct {
+        const char* uid;
+        const char* code;
+    } rows[] = {{"1A2B3C4D", "1"},  {"04A2195C", "18"}, {"31800A7F", "21"},
+                {"E2003412", "39"}, {"0B0C0D0E", "70"}, {"5566AABB", "71"}};
+    for (const auto& r : rows) {
+        cards->edCardUID->setText(QString::fromLatin1(r.uid));
+        cards->edCardFUN->setText(QString::fromLatin1(r.code));
+        cards->btnCardAddClick();
+    }
+    cards->btnWriteAllCardClick();
+    cards->btnReadAllCardClick();
+    cards->edtEndCardNo->setText(QStringLiteral("6"));
+    cards->btnReadAllCardClick();
+    if (!save(form, argv[1])) return 1;
+
+    const QString path = QString::fromStdString(folders.root()) + "/TMX410B_KEY_0120.wfw";
+    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 48000);
+    const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                        tmx::files::default_firmware_key());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    f.close();
+    auto* fw = form.findChild<TFirmwarePage*>();
+    form.pcMain->setCurrentWidget(form.tsFirmware);
+    fw->edFile->setText(path);
+    fw->btnUpgradeClick();
+    return save(form, argv[2]) ? 0 : 1;
+}

@@ -1,0 +1,78 @@
+// The Card page without its widgets: the grid's rows and has-data flag, and
+// the reader sequences Read All, Write All and Clear All.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tmx/frame/link.h"
+#include "tmx_files/card_file.h"
+
+namespace tmx::session {
+
+constexpr int kCardTries = 3;
+constexpr uint32_t kCardRetryPauseMs = 100;
+
+// The grid sgdCardData: after a reset it shows the header and one empty
+// row and has no data; the first row added replaces the empty row.
+class CardGrid {
+  public:
+    static constexpr int kColumns = 4;
+    static constexpr int kColumnWidths[kColumns] = {80, 105, 49, 232};
+    static constexpr const char* kTitles[kColumns] = {"NO", "UID", "FUN", "Description"};
+    static constexpr int kRowHeight = 20;
+
+    void reset();
+    bool has_data() const { return has_data_; }
+    // The data rows (none after a reset).
+    const std::vector<files::CardRow>& rows() const { return rows_; }
+    // Rows below the header as the grid shows them: one empty row without data.
+    int shown_rows() const { return has_data_ ? static_cast<int>(rows_.size()) : 1; }
+    // Row `index` (1 = the first below the header) as shown.
+    files::CardRow shown_row(int index) const;
+
+    void append(const files::CardRow& row);
+    // Add: a row from the typed identifier and code, numbered by its index.
+    void add(std::string_view typed_uid, std::string_view typed_code);
+    // Update: the rows numbered `number` take the typed identifier and code.
+    int update(std::string_view number, std::string_view typed_uid, std::string_view typed_code);
+    // Load Form File: the rows of a card file's text (the grid was reset).
+    void load(std::string_view file_text);
+
+  private:
+    std::vector<files::CardRow> rows_;
+    bool has_data_ = false;
+};
+
+// One card command with up to three tries 100 ms apart; true once a reply
+// of `expected` bytes with STA 0x00 came.
+bool card_command(TmxLink& link, const Bytes& frame, int expected);
+
+// Read All: cards Start No to End No. `range` gives the numbers used (the
+// fields show them afterwards); each card read is appended to the grid
+// (reset first) as it comes. The final message is always "Command ok.".
+struct ReadAllResult {
+    files::CardRange range;
+    int read = 0;
+    int failed = 0;
+};
+ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view start_text,
+                             std::string_view end_text);
+
+// Write All: clears the reader's table, then writes each row that reads as
+// numbers. Nothing is sent when the grid has no data (`sent` false).
+struct WriteAllResult {
+    bool sent = false;
+    int written = 0;
+    int skipped = 0;  // rows that are not numbers
+    int failed = 0;   // rows the reader did not take in three tries
+};
+WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid);
+
+// Clear All: resets the grid and clears the reader's table; true when the
+// reader confirmed ("Command ok."), false for "Command error!".
+bool clear_all_cards(TmxLink& link, CardGrid& grid);
+
+}  // namespace tmx::session

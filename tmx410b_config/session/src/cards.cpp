@@ -1,0 +1,97 @@
+#include "tmx/session/cards.h"
+
+#include "tmx_files/delimited_text.h"
+
+namespace tmx::session {
+
+void CardGrid::reset() {
+    rows_.clear();
+    has_data_ = false;
+}
+
+files::CardRow CardGrid::shown_row(int index) const {
+    if (!has_data_ || index < 1 || index > static_cast<int>(rows_.size())) return {};
+    return rows_[static_cast<size_t>(index - 1)];
+}
+
+void CardGrid::append(const files::CardRow& row) {
+    has_data_ = true;
+    rows_.push_back(row);
+}
+
+void CardGrid::add(std::string_view typed_uid, std::string_view typed_code) {
+    has_data_ = true;
+    const int index = static_cast<int>(rows_.size()) + 1;
+    rows_.push_back(files::added_row(index, typed_uid, typed_code));
+}
+
+int CardGrid::update(std::string_view number, std::string_view typed_uid,
+                     std::string_view typed_code) {
+    if (!has_data_) return 0;
+    return files::update_rows(rows_, number, typed_uid, typed_code);
+}
+
+void CardGrid::load(std::string_view file_text) {
+    auto rows = files::read_card_file(file_text);
+    for (auto& row : rows) append(row);
+}
+
+bool card_command(TmxLink& link, const Bytes& frame, int expected) {
+    for (int attempt = 0; attempt < kCardTries; ++attempt) {
+        if (link.exchange(frame, expected) && link.reply().good(expected)) return true;
+        if (attempt + 1 < kCardTries) {
+            link.host().pause_ms(kCardRetryPauseMs);
+            link.host().pump();
+        }
+    }
+    return false;
+}
+
+ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view start_text,
+                             std::string_view end_text) {
+    ReadAllResult result;
+    grid.reset();
+    link.host().pump();
+    result.range = files::card_read_range(start_text, end_text);
+    for (int n = result.range.start; n <= result.range.end; ++n) {
+        link.host().pump();
+        if (!card_command(link, files::card_read_frame(n),
+                          static_cast<int>(files::kCardReplyLength))) {
+            ++result.failed;
+            continue;
+        }
+        const ReceiveBuffer& r = link.reply();
+        grid.append(files::card_row(n, {r.data(0), r.data(1), r.data(2), r.data(3)}, r.data(4)));
+        ++result.read;
+    }
+    return result;
+}
+
+WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid) {
+    WriteAllResult result;
+    if (!grid.has_data()) return result;
+    result.sent = true;
+    link.exchange(files::card_clear_frame(), static_cast<int>(files::kCardClearReplyLength));
+    for (const auto& row : grid.rows()) {
+        auto card = files::card_write_of(row);
+        if (!card) {
+            ++result.skipped;
+            continue;
+        }
+        if (card_command(link, files::card_write_frame(*card),
+                         static_cast<int>(files::kCardReplyLength)))
+            ++result.written;
+        else
+            ++result.failed;
+    }
+    return result;
+}
+
+bool clear_all_cards(TmxLink& link, CardGrid& grid) {
+    grid.reset();
+    return link.exchange(files::card_clear_frame(),
+                         static_cast<int>(files::kCardClearReplyLength)) &&
+           link.reply().good(static_cast<int>(files::kCardClearReplyLength));
+}
+
+}  // namespace tmx::session
