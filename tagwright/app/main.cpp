@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/exit_cleanup.h"
 #include "tagwright_app.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Before any thread: a signal that ends the program removes the
+    // simulated reader's folder with its registration.
+    platform::start_signal_cleanup();
     CTagwrightApp theApp(argc, argv);
     return theApp.run();
 }

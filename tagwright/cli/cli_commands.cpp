@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <iomanip>
 
-#include "exit_cleanup.h"
+#include "output_error.h"
 #include "exit_codes.h"
 #include "platform/system.h"
 #include "reader_session.h"

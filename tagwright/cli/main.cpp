@@ -1,17 +1,16 @@
 // tagwright-cli: the reader utility's commands from the command line.
-#include <signal.h>
-
 #include <cerrno>
 #include <iostream>
 
 #include "cli_commands.h"
 #include "cli_options.h"
-#include "exit_cleanup.h"
 #include "exit_codes.h"
+#include "output_error.h"
+#include "platform/exit_cleanup.h"
 
 int main(int argc, char** argv) {
     using namespace tagwright::cli;
-    start_signal_cleanup();
+    platform::start_signal_cleanup();
     ParseResult parsed = parse_options(argc, argv, std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_code;
     int code = kExitNoReply;
@@ -23,9 +22,6 @@ int main(int argc, char** argv) {
     if (!std::cout.flush() && output_error() == 0) note_output_error(errno);
     // A reader of the output that went away: everything is cleaned up by
     // now, so end as a program in a pipeline is expected to.
-    if (output_error() == EPIPE) {
-        ::signal(SIGPIPE, SIG_DFL);
-        ::raise(SIGPIPE);
-    }
+    if (output_error() == EPIPE) platform::end_by_broken_pipe();
     return code;
 }

@@ -1,6 +1,5 @@
 #include "reader_session.h"
 
-#include "exit_cleanup.h"
 #include "exit_codes.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -12,7 +11,6 @@ ReaderSession::ReaderSession(const CliOptions& options, std::ostream& err)
 ReaderSession::~ReaderSession() {
     app_.Close();
     simulator_.stop();
-    set_cleanup_folder({});
 }
 
 int ReaderSession::start_simulator() {
@@ -24,7 +22,6 @@ int ReaderSession::start_simulator() {
         err_ << error << "\n";
         return kExitNoReader;
     }
-    set_cleanup_folder(simulator_.folder());
     return kExitSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "gui/services.h"
+#include "platform/exit_cleanup.h"
 #include "platform/private_device_folders.h"
 #include "sim/tmx_loader.h"
 #include "tfrm_main.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Before any thread: a signal that ends the program removes the
+    // simulators' folder with their registrations.
+    platform::start_signal_cleanup();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(tmx::kTitle));
 
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<tmx_reader::TmxReaderSim>> sims;
     if (simulate) {
         folders = std::make_unique<platform::PrivateDeviceFolders>("tmx-config-sim");
+        if (folders->ok()) platform::set_cleanup_folder(folders->root());
         for (auto transport : {tmx_reader::Transport::Usb, tmx_reader::Transport::Serial}) {
             tmx_reader::SimOptions o;
             o.transport = transport;

@@ -1,5 +1,6 @@
 #include "tagwright/session/simulated_reader.h"
 
+#include "platform/exit_cleanup.h"
 #include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 
@@ -41,10 +42,13 @@ bool SimulatedReader::start_with(const sim::UhfReaderSimOptions& options, std::s
         error = "The simulated reader did not start: " + why;
         return false;
     }
+    // A signal that ends the program takes the reader's registration too.
+    platform::set_cleanup_folder(folders_->root());
     return true;
 }
 
 void SimulatedReader::stop() {
+    if (folders_) platform::set_cleanup_folder({});
     if (reader_) reader_->stop();
     reader_.reset();
     folders_.reset();

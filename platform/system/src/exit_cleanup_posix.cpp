@@ -1,14 +1,14 @@
-#include "exit_cleanup.h"
+#include "platform/exit_cleanup.h"
 
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
-namespace tagwright::cli {
+namespace platform {
 
 namespace {
 
@@ -16,7 +16,6 @@ namespace {
 // ends normally.
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
-std::atomic<int> g_output_error{0};
 
 sigset_t ending_signals() {
     sigset_t set;
@@ -52,18 +51,19 @@ void start_signal_cleanup() {
     }).detach();
 }
 
+void end_by_broken_pipe() {
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    ::raise(SIGPIPE);
+    std::_Exit(141);  // SIGPIPE held off by the caller: the shell's code for it
+}
+
 void set_cleanup_folder(const std::string& path) {
     std::lock_guard lock(g_mutex);
     g_folder = path;
 }
 
-void note_output_error(int error) {
-    int none = 0;
-    g_output_error.compare_exchange_strong(none, error);
-}
-
-int output_error() {
-    return g_output_error.load();
-}
-
-}  // namespace tagwright::cli
+}  // namespace platform
