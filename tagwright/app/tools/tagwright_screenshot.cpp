@@ -4,8 +4,6 @@
 // The caption bar is drawn above each grab.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontMetrics>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +12,7 @@
 #include "app_icons.h"
 #include "gui/controls.h"
 #include "recording_services.h"
+#include "window_shot.h"
 #include "tagwright/session/simulated_reader.h"
 #include "tagwright_dlg.h"
 #include "tagwright_globals.h"
@@ -21,22 +20,8 @@
 namespace {
 
 bool save_with_caption(QWidget* window, const char* path) {
-    const QPixmap body = window->grab();
-    const int bar = QFontMetrics(window->font()).height() + 10;
-    QPixmap shot(body.width() + 2, body.height() + bar + 1);
-    shot.fill(QColor(0x1f, 0x3f, 0x7a));
-    QPainter p(&shot);
-    p.drawPixmap(4, 4, tagwright::app::icon_by_number(128).pixmap(bar - 8, bar - 8));
-    p.setPen(Qt::white);
-    QFont title = window->font();
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(bar, 0, body.width() - bar, bar), Qt::AlignVCenter, window->windowTitle());
-    p.drawPixmap(1, bar, body);
-    p.end();
-    if (shot.save(QString::fromLocal8Bit(path), "PNG")) return true;
-    std::fprintf(stderr, "cannot write %s\n", path);
-    return false;
+    return gui::testing::save_window_shot(window, QString::fromLocal8Bit(path),
+                                          tagwright::app::icon_by_number(128));
 }
 
 void wait_until(const std::function<bool()>& done, int limit_ms) {

@@ -19,6 +19,7 @@
 #include "rfid_rmc_dlg.h"
 #include "rfid_sense_btn.h"
 #include "sim/uhf_reader_sim.h"
+#include "window_shot.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ const char* const kField =
     "tag epc=300833B2DDD9014000000000\n";
 
 bool save(QWidget& page, const char* path) {
-    if (!page.grab().save(QString::fromLocal8Bit(path), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", path);
-        return false;
-    }
-    return true;
+    return gui::testing::save_widget_shot(&page, QString::fromLocal8Bit(path));
 }
 
 }  // namespace
