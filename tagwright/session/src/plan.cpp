@@ -60,10 +60,16 @@ bool add_password(Plan& plan, const ReaderFields& f) {
     return std::holds_alternative<p::Command>(checked);
 }
 
-// The pre-process of Read and Write; false when it ended the command.
+// The pre-process of Read and Write; false when it ended the command. A
+// refused Select ends it too: going on would read or write whichever tag
+// answers first, not the one the Select names.
 bool add_pre_process(Plan& plan, const ReaderFields& f) {
     if (f.password_pre_process) return add_password(plan, f);
-    if (f.select_pre_process) add_select(plan, f, false);
+    if (!f.select_pre_process) return true;
+    const std::size_t before = plan.size();
+    add_select(plan, f, true);
+    for (std::size_t i = before; i < plan.size(); ++i)
+        if (std::holds_alternative<Refuse>(plan[i])) return false;
     return true;
 }
 

@@ -703,7 +703,8 @@ void ReaderPageTest::pre_process_boxes() {
     QCOMPARE(env.sent().size(), size_t(2));
     QCOMPARE(env.text(kIdWriteData), QString());  // not padded either
 
-    // Select before Write; a refused Select shows and the Write goes on.
+    // Select before Write; a refused Select shows and ends the Write, which
+    // would otherwise reach whichever tag answers first.
     env.click(kIdSelectPreProcess);
     env.type(kIdBitAddress, QStringLiteral("20"));
     env.type(kIdBitLength, QStringLiteral("8"));
@@ -717,7 +718,7 @@ void ReaderPageTest::pre_process_boxes() {
     env.click(kIdWrite);
     QCOMPARE(env.services.texts(),
              QStringList{"Can not be ' '(null character), Please setting the Bit Data field."});
-    QCOMPARE(tail(env.sent(), 4), (std::vector<std::string>{"W3,0,1,1000"}));
+    QCOMPARE(tail(env.sent(), 4), std::vector<std::string>{});
 }
 
 void ReaderPageTest::write_length_hint_and_overlong_data() {

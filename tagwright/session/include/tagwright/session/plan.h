@@ -27,8 +27,8 @@ struct SetField {
 
 struct Refuse {
     protocol::Refusal refusal;
-    // false only for the Select run before Read or Write: the page shows the
-    // refusal and goes on with the command.
+    // Whether the command ends here; every refusal of the reader page's
+    // commands does (a refused Select before Read or Write included).
     bool ends_command = true;
 };
 
