@@ -14,8 +14,7 @@ void EnableGroupControls(QWidget* group, bool enable) {
         auto* w = qobject_cast<QWidget*>(child);
         if (w == nullptr || w == box || w->isWindow()) continue;
         const QRect r = w->geometry();
-        if (r.x() > left && r.y() > top && r.x() + r.width() < right &&
-            r.y() + r.height() < bottom)
+        if (r.x() > left && r.y() > top && r.x() + r.width() < right && r.y() + r.height() < bottom)
             w->setEnabled(enable);
     }
 }

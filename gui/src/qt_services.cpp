@@ -178,7 +178,8 @@ void QtServices::pause(int ms) {
 std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {
     // The dialog's custom colours are the application's; they carry the
     // request's in and out.
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QColor::fromRgb(request.custom[i]));
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, QColor::fromRgb(request.custom[i]));
     QColorDialog dialog(request.initial, owner);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     for (int i = 0; i < 16; ++i) request.custom[i] = QColorDialog::customColor(i).rgb();

@@ -17,6 +17,10 @@ constexpr int kRate = 44100;
 constexpr double kAmplitude = 0.4 * 32767.0;
 constexpr int kFadeMs = 5;
 constexpr size_t kMaxQueued = 8;  // a burst of beeps does not pile up minutes of sound
+
+// ALSA's own complaints (no card, unknown device) would go to stderr line
+// after line; the player says once what it means instead.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 std::vector<int16_t> tone_samples(int frequency_hz, int duration_ms, int rate) {
@@ -46,6 +50,7 @@ struct TonePlayer::Impl {
     bool open_device() {
         if (device_tried) return pcm != nullptr;
         device_tried = true;
+        snd_lib_error_set_handler(quiet_alsa);
         // Opened without blocking so that a busy device cannot hang the
         // player, then switched to blocking writes on this thread.
         int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
@@ -66,8 +71,7 @@ struct TonePlayer::Impl {
         const auto samples = tone_samples(hz, ms, kRate);
         size_t at = 0;
         while (at < samples.size()) {
-            snd_pcm_sframes_t n =
-                snd_pcm_writei(pcm, samples.data() + at, samples.size() - at);
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + at, samples.size() - at);
             if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
             if (n < 0) return;
             at += static_cast<size_t>(n);

@@ -102,7 +102,8 @@ std::optional<QColor> RecordingServices::choose_colour(QWidget*, ColourRequest& 
 
 QAction* RecordingServices::popup_menu(QWidget* owner, QMenu& menu, const QPoint& global_pos) {
     ShownMenu shown{owner, {}, global_pos};
-    for (QAction* action : menu.actions()) shown.items << (action->isSeparator() ? QString() : action->text());
+    for (QAction* action : menu.actions())
+        shown.items << (action->isSeparator() ? QString() : action->text());
     menus.push_back(shown);
     if (menu_answers.empty()) return nullptr;
     const QString answer = menu_answers.front();

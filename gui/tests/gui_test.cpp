@@ -263,8 +263,8 @@ class GuiTest : public QObject {
             return w;
         };
         QWidget* inside = place(new QLineEdit, {20, 20, 30, 12});
-        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});       // across the top edge
-        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});     // right edge on the box's
+        QWidget* caption = place(new QCheckBox, {15, 5, 60, 12});    // across the top edge
+        QWidget* touching = place(new QLineEdit, {11, 20, 99, 12});  // right edge on the box's
         QWidget* outside = place(new QPushButton, {120, 20, 30, 12});
         EnableGroupControls(box, false);
         QVERIFY(!inside->isEnabled());

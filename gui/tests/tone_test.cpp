@@ -3,6 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include <QString>
+#include <QtGlobal>
+#include <atomic>
+
 #include "gui/tone_player.h"
 
 namespace {
@@ -28,7 +32,13 @@ TEST(ToneSamples, PitchLengthAndQuietEnds) {
     }
 }
 
+std::atomic<int> g_notices{0};
+void count_notices(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QStringLiteral("sound device"))) ++g_notices;
+}
+
 TEST(TonePlayer, TakesEveryToneWithOrWithoutADevice) {
+    qInstallMessageHandler(count_notices);
     gui::TonePlayer player;
     player.play(3000, 50);
     player.play(500, 50);
@@ -37,6 +47,9 @@ TEST(TonePlayer, TakesEveryToneWithOrWithoutADevice) {
     while (player.played() < 2 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(player.played(), 2u);
+    // Without a sound device: silent, with one notice for the player's life.
+    EXPECT_LE(g_notices.load(), 1);
+    qInstallMessageHandler(nullptr);
 }
 
 }  // namespace

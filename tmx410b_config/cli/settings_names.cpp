@@ -22,8 +22,12 @@ struct Field {
     std::function<void(AllSettings&, int)> set;
 };
 
-const std::vector<std::string>* format_items() { return &id_format_names(); }
-const std::vector<std::string>* uart_items() { return &uart_speed_names(); }
+const std::vector<std::string>* format_items() {
+    return &id_format_names();
+}
+const std::vector<std::string>* uart_items() {
+    return &uart_speed_names();
+}
 const std::vector<std::string>* wiegand_items() {
     // "26 bits" .. by their number alone
     static const std::vector<std::string> k = [] {
@@ -33,23 +37,25 @@ const std::vector<std::string>* wiegand_items() {
     }();
     return &k;
 }
-const std::vector<std::string>* power_items() { return &power_names(); }
+const std::vector<std::string>* power_items() {
+    return &power_names();
+}
 const std::vector<std::string>* bank_items() {
     static const std::vector<std::string> k{"epc", "tid", "user"};
     return &k;
 }
 
-#define FLAG(name, block, member)                                                         \
-    Field {                                                                               \
-        name, block, Kind::Flag, 0, 1, nullptr,                                           \
-            [](const AllSettings& s) { return s.member ? 1 : 0; },                        \
-            [](AllSettings& s, int v) { s.member = v != 0; }                              \
+#define FLAG(name, block, member)                                  \
+    Field {                                                        \
+        name, block, Kind::Flag, 0, 1, nullptr,                    \
+            [](const AllSettings& s) { return s.member ? 1 : 0; }, \
+            [](AllSettings& s, int v) { s.member = v != 0; }       \
     }
-#define NUMBER(name, block, member, low, high)                                            \
-    Field {                                                                               \
-        name, block, Kind::Number, low, high, nullptr,                                    \
-            [](const AllSettings& s) { return static_cast<int>(s.member); },              \
-            [](AllSettings& s, int v) { s.member = static_cast<uint8_t>(v); }             \
+#define NUMBER(name, block, member, low, high)                                \
+    Field {                                                                   \
+        name, block, Kind::Number, low, high, nullptr,                        \
+            [](const AllSettings& s) { return static_cast<int>(s.member); },  \
+            [](AllSettings& s, int v) { s.member = static_cast<uint8_t>(v); } \
     }
 
 const std::vector<Field>& fields() {

@@ -16,8 +16,8 @@
 
 namespace {
 
-QLineEdit* console_edit(QWidget* parent, const char* name, const QString& text, int x, int y,
-                        int w, const QString& accessible, bool read_only) {
+QLineEdit* console_edit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                        const QString& accessible, bool read_only) {
     QLineEdit* e = form::edit(parent, name, text, x, y, w, 27, accessible);
     e->setFont(form::console_font());
     if (read_only) {
@@ -59,7 +59,8 @@ QWidget* TfrmMain::build_command_page() {
     edRequestAscii = console_edit(g, "edRequestAscii", QString(), 88, 81, 553,
                                   QStringLiteral("Request DATA (Ascii)"), false);
     edRequestAscii->setMaxLength(80);
-    edRequest = console_edit(g, "edRequest", QStringLiteral("02 22"), 128, 121, 577, QString(), true);
+    edRequest =
+        console_edit(g, "edRequest", QStringLiteral("02 22"), 128, 121, 577, QString(), true);
     gui::set_buddy(request_label, edRequest);
     sbRxTimeout.panel = panel(g, "pnRxTimeout", QStringLiteral("100"), 280, 156, 47, 25);
     sbRxTimeout.panel->setAutoFillBackground(true);

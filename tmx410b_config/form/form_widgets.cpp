@@ -87,8 +87,8 @@ QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, in
     return c;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                int h, const QString& accessible) {
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
+                const QString& accessible) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(x, y, w, h);

@@ -28,8 +28,8 @@ QGroupBox* group(QWidget* parent, const char* name, const QString& title, int x,
                  int h);
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items, int index, int x,
                  int y, int w, const QString& accessible);
-QLineEdit* edit(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                int h, const QString& accessible);
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
+                const QString& accessible);
 // A labelled horizontal scroll bar with its value panel and unit text; the
 // panel shows "%d" of every position, also one the program sets.
 ValueBar value_bar(QWidget* parent, const char* name, const QString& caption, int min, int max,

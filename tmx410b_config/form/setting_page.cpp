@@ -64,10 +64,10 @@ QWidget* TfrmMain::build_setting_page() {
     g = group(page, "gbIdFormat", QStringLiteral("Auto read UID"), 8, 310, 360, 166);
     sbUIDShiftBit = value_bar(g, "sbUIDShiftBit", QStringLiteral("Read bit shift:"), 0, 16, 0,
                               QString(), 0, 20, 110, 150);
-    sbUIDShift = value_bar(g, "sbUIDShift", QStringLiteral("Read byte shift:"), 0, 16, 0,
-                           QString(), 0, 44, 110, 150);
-    sbUIDByte = value_bar(g, "sbUIDByte", QStringLiteral("Read byte max:"), 0, 16, 0, QString(),
-                          0, 68, 110, 150);
+    sbUIDShift = value_bar(g, "sbUIDShift", QStringLiteral("Read byte shift:"), 0, 16, 0, QString(),
+                           0, 44, 110, 150);
+    sbUIDByte = value_bar(g, "sbUIDByte", QStringLiteral("Read byte max:"), 0, 16, 0, QString(), 0,
+                          68, 110, 150);
     chkReadUID = check(g, "chkReadUID", QStringLiteral("Auto read"), 12, 94, 90);
     chkMSBFirst = check(g, "chkMSBFirst", QStringLiteral("MSB first"), 106, 94, 90);
     chkDecR = check(g, "chkDecR", QStringLiteral("DEC reverse"), 200, 94, 120);
@@ -91,16 +91,16 @@ QWidget* TfrmMain::build_setting_page() {
     auto* set_wie = button(gbWiegand, "btnWie", QStringLiteral("Set"), 270, 22, 74, 26);
 
     g = group(page, "gbPower", QStringLiteral("Set UHF RFID Power"), 376, 140, 352, 84);
-    cmbPower = combo(g, "cmbPower", items_of(tmx::power_names()), tmx::kDefaultPowerIndex, 12,
-                     24, 80, QStringLiteral("Set UHF RFID Power"));
+    cmbPower = combo(g, "cmbPower", items_of(tmx::power_names()), tmx::kDefaultPowerIndex, 12, 24,
+                     80, QStringLiteral("Set UHF RFID Power"));
     label(g, QStringLiteral("dBm"), 98, 24, 40, 24);
     label(g, QStringLiteral("(0-14 => -2dBm~25dBm)"), 12, 54, 220, 21);
     auto* get_power = button(g, "btnGetPower", QStringLiteral("Get"), 190, 22, 74, 26);
     auto* set_power = button(g, "btnSetPower", QStringLiteral("Set"), 270, 22, 74, 26);
 
     g = group(page, "gbFrequency", QStringLiteral("Set Frequency Range"), 376, 230, 352, 60);
-    cmbFrequency = combo(g, "cmbFrequency", items_of(tmx::band_names()), tmx::kDefaultBandIndex,
-                         12, 24, 150, QStringLiteral("Set Frequency Range"));
+    cmbFrequency = combo(g, "cmbFrequency", items_of(tmx::band_names()), tmx::kDefaultBandIndex, 12,
+                         24, 150, QStringLiteral("Set Frequency Range"));
     auto* get_band = button(g, "btnGetFrequency", QStringLiteral("Get"), 190, 22, 74, 26);
     auto* set_band = button(g, "btnSetFrequency", QStringLiteral("Set"), 270, 22, 74, 26);
 
@@ -338,7 +338,8 @@ void TfrmMain::btnFactoryClick() {
         report(ok);
         // The test page's key memo takes the focus where it is showing.
         if (!ok) {
-            if (auto* memo = findChild<QWidget*>(QStringLiteral("moKey")); memo && memo->isVisible())
+            if (auto* memo = findChild<QWidget*>(QStringLiteral("moKey"));
+                memo && memo->isVisible())
                 memo->setFocus();
         }
     });

@@ -25,7 +25,8 @@ constexpr int kFormHeight = 612;
 constexpr uint32_t kReconnectPauseMs = 100;
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), link_(std::make_unique<tmx::TmxLink>(*this)) {
+TfrmMain::TfrmMain(QWidget* parent)
+    : QMainWindow(parent), link_(std::make_unique<tmx::TmxLink>(*this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromLatin1(tmx::kCaption));
     // A single-line border with only the system menu and minimise buttons.
@@ -49,8 +50,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent), link_(std::make_uniqu
     QStringList speeds;
     for (const auto& s : tmx::uart_speed_names()) speeds << QString::fromStdString(s);
     cmbBaud = form::combo(central, "cmbBaud", speeds, 9, 238, 12, 90, QStringLiteral("Speed"));
-    pnStatus = form::panel(central, "pnStatus", QString::fromLatin1(tmx::kStatusCaption), 336, 8,
-                           416, 33);
+    pnStatus =
+        form::panel(central, "pnStatus", QString::fromLatin1(tmx::kStatusCaption), 336, 8, 416, 33);
     pnStatus->setAccessibleName(QStringLiteral("Status"));
     pcMain = new QTabWidget(central);
     pcMain->setObjectName(QStringLiteral("pcMain"));

@@ -48,7 +48,9 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     tmx::TmxLink& link() { return *link_; }
     // Runs one exchange of a page that is plugged in from outside (cards,
     // test, firmware) through the same link, with the same rendering.
-    bool exchange(const tmx::Bytes& frame, int expected) { return link_->exchange(frame, expected); }
+    bool exchange(const tmx::Bytes& frame, int expected) {
+        return link_->exchange(frame, expected);
+    }
     void report_ok();
     void report_error();
     // True while an exchange or a pause runs: handlers started meanwhile by

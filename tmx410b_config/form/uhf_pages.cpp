@@ -1,13 +1,13 @@
 // The Read page (how the reader reads tag data by itself) and the UHF/EPC
 // page (tag memory read and written directly through the UHF module).
 #include <QCheckBox>
-#include <cstdio>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <cstdio>
 
 #include "form_widgets.h"
 #include "tfrm_main.h"
@@ -180,7 +180,8 @@ void TfrmMain::chkReadDataClick() {
 void TfrmMain::sbStartAddrChange() {
     if (coupling_) return;
     coupling_ = true;
-    const auto p = tmx::couple_on_start_change(form::bar_value(sbStartAddr), form::bar_value(sbEndAddr));
+    const auto p =
+        tmx::couple_on_start_change(form::bar_value(sbStartAddr), form::bar_value(sbEndAddr));
     form::set_bar(sbEndAddr, p.end);
     coupling_ = false;
 }
@@ -188,7 +189,8 @@ void TfrmMain::sbStartAddrChange() {
 void TfrmMain::sbEndAddrChange() {
     if (coupling_) return;
     coupling_ = true;
-    const auto p = tmx::couple_on_end_change(form::bar_value(sbStartAddr), form::bar_value(sbEndAddr));
+    const auto p =
+        tmx::couple_on_end_change(form::bar_value(sbStartAddr), form::bar_value(sbEndAddr));
     form::set_bar(sbStartAddr, p.start);
     coupling_ = false;
 }
@@ -233,8 +235,8 @@ void TfrmMain::btnWriteEPCClick() {
     run([this] {
         int bank = 1, address = 0, length = 4;
         tail_numbers(epc_tail_, bank, address, length);
-        report(tmx::ops::uhf_write(*link_, bank, address, length,
-                                   edWriteEPC->text().toStdString()));
+        report(
+            tmx::ops::uhf_write(*link_, bank, address, length, edWriteEPC->text().toStdString()));
     });
 }
 

@@ -27,9 +27,8 @@ const struct {
     Fault fault;
     const char* name;
 } kFaultNames[] = {
-    {Fault::None, "none"},           {Fault::NoiseBeforeStx, "noise"},
-    {Fault::Silence, "silence"},     {Fault::OtherIns, "other-ins"},
-    {Fault::StaFailed, "sta-failed"}, {Fault::ShortReply, "short"},
+    {Fault::None, "none"},          {Fault::NoiseBeforeStx, "noise"}, {Fault::Silence, "silence"},
+    {Fault::OtherIns, "other-ins"}, {Fault::StaFailed, "sta-failed"}, {Fault::ShortReply, "short"},
     {Fault::SplitReply, "split"},
 };
 
@@ -128,8 +127,8 @@ struct TmxReaderDevice::State {
         tag_in_field = options.tag_in_field;
         fault = options.fault;
         banks[0] = std::vector<uint8_t>(8, 0);
-        banks[1] = {0x30, 0x00, 0xE2, 0x00, 0x34, 0x12, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB,
-                    0xCD, 0xEF, 0x00, 0x00};
+        banks[1] = {0x30, 0x00, 0xE2, 0x00, 0x34, 0x12, 0x01, 0x23,
+                    0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x00, 0x00};
         banks[2] = {0xE2, 0x00, 0x34, 0x12, 0x01, 0x23, 0x45, 0x67,
                     0x89, 0xAB, 0xCD, 0xEF, 0x10, 0x20, 0x30, 0x40};
         banks[3] = std::vector<uint8_t>(64, 0);
@@ -183,7 +182,8 @@ struct TmxReaderDevice::State {
                 !parse_decimal(args[2], 1, 32, length))
                 return text_reply("R<ER>");
             const auto& mem = banks[static_cast<size_t>(bank)];
-            const size_t from = static_cast<size_t>(address) * 2, n = static_cast<size_t>(length) * 2;
+            const size_t from = static_cast<size_t>(address) * 2,
+                         n = static_cast<size_t>(length) * 2;
             if (from + n > mem.size()) return text_reply("R<ER>");
             return text_reply("R" + hex_of(Bytes(mem.begin() + static_cast<long>(from),
                                                  mem.begin() + static_cast<long>(from + n))));

@@ -103,7 +103,8 @@ struct TmxReaderSim::Impl {
           }()) {}
 
     bool start_usb(std::string* error) {
-        bridge = qub_bridge::QubBridge::create(options.bridge, std::make_unique<DeviceProxy>(device));
+        bridge =
+            qub_bridge::QubBridge::create(options.bridge, std::make_unique<DeviceProxy>(device));
         if (!bridge) {
             if (error)
                 *error = "cannot register the bridge " + options.bridge.name + ": " +
@@ -116,7 +117,8 @@ struct TmxReaderSim::Impl {
     bool start_serial(std::string* error) {
         pty = ps::Pty::create();
         if (!pty) {
-            if (error) *error = "cannot make a pty: " + platform::error_text(platform::last_error());
+            if (error)
+                *error = "cannot make a pty: " + platform::error_text(platform::last_error());
             return false;
         }
         std::string problem;
@@ -195,7 +197,8 @@ struct TmxReaderSim::Impl {
                     const size_t n = std::min(due - sent, sink.queue_.size());
                     std::vector<uint8_t> out(sink.queue_.begin(),
                                              sink.queue_.begin() + static_cast<long>(n));
-                    sink.queue_.erase(sink.queue_.begin(), sink.queue_.begin() + static_cast<long>(n));
+                    sink.queue_.erase(sink.queue_.begin(),
+                                      sink.queue_.begin() + static_cast<long>(n));
                     lock.unlock();
                     pty->write_all(out.data(), out.size());
                     lock.lock();
@@ -225,7 +228,8 @@ struct TmxReaderSim::Impl {
     }
 };
 
-TmxReaderSim::TmxReaderSim(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+TmxReaderSim::TmxReaderSim(SimOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 TmxReaderSim::~TmxReaderSim() {
     stop();
@@ -235,7 +239,7 @@ bool TmxReaderSim::start(std::string* error) {
     if (running()) return true;
     impl_->stop = false;
     const bool ok = impl_->options.transport == Transport::Usb ? impl_->start_usb(error)
-                                                                : impl_->start_serial(error);
+                                                               : impl_->start_serial(error);
     if (!ok) impl_->stop_all();
     return ok;
 }

@@ -402,6 +402,9 @@ class AppTest : public QObject {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
             QCOMPARE(window.tab().GetCurSel(), tab);
             for (int i = 0; i < 3; ++i) QCOMPARE(pages[i]->isVisible(), i == tab);
+            // However large its own template, the shown page ends above the tabs.
+            QVERIFY2(bar->geometry().top() > pages[tab]->geometry().bottom(),
+                     qPrintable(QString::number(tab)));
         }
         QCOMPARE(text(&window.reader_page(), tagwright::app::kIdFirmware), QString(kSimVersion));
     }

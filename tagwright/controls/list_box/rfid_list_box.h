@@ -24,6 +24,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QBasicTimer>
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -34,12 +35,11 @@
 #include "tagwright/protocol/log_file.h"
 
 class QMenu;
-class QTimer;
 
 namespace tagwright::controls {
 class LogLineDelegate;
 class LogLineModel;
-}
+}  // namespace tagwright::controls
 
 // Context menu resource of the reader page's log list and its commands.
 constexpr int IDR_LISTBOX_MENU = 143;
@@ -130,6 +130,8 @@ class CRFIDListBox : public QAbstractItemView {
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -154,8 +156,8 @@ class CRFIDListBox : public QAbstractItemView {
     int horizontal_extent_ = 0;
     int line_cap_ = kDefaultLineCap;
     int paint_gutter_ = 0;  // GutterWidth() for the paint in progress
-    QTimer* paint_timer_ = nullptr;
-    bool adding_ = false;  // inside AddLine: its timer repaints
+    QBasicTimer paint_timer_;
+    bool adding_ = false;   // inside AddLine: its timer repaints
     bool syncing_ = false;  // setting the scroll bar from top_
     int top_ = 0;           // the top index
 };

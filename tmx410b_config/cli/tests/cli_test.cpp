@@ -46,8 +46,8 @@ class CliTest : public ::testing::TestWithParam<tmx_reader::Transport> {
         sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
         std::string error;
         ASSERT_TRUE(sim_->start(&error)) << error;
-        port_ = GetParam() == tmx_reader::Transport::Usb ? "--port USB"
-                                                         : "--port " + sim_->port_name();
+        port_ =
+            GetParam() == tmx_reader::Transport::Usb ? "--port USB" : "--port " + sim_->port_name();
     }
     CliRun cli(const std::string& args) { return run(port_ + " " + args); }
     tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
@@ -67,7 +67,8 @@ TEST_P(CliTest, InfoPrintsTheStatusLine) {
 
 TEST_P(CliTest, SetWritesOnlyTheNamedValuesAndSettingsReadsThemBack) {
     reader().set_block(1, {33});  // key delay the reader already has
-    CliRun r = cli("set scan_time=9 check_uid=1 format=DECIMAL uart_baud=9600 data_bank=user band=2");
+    CliRun r =
+        cli("set scan_time=9 check_uid=1 format=DECIMAL uart_baud=9600 data_bank=user band=2");
     ASSERT_EQ(r.rc, 0) << r.out;
     const auto block = reader().block();
     EXPECT_EQ(block[1], 33);  // untouched: read, then written back as it was

@@ -156,7 +156,8 @@ void TmxFormTest::settingsRoundTripReachTheReader() {
     click("btnReadMode");
     const auto b = reader().block();
     QCOMPARE(tmx::Bytes(b.begin() + 2, b.begin() + 6), (tmx::Bytes{0xE3, 0x05, 0x0A, 0x00}));
-    QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0xE3, 0x05, 0x0A, 0x00}));
+    QCOMPARE(reader().frames().back(),
+             (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0xE3, 0x05, 0x0A, 0x00}));
 
     f->sbUIDShiftBit.bar->setValue(3);
     f->sbUIDShift.bar->setValue(2);
@@ -319,7 +320,11 @@ void TmxFormTest::tagMemoryAndETag() {
     QCOMPARE(reader().frames().back(), expect);
     QCOMPARE(f->edReadEPC->text(), QStringLiteral("E2003412"));
 
-    reader().set_tag_bank(1, "0000" "3000" "E200341201234567" "FFFF");
+    reader().set_tag_bank(1,
+                          "0000"
+                          "3000"
+                          "E200341201234567"
+                          "FFFF");
     click("btnReadETAG");
     QCOMPARE(f->edReadETAG->text(), QStringLiteral("E200341201234567"));
     QCOMPARE(f->edWriteETAG->text(), QStringLiteral("E200341201234567"));

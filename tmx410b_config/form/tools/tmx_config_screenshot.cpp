@@ -1,13 +1,14 @@
 // Renders the configuration window offscreen to a PNG for the README, with
 // the Setting page after a connect to the simulated reader:
-// tmx_config_screenshot <out.png>. The caption bar is drawn above the grab.
+// tmx_config_screenshot <out.png> [page caption]. The caption bar is drawn
+// above the grab.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QThread>
-#include <QLabel>
 #include <cstdio>
 
 #include "platform/private_device_folders.h"
@@ -16,8 +17,8 @@
 #include "tmx_reader/tmx_reader_sim.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tmx_config_screenshot <out.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tmx_config_screenshot <out.png> [page caption]\n");
         return 2;
     }
     platform::PrivateDeviceFolders folders("tmx-shot");
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         QThread::msleep(10);
     }
     form.btnGetReadModeClick();
+    if (argc == 3)
+        for (int i = 0; i < form.pcMain->count(); ++i)
+            if (form.pcMain->tabText(i) == QString::fromLocal8Bit(argv[2]))
+                form.pcMain->setCurrentIndex(i);
     app.processEvents();
 
     const QPixmap body = form.grab();

@@ -175,6 +175,18 @@ TEST_P(LinkTest, RebootThenTheNextCommandReconnects) {
     EXPECT_TRUE(ops::get_uart(*link_).has_value());
 }
 
+TEST_P(LinkTest, AReplugOfTheBridgeIsBridgedByOneReconnect) {
+    if (!usb()) GTEST_SKIP() << "the HID transport's retry";
+    ASSERT_TRUE(link_->connect());
+    sim_->stop();  // the session's handle goes stale
+    std::string error;
+    ASSERT_TRUE(sim_->start(&error)) << error;
+    // The write fails on the old handle; the link connects again and sends once more.
+    EXPECT_EQ(ops::get_uart(*link_), 9);
+    EXPECT_TRUE(link_->connected());
+    EXPECT_EQ(host_.statuses.back().rfind("Connected : ", 0), 0u);
+}
+
 TEST_P(LinkTest, FactoryDefaultsRestoreTheBlock) {
     ASSERT_TRUE(link_->connect());
     reader().set_block(6, {3});

@@ -43,9 +43,9 @@ bool parse_fault_name(const std::string& name, Fault& out);  // "noise", "silenc
 const char* fault_name(Fault fault);
 
 struct ReaderOptions {
-    std::string model = "TMX-410B";  // version characters 1 to 8
-    std::string variant = "KEY";     // KEY or WIE
-    uint16_t firmware = 0x0172;      // version characters 17 to 20
+    std::string model = "TMX-410B";               // version characters 1 to 8
+    std::string variant = "KEY";                  // KEY or WIE
+    uint16_t firmware = 0x0172;                   // version characters 17 to 20
     std::string identifier = "TMX410B200001234";  // 16 characters
     Bytes card_uid = {0x04, 0xA2, 0x19, 0x5C, 0x31, 0x80, 0x00, 0x00, 0x00};  // card in the field
     bool tag_in_field = true;

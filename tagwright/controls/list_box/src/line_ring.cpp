@@ -14,8 +14,8 @@ void LineRing::push_back(std::string_view text, std::uint8_t text_colour,
                          std::uint8_t back_colour) {
     const std::size_t length =
         std::min<std::size_t>(text.size(), std::numeric_limits<std::uint32_t>::max());
-    entries_.push_back(Entry{base_ + bytes_.size(), static_cast<std::uint32_t>(length), text_colour,
-                             back_colour});
+    entries_.push_back(
+        Entry{base_ + bytes_.size(), static_cast<std::uint32_t>(length), text_colour, back_colour});
     bytes_.append(text.data(), length);
     live_bytes_ += length;
 }

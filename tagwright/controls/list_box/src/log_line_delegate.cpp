@@ -49,7 +49,8 @@ void LogLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor fore = selected ? view_->highlight_text_ : table_colour(model->text_colour(row), 0);
+    const QColor fore =
+        selected ? view_->highlight_text_ : table_colour(model->text_colour(row), 0);
     const QColor back =
         selected ? view_->highlight_ : table_colour(model->back_colour(row), kLogColours[1]);
     const QRect area(text_left, item.top(), std::max(0, item.right() - text_left + 1),
@@ -61,8 +62,8 @@ void LogLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setPen(fore);
         const int extent =
             pieces_.draw_tabbed(*painter, text, area.left() + 2, item.top(), item.left(), stop);
-        view_->note_extent(
-            extent + view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_));
+        view_->note_extent(extent +
+                           view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_));
     }
 
     if (option.state & QStyle::State_HasFocus) {

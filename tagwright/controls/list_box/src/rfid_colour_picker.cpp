@@ -1,5 +1,6 @@
 #include "rfid_colour_picker.h"
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -10,7 +11,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QToolTip>
-#include <qdrawutil.h>
 
 #include "gui/controls.h"
 #include "gui/services.h"
@@ -31,51 +31,110 @@ struct Entry {
 // One palette for every popup: the system rows are refreshed when a popup
 // opens, the custom rows carry the colours of the last popup.
 Entry g_palette[CRFIDColourPopup::kRows * CRFIDColourPopup::kColumns] = {
-    {qRgb(128, 0, 64), "Light Maroon", 0}, {qRgb(139, 0, 0), "Dark Red", 0},
-    {qRgb(255, 0, 0), "Red", 0}, {qRgb(255, 0, 128), "Deep Pink", 0},
-    {qRgb(255, 0, 255), "Magenta", 0}, {qRgb(255, 128, 192), "Pink", 0},
-    {qRgb(255, 128, 255), "Light Pink", 0}, {qRgb(255, 208, 232), "Very Light Pink", 0},
-    {qRgb(255, 140, 0), "Dark Orange", 0}, {qRgb(255, 165, 0), "Orange", 0},
-    {qRgb(255, 128, 128), "Light Salmon", 0}, {qRgb(255, 224, 160), "Light Orange", 0},
-    {qRgb(255, 215, 0), "Gold", 0}, {qRgb(255, 255, 0), "Yellow", 0},
-    {qRgb(255, 255, 128), "Desert Yellow", 0}, {qRgb(255, 255, 184), "Pale Yellow", 0},
-    {qRgb(0, 64, 0), "Dark Green", 0}, {qRgb(0, 64, 64), "Medium Green", 0},
-    {qRgb(0, 128, 0), "Green", 0}, {qRgb(0, 128, 64), "Dark Teal", 0},
-    {qRgb(128, 128, 0), "Olive", 0}, {qRgb(0, 128, 128), "Teal", 0},
-    {qRgb(64, 128, 128), "Turquoise", 0}, {qRgb(0, 255, 64), "Medium Spring Green", 0},
-    {qRgb(128, 255, 0), "Mint Green", 0}, {qRgb(0, 255, 0), "Lime", 0},
-    {qRgb(0, 255, 128), "Spring Green", 0}, {qRgb(152, 251, 152), "Pale Green", 0},
-    {qRgb(127, 255, 212), "Aquamarine", 0}, {qRgb(192, 220, 192), "Very Pale Green", 0},
-    {qRgb(64, 0, 64), "Deep Purple", 0}, {qRgb(128, 0, 128), "Purple", 0},
-    {qRgb(64, 0, 128), "Deep Violet", 0}, {qRgb(0, 0, 64), "Midnight Blue", 0},
-    {qRgb(0, 0, 160), "Dark Blue", 0}, {qRgb(0, 0, 128), "Navy", 0},
-    {qRgb(128, 0, 255), "Violet", 0}, {qRgb(0, 0, 255), "Blue", 0},
-    {qRgb(0, 64, 128), "Medium Blue", 0}, {qRgb(0, 128, 255), "Light Sky Blue", 0},
-    {qRgb(100, 149, 237), "Cornflower Blue", 0}, {qRgb(128, 128, 192), "Sky Blue", 0},
-    {qRgb(0, 128, 192), "Dark Cyan", 0}, {qRgb(128, 128, 255), "Medium Slate Blue", 0},
-    {qRgb(128, 255, 255), "Light Blue", 0}, {qRgb(0, 255, 255), "Cyan", 0},
-    {qRgb(176, 224, 230), "Powder Blue", 0}, {qRgb(224, 255, 255), "Light Cyan", 0},
-    {qRgb(0, 0, 0), "Black", 0}, {qRgb(128, 128, 128), "Gray", 0},
-    {qRgb(152, 152, 152), "Gray 40%", 0}, {qRgb(192, 192, 192), "Silver", 0},
-    {qRgb(211, 211, 211), "Light Gray", 0}, {qRgb(245, 245, 220), "Beige", 0},
-    {qRgb(255, 251, 240), "Floral White", 0}, {qRgb(255, 255, 255), "White", 0},
-    {0, "Window", 1}, {0, "WindowText", 2}, {0, "InfoBk", 3}, {0, "InfoText", 4},
-    {0, "ActiveCaption", 5}, {0, "CaptionText", 6}, {0, "InactiveCaption", 7},
+    {qRgb(128, 0, 64), "Light Maroon", 0},
+    {qRgb(139, 0, 0), "Dark Red", 0},
+    {qRgb(255, 0, 0), "Red", 0},
+    {qRgb(255, 0, 128), "Deep Pink", 0},
+    {qRgb(255, 0, 255), "Magenta", 0},
+    {qRgb(255, 128, 192), "Pink", 0},
+    {qRgb(255, 128, 255), "Light Pink", 0},
+    {qRgb(255, 208, 232), "Very Light Pink", 0},
+    {qRgb(255, 140, 0), "Dark Orange", 0},
+    {qRgb(255, 165, 0), "Orange", 0},
+    {qRgb(255, 128, 128), "Light Salmon", 0},
+    {qRgb(255, 224, 160), "Light Orange", 0},
+    {qRgb(255, 215, 0), "Gold", 0},
+    {qRgb(255, 255, 0), "Yellow", 0},
+    {qRgb(255, 255, 128), "Desert Yellow", 0},
+    {qRgb(255, 255, 184), "Pale Yellow", 0},
+    {qRgb(0, 64, 0), "Dark Green", 0},
+    {qRgb(0, 64, 64), "Medium Green", 0},
+    {qRgb(0, 128, 0), "Green", 0},
+    {qRgb(0, 128, 64), "Dark Teal", 0},
+    {qRgb(128, 128, 0), "Olive", 0},
+    {qRgb(0, 128, 128), "Teal", 0},
+    {qRgb(64, 128, 128), "Turquoise", 0},
+    {qRgb(0, 255, 64), "Medium Spring Green", 0},
+    {qRgb(128, 255, 0), "Mint Green", 0},
+    {qRgb(0, 255, 0), "Lime", 0},
+    {qRgb(0, 255, 128), "Spring Green", 0},
+    {qRgb(152, 251, 152), "Pale Green", 0},
+    {qRgb(127, 255, 212), "Aquamarine", 0},
+    {qRgb(192, 220, 192), "Very Pale Green", 0},
+    {qRgb(64, 0, 64), "Deep Purple", 0},
+    {qRgb(128, 0, 128), "Purple", 0},
+    {qRgb(64, 0, 128), "Deep Violet", 0},
+    {qRgb(0, 0, 64), "Midnight Blue", 0},
+    {qRgb(0, 0, 160), "Dark Blue", 0},
+    {qRgb(0, 0, 128), "Navy", 0},
+    {qRgb(128, 0, 255), "Violet", 0},
+    {qRgb(0, 0, 255), "Blue", 0},
+    {qRgb(0, 64, 128), "Medium Blue", 0},
+    {qRgb(0, 128, 255), "Light Sky Blue", 0},
+    {qRgb(100, 149, 237), "Cornflower Blue", 0},
+    {qRgb(128, 128, 192), "Sky Blue", 0},
+    {qRgb(0, 128, 192), "Dark Cyan", 0},
+    {qRgb(128, 128, 255), "Medium Slate Blue", 0},
+    {qRgb(128, 255, 255), "Light Blue", 0},
+    {qRgb(0, 255, 255), "Cyan", 0},
+    {qRgb(176, 224, 230), "Powder Blue", 0},
+    {qRgb(224, 255, 255), "Light Cyan", 0},
+    {qRgb(0, 0, 0), "Black", 0},
+    {qRgb(128, 128, 128), "Gray", 0},
+    {qRgb(152, 152, 152), "Gray 40%", 0},
+    {qRgb(192, 192, 192), "Silver", 0},
+    {qRgb(211, 211, 211), "Light Gray", 0},
+    {qRgb(245, 245, 220), "Beige", 0},
+    {qRgb(255, 251, 240), "Floral White", 0},
+    {qRgb(255, 255, 255), "White", 0},
+    {0, "Window", 1},
+    {0, "WindowText", 2},
+    {0, "InfoBk", 3},
+    {0, "InfoText", 4},
+    {0, "ActiveCaption", 5},
+    {0, "CaptionText", 6},
+    {0, "InactiveCaption", 7},
     {0, "InactiveCaptionText", 8},
-    {0, "BtnFace", 9}, {0, "BtnText", 10}, {0, "BtnShadow", 11}, {0, "BtnHighlight", 12},
-    {0, "Highlight", 13}, {0, "HighlightText", 14}, {0, "3DLight", 15}, {0, "Desktop", 16},
-    {kSilver, "1", 0}, {kSilver, "2", 0}, {kSilver, "3", 0}, {kSilver, "4", 0},
-    {kSilver, "5", 0}, {kSilver, "6", 0}, {kSilver, "7", 0}, {kSilver, "8", 0},
-    {kSilver, "9", 0}, {kSilver, "10", 0}, {kSilver, "11", 0}, {kSilver, "12", 0},
-    {kSilver, "13", 0}, {kSilver, "14", 0}, {kSilver, "15", 0}, {kSilver, "16", 0},
-    {kAllBits, "Custom color 1", 0}, {kAllBits, "Custom color 2", 0},
-    {kAllBits, "Custom color 3", 0}, {kAllBits, "Custom color 4", 0},
-    {kAllBits, "Custom color 5", 0}, {kAllBits, "Custom color 6", 0},
-    {kAllBits, "Custom color 7", 0}, {kAllBits, "Custom color 8", 0},
-    {kAllBits, "Custom color 9", 0}, {kAllBits, "Custom color 10", 0},
-    {kAllBits, "Custom color 11", 0}, {kAllBits, "Custom color 12", 0},
-    {kAllBits, "Custom color 13", 0}, {kAllBits, "Custom color 14", 0},
-    {kAllBits, "Custom color 15", 0}, {kAllBits, "Custom color 16", 0},
+    {0, "BtnFace", 9},
+    {0, "BtnText", 10},
+    {0, "BtnShadow", 11},
+    {0, "BtnHighlight", 12},
+    {0, "Highlight", 13},
+    {0, "HighlightText", 14},
+    {0, "3DLight", 15},
+    {0, "Desktop", 16},
+    {kSilver, "1", 0},
+    {kSilver, "2", 0},
+    {kSilver, "3", 0},
+    {kSilver, "4", 0},
+    {kSilver, "5", 0},
+    {kSilver, "6", 0},
+    {kSilver, "7", 0},
+    {kSilver, "8", 0},
+    {kSilver, "9", 0},
+    {kSilver, "10", 0},
+    {kSilver, "11", 0},
+    {kSilver, "12", 0},
+    {kSilver, "13", 0},
+    {kSilver, "14", 0},
+    {kSilver, "15", 0},
+    {kSilver, "16", 0},
+    {kAllBits, "Custom color 1", 0},
+    {kAllBits, "Custom color 2", 0},
+    {kAllBits, "Custom color 3", 0},
+    {kAllBits, "Custom color 4", 0},
+    {kAllBits, "Custom color 5", 0},
+    {kAllBits, "Custom color 6", 0},
+    {kAllBits, "Custom color 7", 0},
+    {kAllBits, "Custom color 8", 0},
+    {kAllBits, "Custom color 9", 0},
+    {kAllBits, "Custom color 10", 0},
+    {kAllBits, "Custom color 11", 0},
+    {kAllBits, "Custom color 12", 0},
+    {kAllBits, "Custom color 13", 0},
+    {kAllBits, "Custom color 14", 0},
+    {kAllBits, "Custom color 15", 0},
+    {kAllBits, "Custom color 16", 0},
 };
 
 constexpr int kFirstCustom = 11 * CRFIDColourPopup::kColumns;
@@ -86,23 +145,40 @@ const char kCustomTip[] = "Selects a custom color";
 QRgb system_colour(int which) {
     const QPalette pal = QApplication::palette();
     switch (which) {
-        case 1: return pal.color(QPalette::Base).rgb();
-        case 2: return pal.color(QPalette::Text).rgb();
-        case 3: return pal.color(QPalette::ToolTipBase).rgb();
-        case 4: return pal.color(QPalette::ToolTipText).rgb();
-        case 5: return pal.color(QPalette::Active, QPalette::Highlight).rgb();
-        case 6: return pal.color(QPalette::Active, QPalette::HighlightedText).rgb();
-        case 7: return pal.color(QPalette::Inactive, QPalette::Highlight).rgb();
-        case 8: return pal.color(QPalette::Inactive, QPalette::HighlightedText).rgb();
-        case 9: return pal.color(QPalette::Button).rgb();
-        case 10: return pal.color(QPalette::ButtonText).rgb();
-        case 11: return pal.color(QPalette::Dark).rgb();
-        case 12: return pal.color(QPalette::Light).rgb();
-        case 13: return pal.color(QPalette::Highlight).rgb();
-        case 14: return pal.color(QPalette::HighlightedText).rgb();
-        case 15: return pal.color(QPalette::Midlight).rgb();
-        case 16: return pal.color(QPalette::Window).rgb();
-        default: return kSilver;
+        case 1:
+            return pal.color(QPalette::Base).rgb();
+        case 2:
+            return pal.color(QPalette::Text).rgb();
+        case 3:
+            return pal.color(QPalette::ToolTipBase).rgb();
+        case 4:
+            return pal.color(QPalette::ToolTipText).rgb();
+        case 5:
+            return pal.color(QPalette::Active, QPalette::Highlight).rgb();
+        case 6:
+            return pal.color(QPalette::Active, QPalette::HighlightedText).rgb();
+        case 7:
+            return pal.color(QPalette::Inactive, QPalette::Highlight).rgb();
+        case 8:
+            return pal.color(QPalette::Inactive, QPalette::HighlightedText).rgb();
+        case 9:
+            return pal.color(QPalette::Button).rgb();
+        case 10:
+            return pal.color(QPalette::ButtonText).rgb();
+        case 11:
+            return pal.color(QPalette::Dark).rgb();
+        case 12:
+            return pal.color(QPalette::Light).rgb();
+        case 13:
+            return pal.color(QPalette::Highlight).rgb();
+        case 14:
+            return pal.color(QPalette::HighlightedText).rgb();
+        case 15:
+            return pal.color(QPalette::Midlight).rgb();
+        case 16:
+            return pal.color(QPalette::Window).rgb();
+        default:
+            return kSilver;
     }
 }
 
@@ -174,8 +250,8 @@ void CRFIDColourPicker::paintEvent(QPaintEvent*) {
 
     // Arrow: a downward triangle of shrinking lines.
     const QRect first = arrow_first_line();
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     int x = first.x(), y = first.y(), len = first.width();
     while (len > 0) {
         p.drawLine(x, y, x + len - 1, y);
@@ -216,8 +292,8 @@ void CRFIDColourPicker::changeEvent(QEvent* event) {
 
 void CRFIDColourPicker::on_clicked() {
     if (!popup_) {
-        popup_ = new CRFIDColourPopup(mapToGlobal(QPoint(0, height())), m_crColour, this,
-                                      &m_crCustom);
+        popup_ =
+            new CRFIDColourPopup(mapToGlobal(QPoint(0, height())), m_crColour, this, &m_crCustom);
         connect(popup_, &CRFIDColourPopup::notify, this, &CRFIDColourPicker::on_popup);
     }
     emit notify(WM_COLOUR_DROPDOWN, m_crColour.rgb(), id());
@@ -335,8 +411,8 @@ void CRFIDColourPopup::paintEvent(QPaintEvent*) {
                 qDrawShadePanel(&p, cell, pal, false, 1);
             else if (row == m_nSelRow && column == m_nSelColumn)
                 qDrawShadePanel(&p, cell, pal, true, 1);
-            const QRect swatch = cell.adjusted(margin_ + 1, margin_ + 1, -(margin_ + 1),
-                                               -(margin_ + 1));
+            const QRect swatch =
+                cell.adjusted(margin_ + 1, margin_ + 1, -(margin_ + 1), -(margin_ + 1));
             p.fillRect(swatch, QColor::fromRgb(rgb24(entry_colour(row, column))));
             p.setPen(pal.color(QPalette::Dark));
             p.setBrush(Qt::NoBrush);

@@ -3,13 +3,14 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QTimerEvent>
 #include <algorithm>
 #include <memory>
 
@@ -58,13 +59,6 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
                SLOT(verticalScrollbarValueChanged(int)));
     disconnect(horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
                SLOT(horizontalScrollbarValueChanged(int)));
-    paint_timer_ = new QTimer(this);
-    paint_timer_->setSingleShot(true);
-    paint_timer_->setInterval(kAddPaintDelayMs);
-    connect(paint_timer_, &QTimer::timeout, this, [this] {
-        sync_vertical_bar();
-        viewport()->update();
-    });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -144,7 +138,9 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         selectionModel()->clearSelection();
     }
     adding_ = false;
-    if (!paint_timer_->isActive()) paint_timer_->start();
+    // A basic timer, not a QTimer child: the list adds no timer object to
+    // the page that owns it.
+    if (!paint_timer_.isActive()) paint_timer_.start(kAddPaintDelayMs, this);
     return index;
 }
 
@@ -479,6 +475,27 @@ void CRFIDListBox::changeEvent(QEvent* event) {
     QAbstractItemView::changeEvent(event);
 }
 
+void CRFIDListBox::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy would take the current line alone, past the
+    // services; the keys copy what the menu's "Copy" copies.
+    if (event == QKeySequence::Copy) {
+        CopySelected();
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void CRFIDListBox::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != paint_timer_.timerId()) {
+        QAbstractItemView::timerEvent(event);
+        return;
+    }
+    paint_timer_.stop();
+    sync_vertical_bar();
+    viewport()->update();
+}
+
 void CRFIDListBox::scrollContentsBy(int, int) {
     if (!adding_) viewport()->update();
 }
@@ -519,8 +536,7 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
     if (y < area.height()) {
         const QRect rest(0, y, area.width(), area.height() - y);
         painter.fillRect(rest, palette().color(QPalette::Base));
-        if (m_bLineNumbers)
-            painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
+        if (m_bLineNumbers) painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
     }
 
     // An empty list still shows where the focus is.

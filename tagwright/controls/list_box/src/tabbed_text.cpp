@@ -61,8 +61,7 @@ int TextPieces::draw_tabbed(QPainter& painter, QStringView text, int x, int y, i
                 [&](const Piece& p, int at) { painter.drawStaticText(at, y, p.text); });
 }
 
-int TextPieces::tabbed_width(const QFont& font, QStringView text, int x, int tab_origin,
-                             int stop) {
+int TextPieces::tabbed_width(const QFont& font, QStringView text, int x, int tab_origin, int stop) {
     return walk(font, text, x, tab_origin, stop, [](const Piece&, int) {});
 }
 

@@ -152,6 +152,10 @@ class ListBoxTest : public QObject {
         fake_.clipboard = QStringLiteral("before");
         box_->CopySelected();
         QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
+        // Ctrl+C copies the same.
+        fake_.clipboard.clear();
+        QTest::keyClick(box_, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(fake_.clipboard, QStringLiteral("a b\r\nc\r\nd  e\r\n"));
         // Nothing selected: the clipboard keeps what it had.
         box_->SetSel(-1, false);
         box_->CopySelected();
@@ -174,8 +178,8 @@ class ListBoxTest : public QObject {
         open_menu();
         QCOMPARE(fake_.menus.size(), size_t(1));
         QCOMPARE(fake_.menus[0].owner, box_);
-        QCOMPARE(fake_.menus[0].items, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)", "",
-                                                    "全選(&S)", "全部刪除(&A)"}));
+        QCOMPARE(fake_.menus[0].items, QStringList({"剪下(&T)", "複製(&C)", "刪除(&D)", "尋找(&F)",
+                                                    "", "全選(&S)", "全部刪除(&A)"}));
         // The chosen command came back to the list.
         QCOMPARE(texts(*box_), QStringList({"0", "1", "3", "4", "7"}));
         // Each entry's command number, all enabled.

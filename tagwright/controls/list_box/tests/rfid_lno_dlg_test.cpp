@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include "gui/controls.h"
@@ -19,8 +20,9 @@ struct Note {
     QRgb colour;
     int param;
     bool operator==(const Note& o) const {
-        return message == o.message && qRgb(qRed(colour), qGreen(colour), qBlue(colour)) ==
-                                           qRgb(qRed(o.colour), qGreen(o.colour), qBlue(o.colour)) &&
+        return message == o.message &&
+               qRgb(qRed(colour), qGreen(colour), qBlue(colour)) ==
+                   qRgb(qRed(o.colour), qGreen(o.colour), qBlue(o.colour)) &&
                param == o.param;
     }
 };
@@ -28,7 +30,10 @@ struct Note {
 char* describe(const std::vector<Note>& notes) {
     QString out;
     for (const Note& n : notes)
-        out += QStringLiteral("(%1 %2 %3) ").arg(n.message).arg(n.colour & 0xFFFFFF, 6, 16).arg(n.param);
+        out += QStringLiteral("(%1 %2 %3) ")
+                   .arg(n.message)
+                   .arg(n.colour & 0xFFFFFF, 6, 16)
+                   .arg(n.param);
     return qstrdup(qPrintable(out));
 }
 
@@ -65,8 +70,9 @@ class LnoDlgTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(dlg_));
         notes_.clear();
         for (auto* p : {dlg_->gutter_picker(), dlg_->number_picker()})
-            connect(p, &CRFIDColourPicker::notify, this,
-                    [this](int m, QRgb c, int id) { notes_.push_back({m, c, id}); });
+            connect(p, &CRFIDColourPicker::notify, this, [this](int m, QRgb c, int id) {
+                notes_.push_back({m, c, id});
+            });
     }
     void cleanup() {
         delete dlg_;
@@ -174,7 +180,8 @@ class LnoDlgTest : public QObject {
         QCOMPARE(CRFIDColourPopup::entry_name(6, 3), QStringLiteral("Silver"));
         QCOMPARE(popup->width(), 8 * 18 + 2 * popup->margin());
         QCOMPARE(popup->height(), 13 * 18 + 2 * popup->margin());
-        QCOMPARE(popup->pos(), dlg_->gutter_picker()->mapToGlobal(QPoint(0, dlg_->gutter_picker()->height())));
+        QCOMPARE(popup->pos(),
+                 dlg_->gutter_picker()->mapToGlobal(QPoint(0, dlg_->gutter_picker()->height())));
         QTest::keyClick(popup, Qt::Key_Escape);
     }
 
@@ -223,6 +230,25 @@ class LnoDlgTest : public QObject {
         QCOMPARE(picker->m_crColour, QColor(173, 216, 230));
         QCOMPARE(notes_, std::vector<Note>({{WM_COLOUR_CLOSEUP, qRgb(173, 216, 230), 1062},
                                             {WM_COLOUR_CANCEL, qRgb(173, 216, 230), 1062}}));
+    }
+
+    void tooltips_name_the_cells() {
+        CRFIDColourPopup* popup = open(dlg_->number_picker());
+        auto tip_at = [popup](QPoint at) {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, at, popup->mapToGlobal(at));
+            QApplication::sendEvent(popup, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        // The separator has none (asked first: a shown tip fades out slowly).
+        QCOMPARE(tip_at(popup->cell_rect(9, 0).center()), QString());
+        QCOMPARE(tip_at(popup->cell_rect(0, 0).center()), QStringLiteral("Light Maroon"));
+        QCOMPARE(tip_at(popup->cell_rect(6, 3).center()), QStringLiteral("Silver"));
+        QCOMPARE(tip_at(popup->cell_rect(8, 7).center()), QStringLiteral("Desktop"));
+        QCOMPARE(tip_at(popup->cell_rect(12, 7).center()), QStringLiteral("Custom color 16"));
+        QCOMPARE(tip_at(popup->cell_rect(10, 0).center()),
+                 QStringLiteral("Selects a custom color"));
+        QTest::keyClick(popup, Qt::Key_Escape);
     }
 
     void keyboard_moves_and_wraps() {

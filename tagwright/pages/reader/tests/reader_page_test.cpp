@@ -47,9 +47,11 @@ class ReaderPageTest : public QObject {
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
     void write_failure_reads_nothing();
+    void reader_unplugged_during_a_loop();
     void waits_while_another_exchange_pauses();
     void memory_commands_on_the_wire();
     void refusals_send_nothing();
+    void pasted_text_is_refused();
     void pre_process_boxes();
     void write_length_hint_and_overlong_data();
     void lock_and_kill_replies();
@@ -409,6 +411,27 @@ void ReaderPageTest::silent_reader_during_a_loop() {
     QCOMPARE(env.page->m_bRepeat, 0);
 }
 
+void ReaderPageTest::reader_unplugged_during_a_loop() {
+    PageEnv env;
+    QVERIFY(env.started);
+    env.tick(kIdMultiRepeat, true);
+    env.click(kIdMulti);
+    QVERIFY(wait_for([&] { return env.sent().size() >= 2; }));
+    env.reader().set_fault(sim::UhfReaderFault::Vanish);
+    // The link shows its message and takes the reader as gone; no further
+    // cycle starts, the page waits for Stop.
+    QVERIFY(wait_for([&] { return m_bConnectFlag == 0; }));
+    QVERIFY(!env.pty.link_messages().empty());
+    QVERIFY(wait_for([&] { return env.w(kIdMulti)->isEnabled(); }));
+    const int lines = env.page->log_list()->GetCount();
+    QTest::qWait(300);
+    QCOMPARE(env.page->log_list()->GetCount(), lines);
+    QCOMPARE(env.page->m_bRepeat, 1);
+    env.click(kIdMulti);
+    QCOMPARE(env.page->m_bRepeat, 0);
+    QCOMPARE(env.text(kIdMulti), QStringLiteral("&Multi"));
+}
+
 void ReaderPageTest::write_failure_reads_nothing() {
     PageEnv env;
     QVERIFY(env.started);
@@ -512,6 +535,45 @@ void ReaderPageTest::memory_commands_on_the_wire() {
     // Every command logged its line in the sent colour.
     QVERIFY(env.log_lines().contains(QStringLiteral("[TX] <LF>W3,0,2,ABC00000<CR>")));
     QVERIFY(env.services.messages.empty());
+}
+
+// The key filter sees only key presses; text pasted into a field reaches the
+// field checks, which must refuse it before any frame is built.
+void ReaderPageTest::pasted_text_is_refused() {
+    PageEnv env;
+    QVERIFY(env.started);
+    struct Row {
+        int field;
+        const char* pasted;
+        int button;
+        const char* message;
+    };
+    const Row rows[] = {
+        {kIdAddress, "2,3", kIdRead,
+         "The Address field takes hex digits only, 0-9 and A-F (\",\" is not one)."},
+        {kIdWriteData, "12G4", kIdWrite,
+         "The Write Data field takes hex digits only, 0-9 and A-F (\"G\" is not one)."},
+        {kIdRecommissionBits, "G", kIdKill,
+         "The Recommission Bits field takes hex digits only, 0-9 and A-F (\"G\" is not one)."},
+        {kIdLockMask, "X\rL", kIdLock,
+         "The MASK field holds a control character, which cannot be sent."},
+    };
+    env.page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(env.page.get()));
+    for (const Row& row : rows) {
+        env.type(kIdLength, "1");
+        QLineEdit* e = env.edit(row.field);
+        e->clear();
+        e->insert(QString::fromLatin1(row.pasted));  // what a paste does
+        env.services.messages.clear();
+        env.click(row.button);
+        QVERIFY2(env.services.texts() == QStringList{QString::fromLatin1(row.message)},
+                 qPrintable(env.services.texts().join('|')));
+        e->clear();
+        env.type(row.field, "0");
+    }
+    QTest::qWait(50);
+    QVERIFY(env.sent().empty());
 }
 
 void ReaderPageTest::refusals_send_nothing() {
