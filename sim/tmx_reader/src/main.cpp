@@ -26,6 +26,9 @@ void usage(FILE* to) {
                  "  --id TEXT           identifier, 16 characters\n"
                  "  --fault NAME        none, noise, silence, other-ins, sta-failed, short, split\n"
                  "  --no-tag            no tag in the UHF field\n"
+                 "  --loader-fail-block N  the loader never stores firmware block N\n"
+                 "  --loader-drop-ack N    the loader's acknowledgement of block N is lost once\n"
+                 "  --loader-refuse        the reader does not stay in its loader after 02 F9\n"
                  "  --help              this text\n");
 }
 
@@ -41,6 +44,7 @@ bool parse_number(const char* text, int base, long max, long& out) {
 
 int main(int argc, char** argv) {
     tmx_reader::SimOptions options;
+    sim::tmx_loader::Faults loader_faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -91,6 +95,19 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--no-tag") {
             options.reader.tag_in_field = false;
+        } else if (arg == "--loader-fail-block" || arg == "--loader-drop-ack") {
+            if (!parse_number(value(), 10, 65535, n)) {
+                std::fprintf(stderr, "tmx-reader-sim: %s wants a block number\n", arg.c_str());
+                return 1;
+            }
+            if (arg == "--loader-drop-ack") {
+                loader_faults.drop_ack_block = static_cast<int>(n);
+            } else {
+                loader_faults.fail_block = static_cast<int>(n);
+                loader_faults.fail_block_times = 1 << 30;
+            }
+        } else if (arg == "--loader-refuse") {
+            loader_faults.refuse_loader = true;
         } else {
             std::fprintf(stderr, "tmx-reader-sim: unknown option %s\n", arg.c_str());
             usage(stderr);
@@ -107,7 +124,9 @@ int main(int argc, char** argv) {
 
     tmx_reader::TmxReaderSim sim(options);
     // Firmware downloads go to its loader (behind the bridge).
-    sim::tmx_loader::install(sim.device(), sim::tmx_loader::FirmwareState(options.reader.firmware));
+    sim::tmx_loader::FirmwareState firmware(options.reader.firmware);
+    firmware.set_faults(loader_faults);
+    sim::tmx_loader::install(sim.device(), firmware);
     std::string error;
     if (!sim.start(&error)) {
         std::fprintf(stderr, "tmx-reader-sim: %s\n", error.c_str());

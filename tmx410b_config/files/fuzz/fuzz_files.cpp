@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the card-file reader, the delimited split and
-// the firmware file decoder, and checks what must hold for any input.
+// Feeds arbitrary bytes to the card-file reader and the delimited split
+// (FUZZ_CARD_FILE) or to the firmware file decoder (FUZZ_FIRMWARE_FILE),
+// and checks what must hold for any input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,7 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-void fuzz_cards(std::string_view text) {
+[[maybe_unused]] void fuzz_cards(std::string_view text) {
     const std::vector<tf::CardRow> rows = tf::read_card_file(text);
     require(rows.size() == tf::split_lines(text).size());
     for (const tf::CardRow& row : rows) {
@@ -41,7 +42,7 @@ void fuzz_cards(std::string_view text) {
     tf::complete_card_file_name(text);
 }
 
-void fuzz_firmware(const uint8_t* data, size_t size) {
+[[maybe_unused]] void fuzz_firmware(const uint8_t* data, size_t size) {
     const tf::FirmwareKey key = tf::default_firmware_key();
     const auto image = tf::decode_firmware_file(std::span(data, size), key);
     require(image.has_value() == (size >= tf::kFirmwareHeaderSize));
@@ -61,8 +62,11 @@ void fuzz_firmware(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    fuzz_cards(text);
+#if defined(FUZZ_CARD_FILE)
+    fuzz_cards(std::string_view(reinterpret_cast<const char*>(data), size));
+#endif
+#if defined(FUZZ_FIRMWARE_FILE)
     fuzz_firmware(data, size);
+#endif
     return 0;
 }

@@ -1,6 +1,6 @@
 // Renders the Card page with rows and the Firmware page after an upgrade,
 // offscreen, against the simulated reader and its loader, for the README:
-// tmx_pages_screenshot <card.png> <firmware.png>.
+// tmx_pages_screenshot <card.png> <firmware.png> [<test.png>].
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 #include "extra_pages.h"
@@ -45,8 +47,9 @@ bool save(TfrmMain& form, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tmx_pages_screenshot <card.png> <firmware.png>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr,
+                     "usage: tmx_pages_screenshot <card.png> <firmware.png> [<test.png>]\n");
         return 2;
     }
     platform::PrivateDeviceFolders folders("tmx-pages-shot");
@@ -100,5 +103,18 @@ int main(int argc, char** argv) {
     form.pcMain->setCurrentWidget(form.tsFirmware);
     fw->edFile->setText(path);
     fw->btnUpgradeClick();
-    return save(form, argv[2]) ? 0 : 1;
+    if (!save(form, argv[2])) return 1;
+    if (argc < 4) return 0;
+
+    // The Test page after two cards, stopped by a page change.
+    auto* test = form.findChild<TTestPage*>();
+    form.pcMain->setCurrentWidget(form.tsTest);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (test->moAutoLog->blockCount() >= 2) form.set_auto_test(false);
+    });
+    stopper.start(5);
+    test->btnAutoRunClick();
+    stopper.stop();
+    return save(form, argv[3]) ? 0 : 1;
 }
