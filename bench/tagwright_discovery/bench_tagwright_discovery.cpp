@@ -30,8 +30,8 @@ Figures run(int ports, bool bridge_ports) {
     for (int i = 0; i < ports; ++i) {
         sim::UhfReaderSimOptions o;
         o.port_name = "COM" + std::to_string(40 + i);
-        o.device_name = (bridge_ports ? "\\Device\\ProlificSerial" : "\\Device\\Serial") +
-                        std::to_string(i);
+        o.device_name =
+            (bridge_ports ? "\\Device\\ProlificSerial" : "\\Device\\Serial") + std::to_string(i);
         o.fault = sim::UhfReaderFault::Silence;
         readers.push_back(std::make_unique<sim::UhfReaderSim>(o));
         std::string error;

@@ -32,8 +32,9 @@ int CCorvelApp::Open(std::string strPath) {
                    system_number != 0 && !system_text.empty()) {
             // An error without a conventional number shows the system's own
             // number and text, not the made-up code behind it.
-            text = FormatMessageText("Error: %d - %s Failed to get the handle to the serial port: %s",
-                                     system_number, system_text.c_str(), strPath.c_str());
+            text =
+                FormatMessageText("Error: %d - %s Failed to get the handle to the serial port: %s",
+                                  system_number, system_text.c_str(), strPath.c_str());
         } else {
             text = FormatMessageText("Error: %d Failed to get the handle to the serial port: %s",
                                      static_cast<int>(error), strPath.c_str());

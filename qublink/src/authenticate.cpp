@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "qublink/bridge_auth.h"
 #include "platform/system.h"
+#include "qublink/bridge_auth.h"
 #include "qublink/qublink.h"
 
 namespace qublink {

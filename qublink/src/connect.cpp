@@ -112,8 +112,9 @@ extern "C" uint32_t ConnectQub(QubDevice* device, int instance) {
         hid::PreparsedData preparsed;
         if (!hid::get_preparsed_data(dev.get(), preparsed)) return QUB_ERROR_CAPABILITIES;
         hid::Capabilities caps;
-        if (!hid::get_capabilities(preparsed, caps) || caps.usage_page != qublink::kBridgeUsagePage ||
-            caps.usage != qublink::kBridgeUsage || instance_ordinal(list, i) != instance)
+        if (!hid::get_capabilities(preparsed, caps) ||
+            caps.usage_page != qublink::kBridgeUsagePage || caps.usage != qublink::kBridgeUsage ||
+            instance_ordinal(list, i) != instance)
             continue;
         return open_session(device, std::move(dev), caps, list[i].path);
     }

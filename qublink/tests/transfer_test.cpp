@@ -116,9 +116,9 @@ TEST_F(BridgeTest, InputReportsWithoutAPayloadCountAddNothing) {
 TEST_F(BridgeTest, ShortInputReportsGiveOnlyTheBytesThatCame) {
     auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
     QubDevice& r = connected(1, 150);
-    bridge.inject_input_report({63});                 // count alone
-    bridge.inject_input_report({5, 'a', 'b'});        // two of five
-    bridge.inject_input_report({2, 'c', 'd', 'e'});   // count below what came
+    bridge.inject_input_report({63});                // count alone
+    bridge.inject_input_report({5, 'a', 'b'});       // two of five
+    bridge.inject_input_report({2, 'c', 'd', 'e'});  // count below what came
     EXPECT_EQ(read_exactly(r, 4), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
     uint32_t rc = 0;
     EXPECT_TRUE(read_exactly(r, 1, &rc).empty());

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <iomanip>
 
-#include "output_error.h"
 #include "exit_codes.h"
+#include "output_error.h"
 #include "platform/system.h"
 #include "reader_session.h"
 #include "tagwright/protocol/rmc.h"

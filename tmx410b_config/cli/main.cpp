@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
+#include "page_commands.h"
 #include "platform/private_device_folders.h"
 #include "platform/serial_port_map.h"
-#include "page_commands.h"
 #include "settings_names.h"
 #include "sim/tmx_loader.h"
 #include "tmx/frame/console_text.h"

@@ -107,7 +107,8 @@ bool read_message(int fd, Message& out) {
 
 ReadResult read_message_until(int fd, Message& out, int64_t deadline_ms) {
     uint8_t header[3];
-    if (auto r = read_exact_until(fd, header, sizeof header, deadline_ms); r != ReadResult::kMessage)
+    if (auto r = read_exact_until(fd, header, sizeof header, deadline_ms);
+        r != ReadResult::kMessage)
         return r;
     out.type = header[0];
     out.payload.resize(static_cast<size_t>(header[1] | (header[2] << 8)));

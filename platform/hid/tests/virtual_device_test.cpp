@@ -358,9 +358,8 @@ TEST_F(VirtualDeviceTest, OpenGivesUpOnADeviceThatDoesNotAnswerInTime) {
             int c = ::accept4(slow.fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (c < 0) return;
             std::vector<uint8_t> hello = platform::hid::wire::encode_hello(config("slow"));
-            std::vector<uint8_t> frame =
-                platform::hid::wire::encode_message(platform::hid::wire::kHello, hello.data(),
-                                                    hello.size());
+            std::vector<uint8_t> frame = platform::hid::wire::encode_message(
+                platform::hid::wire::kHello, hello.data(), hello.size());
             for (uint8_t byte : frame) {
                 if (stop.load() || ::send(c, &byte, 1, MSG_NOSIGNAL) != 1) break;
                 std::this_thread::sleep_for(250ms);
@@ -427,9 +426,11 @@ TEST_F(VirtualDeviceTest, CapabilitiesComeFromTheReportDescriptorWhenThereIsOne)
     const std::vector<Case> cases = {
         {"stated", {}, true, 0x000C, 8},
         {"described",
-         {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x20, 0x09, 0x01, 0x81,
-          0x02, 0xC0},
-         true, 0xFF00, 33},
+         {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x95, 0x20, 0x09, 0x01, 0x81, 0x02,
+          0xC0},
+         true,
+         0xFF00,
+         33},
         {"garbage", {0xA1, 0x01, 0x26}, false, 0, 0},
     };
     for (const auto& c : cases) {

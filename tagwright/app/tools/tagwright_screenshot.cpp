@@ -12,10 +12,10 @@
 #include "app_icons.h"
 #include "gui/controls.h"
 #include "recording_services.h"
-#include "window_shot.h"
 #include "tagwright/session/simulated_reader.h"
 #include "tagwright_dlg.h"
 #include "tagwright_globals.h"
+#include "window_shot.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ class PrivateDeviceFolders;
 namespace sim {
 class UhfReaderSim;
 struct UhfReaderSimOptions;
-}
+}  // namespace sim
 
 namespace tagwright::session {
 
