@@ -63,7 +63,7 @@ TEST_F(BridgeTest, OtherUsagesAreSkippedAndDoNotCountAsInstances) {
     QubDevice& r = record();
     ASSERT_EQ(ConnectQub(&r, 1), QUB_OK);
     EXPECT_TRUE(handles_become(bridge, 1));
-    EXPECT_EQ(other.open_handles(), 0u);
+    EXPECT_TRUE(handles_become(other, 0));  // looked at during the search, then closed
     QubDevice& second = record();
     EXPECT_EQ(ConnectQub(&second, 2), QUB_ERROR_NO_DEVICE);
 }
@@ -74,7 +74,7 @@ TEST_F(BridgeTest, EqualBridgesAreChosenByInstance) {
     QubDevice& r2 = record();
     ASSERT_EQ(ConnectQub(&r2, 2), QUB_OK);
     EXPECT_TRUE(handles_become(second, 1));
-    EXPECT_EQ(first.open_handles(), 0u);
+    EXPECT_TRUE(handles_become(first, 0));
     QubDevice& r1 = record();
     ASSERT_EQ(ConnectQub(&r1, 1), QUB_OK);
     EXPECT_TRUE(handles_become(first, 1));
