@@ -1,13 +1,7 @@
 #include "tmx_reader/tmx_reader_sim.h"
 
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,7 +11,6 @@
 
 #include "line_speed.h"
 #include "platform/pty.h"
-#include "platform/registry.h"
 #include "platform/serial_port_map.h"
 #include "platform/system.h"
 
@@ -29,7 +22,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kFirstComNumber = 30;
-constexpr int kLastComNumber = 255;
 
 // Forwards the bridge's calls to a device the simulator keeps.
 class DeviceProxy : public qub_bridge::ByteStreamDevice {
@@ -56,31 +48,6 @@ class PacedSink : public qub_bridge::ByteSink {
     std::condition_variable wake_;
     std::deque<uint8_t> queue_;
 };
-
-class FolderLock {
-  public:
-    explicit FolderLock(const std::string& dir) {
-        fd_ = ::open((dir + "/.simulator.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-  private:
-    int fd_ = -1;
-};
-
-bool name_taken(const std::string& name) {
-    const auto map = ps::port_map();
-    return std::any_of(map.begin(), map.end(), [&](const ps::PortMapEntry& e) {
-        return strcasecmp(e.port_name.c_str(), name.c_str()) == 0;
-    });
-}
 
 }  // namespace
 
@@ -121,39 +88,16 @@ struct TmxReaderSim::Impl {
                 *error = "cannot make a pty: " + platform::error_text(platform::last_error());
             return false;
         }
-        std::string problem;
-        const auto dir = platform::registry::make_folder("serial", &problem);
-        if (!dir) {
-            if (error) *error = problem;
+        std::string name = options.port_name;
+        std::string why;
+        registration = ps::register_free_port(
+            name, [](const std::string&) { return std::string("\\Device\\TmxSerial0"); },
+            pty->slave_path(), kFirstComNumber, why);
+        if (!registration) {
+            if (error) *error = why;
             return false;
         }
-        {
-            FolderLock lock(*dir);
-            std::string name = options.port_name;
-            if (name.empty()) {
-                for (int n = kFirstComNumber; n <= kLastComNumber && name.empty(); ++n)
-                    if (!name_taken("COM" + std::to_string(n))) name = "COM" + std::to_string(n);
-            } else if (!ps::is_valid_port_name(name)) {
-                if (error) *error = "invalid port name '" + name + "'";
-                return false;
-            } else if (name_taken(name)) {
-                if (error) *error = "port name " + name + " is already in the port map";
-                return false;
-            }
-            if (name.empty()) {
-                if (error) *error = "no free port name from COM30 to COM255";
-                return false;
-            }
-            registration =
-                ps::PortRegistration::create({"\\Device\\TmxSerial0", name, pty->slave_path()});
-            if (!registration) {
-                if (error)
-                    *error = "cannot register " + name + ": " +
-                             platform::error_text(platform::last_error());
-                return false;
-            }
-            port_name = name;
-        }
+        port_name = name;
         device.attach(sink);
         reader = std::thread([this] { read_loop(); });
         writer = std::thread([this] { write_loop(); });

@@ -13,6 +13,7 @@
 //     whose owner has ended or whose path is missing are skipped.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ class PortRegistration {
     explicit PortRegistration(std::string file) : file_(std::move(file)) {}
     std::string file_;
 };
+
+// Registers `path` under `port_name`, or, when that is empty, under the first
+// "COM<n>" from COM<first_free> to COM255 that the map does not hold yet; then
+// sets `port_name` to the name taken. The choice and the registration happen
+// under a lock in the registration folder, so devices starting side by side
+// (threads or processes) never take the same name. `device_name` maps the
+// chosen port name to the entry's device name. On failure: nullopt and a
+// sentence in `error`.
+std::optional<PortRegistration> register_free_port(
+    std::string& port_name, const std::function<std::string(const std::string&)>& device_name,
+    const std::string& path, int first_free, std::string& error);
 
 // Removes a registration file given the path that PortRegistration::file()
 // returned. Only calls unlink(), so a signal handler may use it.
