@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     // simulators' folder with their registrations.
     platform::start_signal_cleanup();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(tmx::kTitle));
+    // The name stays the program's, so outside tools find it by that.
+    QApplication::setApplicationDisplayName(QString::fromLatin1(tmx::kTitle));
 
     std::unique_ptr<platform::PrivateDeviceFolders> folders;
     std::vector<std::unique_ptr<tmx_reader::TmxReaderSim>> sims;

@@ -15,6 +15,7 @@
 
 #include "extra_pages.h"
 #include "form_widgets.h"
+#include "gui/controls.h"
 #include "gui/services.h"
 #include "platform/serial_port_map.h"
 #include "tmx/frame/config_block.h"
@@ -46,7 +47,15 @@ TfrmMain::TfrmMain(QWidget* parent)
     cmbPort->setObjectName(QStringLiteral("cmbPort"));
     cmbPort->setEditable(true);
     cmbPort->setGeometry(120, 12, 110, 25);
-    cmbPort->setAccessibleName(QStringLiteral("Port"));
+    gui::name_control(cmbPort, QStringLiteral("Port"));  // its edit field too
+    {
+        // The form shows no caption for the port; a screen reader takes an
+        // editable combo box's name from its label, so it gets a hidden one.
+        auto* port_label = new QLabel(QStringLiteral("Port"), central);
+        port_label->setObjectName(QStringLiteral("lblPort"));
+        port_label->setBuddy(cmbPort);
+        port_label->hide();
+    }
     QStringList speeds;
     for (const auto& s : tmx::uart_speed_names()) speeds << QString::fromStdString(s);
     cmbBaud = form::combo(central, "cmbBaud", speeds, 9, 238, 12, 90, QStringLiteral("Speed"));
