@@ -69,6 +69,7 @@ void QubSession::end() {
         std::lock_guard lock(ring_lock_);
         ring_filled_.notify_all();
     }
+    interrupt_reader();
     if (reader_.joinable()) reader_.join();
     // A write checks ended_ under the lock before it issues a report, and
     // lets its own reference go within one slice.
@@ -142,10 +143,22 @@ void QubSession::reader_pause_point() {
 }
 
 void QubSession::pause_reader() {
+    {
+        std::lock_guard lock(pause_lock_);
+        pause_requested_ = true;
+    }
+    // The reader's read returns at once without taking a report, so the
+    // reader stops at its pause point instead of at the end of its slice.
+    // Should it get there first, the request ends one later read early,
+    // which costs nothing.
+    interrupt_reader();
     std::unique_lock lock(pause_lock_);
-    pause_requested_ = true;
-    // The reader gets here within one read slice.
     pause_changed_.wait(lock, [this] { return reader_paused_ || reader_ended_; });
+}
+
+void QubSession::interrupt_reader() {
+    std::lock_guard lock(write_lock_);
+    if (device_) hid::interrupt_read(device_.get());
 }
 
 void QubSession::resume_reader() {

@@ -67,6 +67,8 @@ class QubSession {
     // input report that it has not stored yet.
     void pause_reader();
     void resume_reader();
+    // Ends the reader's current wait for an input report.
+    void interrupt_reader();
     void reader_pause_point();
 
     // Reset by end() under write_lock_; every use outside the reader thread

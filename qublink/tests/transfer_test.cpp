@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "bridge_fixture.h"
@@ -222,6 +223,92 @@ TEST_F(BridgeTest, ClearWhileInputStreamsDoesNotDeadlock) {
     ASSERT_EQ(ClearQubBuffer(&r), QUB_OK);
     bridge.send(marker, sizeof marker);
     EXPECT_EQ(read_exactly(r, 3), (std::vector<uint8_t>{9, 8, 7}));
+}
+
+namespace {
+
+// A stream of 16-bit big-endian word numbers: any run of a few bytes of it
+// tells its own place in the stream, counted in bytes modulo kWordSpan.
+constexpr uint32_t kWordSpan = 2u << 16;
+
+uint32_t mod_span(uint64_t n) {
+    return static_cast<uint32_t>(n % kWordSpan);
+}
+
+// How far `a` lies ahead of `b` in the stream (negative: behind).
+int32_t ahead(uint32_t a, uint32_t b) {
+    int32_t d = static_cast<int32_t>((a - b) % kWordSpan);
+    return d >= static_cast<int32_t>(kWordSpan / 2) ? d - static_cast<int32_t>(kWordSpan) : d;
+}
+
+// The place of run[0] when the run is one unbroken piece of the stream.
+std::optional<uint32_t> place_of(const std::vector<uint8_t>& run) {
+    if (run.size() < 6) return std::nullopt;
+    for (size_t offset = 0; offset < 2; ++offset) {
+        const auto first = static_cast<uint32_t>(run[offset] << 8 | run[offset + 1]);
+        const uint32_t start = mod_span(2ull * first + kWordSpan - offset);
+        bool unbroken = true;
+        for (size_t i = 0; i < run.size() && unbroken; ++i) {
+            const uint32_t place = mod_span(start + i);
+            const uint16_t word = static_cast<uint16_t>(place / 2);
+            unbroken = run[i] == static_cast<uint8_t>(place % 2 ? word & 0xFF : word >> 8);
+        }
+        if (unbroken) return start;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// While bytes stream in, a clear drops every byte the host had received
+// before the call, even unread ones, and keeps every byte after: what is
+// read next is one unbroken piece of the stream that begins after the last
+// byte received before the call and no later than the first byte sent
+// after it returned.
+TEST_F(BridgeTest, ClearDuringInflowDropsAllBeforeAndKeepsAllAfter) {
+    auto& bridge = add_bridge({}, std::make_unique<SilentDevice>());
+    QubDevice& r = connected(1, 5000);
+    std::atomic<uint64_t> sent_bytes{0};
+    std::atomic<bool> streaming{true};
+    std::thread source([&] {
+        uint16_t word = 0;
+        std::vector<uint8_t> chunk;
+        while (streaming.load()) {
+            chunk.clear();
+            for (int i = 0; i < 16; ++i, ++word) {
+                chunk.push_back(static_cast<uint8_t>(word >> 8));
+                chunk.push_back(static_cast<uint8_t>(word & 0xFF));
+            }
+            bridge.send(chunk.data(), chunk.size());
+            sent_bytes.fetch_add(chunk.size());
+            platform::sleep_ms(1);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        uint32_t rc = 0;
+        auto before = read_exactly(r, 64, &rc);
+        ASSERT_EQ(rc, QUB_OK);
+        auto place = place_of(before);
+        ASSERT_TRUE(place) << "the stream broke before the clear";
+        const uint32_t last_read = mod_span(*place + before.size() - 1);
+        // 64 more bytes reach the ring, unread, before the clear.
+        const uint64_t stored = counters(r).StoredBytes;
+        ASSERT_TRUE(hid_test::eventually([&] { return counters(r).StoredBytes >= stored + 64; }));
+        ASSERT_EQ(ClearQubBuffer(&r), QUB_OK);
+        const uint32_t sent_after = mod_span(sent_bytes.load());
+
+        auto after = read_exactly(r, 64, &rc);
+        ASSERT_EQ(rc, QUB_OK);
+        place = place_of(after);
+        ASSERT_TRUE(place) << "bytes after the clear were lost";
+        EXPECT_GT(ahead(*place, last_read), 64) << "bytes received before the clear survived it";
+        EXPECT_LE(ahead(*place, sent_after), 0) << "bytes sent after the clear were lost";
+    }
+    streaming.store(false);
+    source.join();
+    EXPECT_EQ(bridge.stats().dropped_input_reports, 0u);
+    EXPECT_EQ(counters(r).OverwrittenBytes, 0u);
 }
 
 // WriteData waits for a report no longer than what is left of WriteTimeout.

@@ -98,6 +98,7 @@ class HidrawDevice final : public Device {
     // read is issued under the same lock as the other calls. It waits in
     // short slices, releasing the lock between them, so another call waits
     // at most one slice: 16 ms, or 1 ms while reports are being written.
+    // An interrupt is seen between slices, so it too costs up to one slice.
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
         const uint32_t start = platform::tick_ms();
         for (;;) {
@@ -106,6 +107,7 @@ class HidrawDevice final : public Device {
             {
                 std::unique_lock lock(mutex_);
                 others_done_.wait(lock, [this] { return others_waiting_.load() == 0; });
+                if (interrupted_.exchange(false)) return 0;
                 n = hid_read_timeout(dev_, buffer, length, slice);
             }
             if (n < 0) return fail_count(error::kGenFailure);
@@ -114,6 +116,8 @@ class HidrawDevice final : public Device {
                 return 0;
         }
     }
+
+    void interrupt_read() override { interrupted_.store(true); }
 
     bool set_feature_report(const uint8_t* report, size_t length) override {
         return exclusive([&] {
@@ -201,6 +205,7 @@ class HidrawDevice final : public Device {
     std::condition_variable others_done_;
     std::atomic<int> others_waiting_{0};  // calls that wait for the lock; they go first
     std::atomic<uint32_t> last_write_ms_{0};
+    std::atomic<bool> interrupted_{false};  // the next or waiting read returns 0
     uint32_t buffers_ = kDefaultInputBuffers;
 };
 

@@ -88,11 +88,16 @@ class VirtualClient final : public Device {
 
     long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) override {
         std::unique_lock lock(mutex_);
-        auto ready = [this] { return gone_ || !queue_.empty(); };
+        auto ready = [this] { return gone_ || !queue_.empty() || interrupted_; };
         if (timeout_ms < 0)
             changed_.wait(lock, ready);
         else
             changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
+        // An interrupted read leaves a queued report for the next one.
+        if (interrupted_) {
+            interrupted_ = false;
+            return 0;
+        }
         // What arrived before the device went away is still delivered.
         if (queue_.empty()) return gone_ ? fail_count(error::kGenFailure) : 0;
         std::vector<uint8_t> report = std::move(queue_.front());
@@ -100,6 +105,12 @@ class VirtualClient final : public Device {
         size_t n = std::min(length, report.size());
         if (n > 0) std::memcpy(buffer, report.data(), n);
         return static_cast<long>(n);
+    }
+
+    void interrupt_read() override {
+        std::lock_guard lock(mutex_);
+        interrupted_ = true;
+        changed_.notify_all();
     }
 
     bool set_feature_report(const uint8_t* report, size_t length) override {
@@ -209,6 +220,7 @@ class VirtualClient final : public Device {
     uint32_t capacity_ = kDefaultInputBuffers;
     std::optional<wire::Message> reply_;
     bool gone_ = false;
+    bool interrupted_ = false;  // the next or waiting read returns 0
 };
 
 }  // namespace

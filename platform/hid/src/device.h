@@ -16,6 +16,7 @@ class Device {
     virtual long write_output_report(const uint8_t* report, size_t length, int timeout_ms) = 0;
     virtual bool wait_output_ready(int timeout_ms) = 0;
     virtual long read_input_report(uint8_t* buffer, size_t length, int timeout_ms) = 0;
+    virtual void interrupt_read() = 0;
     virtual bool set_feature_report(const uint8_t* report, size_t length) = 0;
     virtual long get_feature_report(uint8_t* report, size_t length) = 0;
     virtual bool flush_input_queue() = 0;

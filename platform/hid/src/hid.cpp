@@ -68,6 +68,11 @@ bool wait_output_ready(Device* device, int timeout_ms) {
 long read_input_report(Device* device, uint8_t* buffer, size_t length, int timeout_ms) {
     return valid(device) ? device->read_input_report(buffer, length, timeout_ms) : -1;
 }
+bool interrupt_read(Device* device) {
+    if (!valid(device)) return false;
+    device->interrupt_read();
+    return true;
+}
 bool set_feature_report(Device* device, const uint8_t* report, size_t length) {
     return valid(device) && device->set_feature_report(report, length);
 }

@@ -289,6 +289,56 @@ TEST_F(VirtualDeviceTest, ReportsQueuedBeforeAnUnplugAreDeliveredFirst) {
     EXPECT_EQ(platform::last_error(), platform::error::kGenFailure);
 }
 
+// An interrupt ends one read, waiting or next, without taking a report:
+// what arrives after it, or was queued before it, goes to the next read.
+TEST_F(VirtualDeviceTest, InterruptEndsOneReadAndTakesNoReport) {
+    auto device = VirtualDevice::create(config("bridge"), handler);
+    ASSERT_TRUE(device);
+    DevicePtr dev(open(device->path()));
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(hid_test::eventually([&] { return device->open_handles() == 1; }));
+    auto sync = [&] {
+        uint8_t feature[4] = {0x40};
+        ASSERT_EQ(get_feature_report(dev.get(), feature, sizeof feature), 4);
+    };
+
+    // A read without a limit, so only the interrupt (or a report) ends it;
+    // the watchdog fails the test if neither comes.
+    std::atomic<bool> waiting{false};
+    long waited = -2;
+    std::thread reader([&] {
+        uint8_t in[8];
+        waiting.store(true);
+        waited = read_input_report(dev.get(), in, sizeof in, -1);
+    });
+    ASSERT_TRUE(hid_test::eventually([&] { return waiting.load(); }));
+    platform::sleep_ms(20);  // most likely inside the wait by now; before it works too
+    EXPECT_TRUE(interrupt_read(dev.get()));
+    reader.join();
+    EXPECT_EQ(waited, 0);
+
+    uint8_t in[8] = {};
+    const uint8_t first[8] = {1, 'a'};
+    device->send_input_report(first, sizeof first);
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 2000), 8);
+    EXPECT_EQ(in[1], 'a');
+
+    // With no read waiting, the next read ends; a report queued before the
+    // interrupt stays for the one after it, and only one read is ended.
+    const uint8_t second[8] = {1, 'b'};
+    device->send_input_report(second, sizeof second);
+    sync();
+    EXPECT_TRUE(interrupt_read(dev.get()));
+    EXPECT_TRUE(interrupt_read(dev.get()));
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 2000), 0);
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 2000), 8);
+    EXPECT_EQ(in[1], 'b');
+    EXPECT_EQ(read_input_report(dev.get(), in, sizeof in, 0), 0);
+
+    EXPECT_FALSE(interrupt_read(nullptr));
+    EXPECT_EQ(platform::last_error(), platform::error::kInvalidHandle);
+}
+
 namespace {
 
 // A socket that listens at `path` but is not a virtual device's server.

@@ -110,6 +110,14 @@ bool wait_output_ready(Device* device, int timeout_ms);
 // (kGenFailure when the device went away).
 long read_input_report(Device* device, uint8_t* buffer, size_t length, int timeout_ms);
 
+// Cuts short the wait of a read_input_report running on another thread: it
+// returns 0 at once, having taken no report. When no read is waiting, the
+// next one on the device returns 0 instead. One request ends one read.
+// Virtual devices end the wait at once; hidraw ends it after the current
+// read slice (up to 16 ms), as hidapi's wait cannot be woken. False only
+// for a null device.
+bool interrupt_read(Device* device);
+
 // Feature reports; byte 0 is the report identifier. get_feature_report reads
 // the report named by report[0] into `report` and returns its byte count,
 // or -1.
