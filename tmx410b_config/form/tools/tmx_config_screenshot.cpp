@@ -3,10 +3,7 @@
 // tmx_config_screenshot <out.png> [page caption]. The caption bar is drawn
 // above the grab.
 #include <QApplication>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QTabWidget>
 #include <QThread>
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include "recording_services.h"
 #include "tfrm_main.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "window_shot.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -44,21 +42,5 @@ int main(int argc, char** argv) {
                 form.pcMain->setCurrentIndex(i);
     app.processEvents();
 
-    const QPixmap body = form.grab();
-    const int bar = QFontMetrics(form.font()).height() + 10;
-    QPixmap shot(body.width() + 2, body.height() + bar + 1);
-    shot.fill(QColor(0x1f, 0x3f, 0x7a));
-    QPainter p(&shot);
-    p.setPen(Qt::white);
-    QFont title = form.font();
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(8, 0, body.width() - 8, bar), Qt::AlignVCenter, form.windowTitle());
-    p.drawPixmap(1, bar, body);
-    p.end();
-    if (!shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return gui::testing::save_window_shot(&form, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

@@ -4,11 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QThread>
@@ -22,26 +19,13 @@
 #include "tfrm_main.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "window_shot.h"
 
 namespace {
 
 bool save(TfrmMain& form, const char* path) {
     QApplication::processEvents();
-    const QPixmap body = form.grab();
-    const int bar = QFontMetrics(form.font()).height() + 10;
-    QPixmap shot(body.width() + 2, body.height() + bar + 1);
-    shot.fill(QColor(0x1f, 0x3f, 0x7a));
-    QPainter p(&shot);
-    p.setPen(Qt::white);
-    QFont title = form.font();
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(8, 0, body.width() - 8, bar), Qt::AlignVCenter, form.windowTitle());
-    p.drawPixmap(1, bar, body);
-    p.end();
-    if (shot.save(QString::fromLocal8Bit(path), "PNG")) return true;
-    std::fprintf(stderr, "cannot write %s\n", path);
-    return false;
+    return gui::testing::save_window_shot(&form, QString::fromLocal8Bit(path));
 }
 
 }  // namespace
