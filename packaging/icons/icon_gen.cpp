@@ -130,8 +130,12 @@ QImage render(const Painter& paint, int size) {
 bool write_icon(const QString& root, const QString& name, const std::function<QImage(int)>& make,
                 int max_size = 256) {
     for (int size : kSizes) {
-        if (size > max_size) continue;  // never scale a picture up
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
+        if (size > max_size) {
+            // Never scale a picture up; nor leave a picture of an earlier build there.
+            QFile::remove(dir + "/" + name + ".png");
+            continue;
+        }
         if (!QDir().mkpath(dir) || !make(size).save(dir + "/" + name + ".png")) {
             std::fprintf(stderr, "icon_gen: cannot write %s\n", qPrintable(dir));
             return false;
