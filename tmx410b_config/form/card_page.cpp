@@ -3,21 +3,20 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTableView>
-#include <fstream>
-#include <iterator>
 
 #include "extra_pages.h"
 #include "form_widgets.h"
 #include "gui/controls.h"
 #include "gui/services.h"
+#include "platform/user_file.h"
 #include "tfrm_main.h"
 #include "tmx_files/function_keys.h"
 
@@ -53,6 +52,9 @@ class CardGridModel : public QAbstractTableModel {
 };
 
 namespace {
+
+// Far more than a full table of cards; a larger file is not a card file.
+constexpr uint64_t kMaxCardFileBytes = 1 << 20;
 
 QString program_folder() {
     return QCoreApplication::applicationDirPath();
@@ -229,9 +231,12 @@ void TCardPage::btnSaveFileClick() {
     if (!chosen) return;
     const std::string name = tmx::files::complete_card_file_name(chosen->toStdString());
     WaitCursor wait;
-    QFile::remove(QString::fromStdString(name));
-    std::ofstream out(name, std::ios::binary);
-    out << tmx::files::write_card_file(grid_.rows());
+    // Written beside the old file and put in its place only when whole, so a
+    // failed save never loses the cards saved before.
+    QSaveFile out(QString::fromStdString(name));
+    const std::string text = tmx::files::write_card_file(grid_.rows());
+    if (out.open(QIODevice::WriteOnly))
+        if (out.write(text.data(), qint64(text.size())) == qint64(text.size())) out.commit();
 }
 
 void TCardPage::btnReadFileClick() {
@@ -240,11 +245,14 @@ void TCardPage::btnReadFileClick() {
         gui::services().open_file_name(this, card_file_request(tmx::files::kCardLoadFileName));
     if (chosen) {
         const std::string name = tmx::files::complete_card_file_name(chosen->toStdString());
-        std::ifstream in(name, std::ios::binary);
-        if (!name.empty() && in) {
-            WaitCursor wait;
-            grid_.load(
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        // Only a regular file of sane size loads; a FIFO or device named by
+        // mistake is passed over like a missing file instead of hanging.
+        if (!name.empty()) {
+            const platform::UserFileRead file = platform::read_user_file(name, kMaxCardFileBytes);
+            if (file.ok()) {
+                WaitCursor wait;
+                grid_.load(std::string(file.bytes.begin(), file.bytes.end()));
+            }
         }
     }
     refresh();

@@ -1,5 +1,7 @@
 // The Card, Test and Firmware pages, offscreen, with real clicks, against the
 // simulated reader (with its loader) behind the simulated bridge.
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,13 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
     QCOMPARE(cell(1, 3), QString());
 
     // A cancelled load leaves the grid reset.
+    click("btnReadFile");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(cell(0, 0), QString());
+
+    // A FIFO chosen by mistake is passed over like a missing file, at once.
+    QVERIFY(::mkfifo(QFile::encodeName(file("pipe.txt")).constData(), 0600) == 0);
+    fake_->file_answers.push_back(file("pipe.txt"));
     click("btnReadFile");
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(cell(0, 0), QString());
