@@ -2,12 +2,10 @@
 
 #include <csignal>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
+#include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx/session/cards.h"
 #include "tmx/session/test_page.h"
@@ -39,10 +37,14 @@ int refuse(const std::string& why) {
     return kRefused;
 }
 
+// Far more than a full table of cards; a larger file is not a card file.
+constexpr uint64_t kMaxCardFileBytes = 1 << 20;
+
+// A regular file only, so a FIFO or device named by mistake cannot hang us.
 std::optional<std::string> read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const platform::UserFileRead file = platform::read_user_file(path, kMaxCardFileBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 void print_rows(const session::CardGrid& grid) {
@@ -155,12 +157,8 @@ std::optional<int> run_page_commands(PageCommands& p, TmxLink& link) {
         print_rows(grid);
         if (*p.cards_save && grid.has_data()) {
             const std::string name = files::complete_card_file_name(p.file);
-            std::error_code ec;
-            std::filesystem::remove(name, ec);
-            std::ofstream out(name, std::ios::binary);
-            out << files::write_card_file(grid.rows());
-            out.close();
-            if (!out) {
+            // Replaced only once the new file is whole.
+            if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
                 std::cerr << "tmx410b-cli: cannot write " << name << "\n";
                 return kFileError;
             }
@@ -171,7 +169,10 @@ std::optional<int> run_page_commands(PageCommands& p, TmxLink& link) {
     }
     if (*p.cards_write) {
         session::CardGrid grid;
-        grid.load(*read_text(files::complete_card_file_name(p.file)));
+        const std::string name = files::complete_card_file_name(p.file);
+        const auto text = read_text(name);  // read before connecting too; it may have gone since
+        if (!text) return refuse("cannot read the card file " + name);
+        grid.load(*text);
         const auto w = session::write_all_cards(link, grid);
         std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
                   << " not taken\n";

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 
 #include "extra_pages.h"
@@ -233,10 +232,7 @@ void TCardPage::btnSaveFileClick() {
     WaitCursor wait;
     // Written beside the old file and put in its place only when whole, so a
     // failed save never loses the cards saved before.
-    QSaveFile out(QString::fromStdString(name));
-    const std::string text = tmx::files::write_card_file(grid_.rows());
-    if (out.open(QIODevice::WriteOnly))
-        if (out.write(text.data(), qint64(text.size())) == qint64(text.size())) out.commit();
+    platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
 }
 
 void TCardPage::btnReadFileClick() {

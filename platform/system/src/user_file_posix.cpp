@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -66,6 +67,37 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
     }
     ::close(fd);
     return r;
+}
+
+bool write_user_file(const std::string& path, const std::string& text) {
+    // A new file of a name nobody holds, with the rights the umask gives.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        errno = err;
+    }
+    return ok;
 }
 
 std::string user_file_error_text(const UserFileRead& read) {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/user_file.h"
 #include "uhf_test/support.h"
@@ -49,6 +51,43 @@ TEST(UserFile, OnlyRegularFilesWithinTheCapAreRead) {
     EXPECT_EQ(capped.error, UserFileError::kTooLarge);
     EXPECT_TRUE(capped.bytes.empty());
     EXPECT_EQ(platform::read_user_file(root + "/data.bin", 10).bytes.size(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t entries(const std::string& folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+// A save is all or nothing: the new text in place, or the old file as it was
+// and no half-written file beside it.
+TEST(UserFile, WritesReplaceTheFileWholeOrNotAtAll) {
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string dir = folders.root() + "/saves";
+    std::filesystem::create_directories(dir);
+    const std::string cards = dir + "/cards.txt";
+    ASSERT_TRUE(platform::write_user_file(cards, "001,12000000,013\r\n"));
+    EXPECT_EQ(contents(cards), "001,12000000,013\r\n");
+    ASSERT_TRUE(platform::write_user_file(cards, "002,AB000000,007\r\n"));
+    EXPECT_EQ(contents(cards), "002,AB000000,007\r\n");
+    EXPECT_EQ(entries(dir), 1u);
+
+    // A folder in the way and a folder that is missing: nothing changes.
+    std::filesystem::create_directories(dir + "/taken.txt");
+    EXPECT_FALSE(platform::write_user_file(dir + "/taken.txt", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/taken.txt"));
+    EXPECT_FALSE(platform::write_user_file(dir + "/missing/cards.txt", "x"));
+    EXPECT_EQ(entries(dir), 2u);  // cards.txt and taken.txt, no leftovers
+    EXPECT_EQ(contents(cards), "002,AB000000,007\r\n");
 }
 
 }  // namespace

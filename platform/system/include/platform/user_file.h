@@ -27,6 +27,11 @@ struct UserFileRead {
 // The whole file, when it is a regular file of at most max_bytes.
 UserFileRead read_user_file(const std::string& path, uint64_t max_bytes);
 
+// Replaces (or creates) the file with `text` as one step: written to a new
+// file beside it and renamed over it once whole, so a failed write leaves the
+// old file as it was. False with errno set when it could not be done.
+bool write_user_file(const std::string& path, const std::string& text);
+
 // What went wrong, as a short sentence fragment without a final stop:
 // "No such file or directory", "Is a directory", "Not a regular file", ...
 std::string user_file_error_text(const UserFileRead& read);
