@@ -4,16 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -23,6 +19,7 @@
 #include "paced_output.h"
 #include "platform/pty.h"
 #include "platform/serial_port_map.h"
+#include "platform/user_file.h"
 #include "port_naming.h"
 #include "reader_engine.h"
 #include "reply_shaping.h"
@@ -84,38 +81,26 @@ struct UhfReaderSim::State {
 };
 
 bool read_scenario_file(const std::string& path, std::string& text, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = "cannot read scenario file " + path + ": " + why;
-        return false;
-    };
-    // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("not a regular file");
+    const platform::UserFileRead file = platform::read_user_file(path, kMaxScenarioBytes);
+    if (file.ok()) {
+        text.assign(file.bytes.begin(), file.bytes.end());
+        return true;
     }
-    text.clear();
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return fail(std::strerror(e));
-        }
-        if (n == 0) break;
-        // The file may grow while it is read; the cap holds either way.
-        if (text.size() + static_cast<size_t>(n) > kMaxScenarioBytes) {
-            ::close(fd);
-            return fail("larger than " + std::to_string(kMaxScenarioBytes) + " bytes");
-        }
-        text.append(buf, static_cast<size_t>(n));
+    std::string why;
+    switch (file.error) {
+        case platform::UserFileError::kIsDirectory:
+        case platform::UserFileError::kNotRegular:
+            why = "not a regular file";
+            break;
+        case platform::UserFileError::kTooLarge:
+            why = "larger than " + std::to_string(kMaxScenarioBytes) + " bytes";
+            break;
+        default:
+            why = platform::user_file_error_text(file);
+            break;
     }
-    ::close(fd);
-    return true;
+    if (error) *error = "cannot read scenario file " + path + ": " + why;
+    return false;
 }
 
 bool check_scenario(const std::string& text, std::string* error) {
