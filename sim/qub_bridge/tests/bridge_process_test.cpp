@@ -2,12 +2,7 @@
 // this process like plugged-in bridges, the link library talks to it, and
 // its registrations go when it ends.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,56 +10,24 @@
 #include "platform/hid.h"
 #include "platform/system.h"
 #include "qublink/qublink.h"
-
-extern char** environ;
+#include "uhf_test/programs.h"
 
 namespace {
 
 constexpr uint32_t kVendor = 0x1209;
 constexpr uint32_t kProduct = 0x7A01;
 
-class SimProcess {
+// The simulator program with its "ready <path>" lines on a pipe.
+class SimProcess : public uhf_test::RunningProgram {
   public:
-    explicit SimProcess(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        args.insert(args.begin(), QUB_BRIDGE_SIM_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~SimProcess() {
-        stop();
-        if (output_) std::fclose(output_);
-    }
+    explicit SimProcess(std::vector<std::string> args)
+        : RunningProgram(QUB_BRIDGE_SIM_PATH, std::move(args)) {}
     // The next "ready <path>" line, or empty when the process ended.
     std::string next_ready() {
-        char line[512];
-        if (!output_ || !std::fgets(line, sizeof line, output_)) return {};
-        std::string text(line);
+        const std::string text = next_line();
         if (text.rfind("ready ", 0) != 0) return {};
         return text.substr(6, text.find_last_not_of('\n') - 5);
     }
-    int stop() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
 };
 
 std::vector<std::string> listed_paths() {

@@ -1,10 +1,6 @@
 // The simulated reader: how it finds frames in a serial byte stream, and
 // tmx-reader-sim as its own process, registered where a host finds it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,9 +10,8 @@
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/programs.h"
 #include "uhf_test/support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -93,53 +88,13 @@ TEST_F(SerialSim, ConfigWritesEchoWhatTheBlockTook) {
     EXPECT_EQ(read_n(*port_, 3), (std::vector<uint8_t>{0x02, 0x22, 0x10}));
 }
 
-class Program {
-  public:
-    explicit Program(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        args.insert(args.begin(), TMX_READER_SIM_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~Program() {
-        stop();
-        if (output_) std::fclose(output_);
-    }
-    std::string first_line() {
-        char line[512];
-        if (!output_ || !std::fgets(line, sizeof line, output_)) return {};
-        return line;
-    }
-    int stop() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-};
-
 TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(30));
     uhf_test::PrivateDeviceFolders folders("tmx-sim-prog");
     {
-        Program serial({"--serial", "--port", "COM58", "--variant", "WIE"});
-        EXPECT_EQ(serial.first_line().rfind("ready COM58 ", 0), 0u);
+        uhf_test::RunningProgram serial(TMX_READER_SIM_PATH,
+                                        {"--serial", "--port", "COM58", "--variant", "WIE"});
+        EXPECT_EQ(serial.next_line().rfind("ready COM58 ", 0), 0u);
         const auto map = ps::port_map();
         ASSERT_EQ(map.size(), 1u);
         EXPECT_EQ(map[0].port_name, "COM58");
@@ -147,16 +102,16 @@ TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
         EXPECT_TRUE(ps::port_map().empty());
     }
     {
-        Program usb({"--usb"});
-        EXPECT_EQ(usb.first_line().rfind("ready USB ", 0), 0u);
+        uhf_test::RunningProgram usb(TMX_READER_SIM_PATH, {"--usb"});
+        EXPECT_EQ(usb.next_line().rfind("ready USB ", 0), 0u);
         std::vector<platform::hid::DeviceInfo> devices;
         ASSERT_TRUE(platform::hid::enumerate(devices));
         ASSERT_EQ(devices.size(), 1u);
         EXPECT_EQ(devices[0].vendor_id, 0x2A1B);
         EXPECT_EQ(devices[0].product_id, 0x0410);
     }
-    Program bad({"--firmware", "12"});
-    EXPECT_EQ(bad.first_line(), "");
+    uhf_test::RunningProgram bad(TMX_READER_SIM_PATH, {"--firmware", "12"});
+    EXPECT_EQ(bad.next_line(), "");
     EXPECT_EQ(bad.stop(), 1);
 }
 

@@ -1,11 +1,7 @@
 // tmx410b-cli's cards, test, action and firmware commands against a reader
 // this test runs behind the simulated bridge, with its loader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,28 +10,15 @@
 #include "sim/tmx_loader.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "uhf_test/programs.h"
 #include "uhf_test/support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int rc = -1;
-    std::string out;
-};
-
-CliRun run(const std::string& args) {
-    CliRun r;
-    const std::string command = std::string(TMX_CLI_PATH) + " --port USB " + args + " 2>/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+uhf_test::ProgramRun run(const std::string& args) {
+    return uhf_test::run_program(std::string(TMX_CLI_PATH) + " --port USB " + args);
 }
 
 class PageCommandsTest : public ::testing::Test {
@@ -70,12 +53,12 @@ class PageCommandsTest : public ::testing::Test {
 
 TEST_F(PageCommandsTest, CardsWriteSaveLoadAndClear) {
     write("in.txt", "2,1A2B3C4D,13\r\n12,00AB,7\r\n");
-    CliRun r = run("cards write " + path("in.txt"));
-    EXPECT_EQ(r.rc, 0);
+    uhf_test::ProgramRun r = run("cards write " + path("in.txt"));
+    EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Command ok.\n");
 
     r = run("cards save --start 2 --end 2 " + path("saved"));
-    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "002,1A2B3C4D,013  Print Screen\nCommand ok.\n");
     EXPECT_EQ(read("saved.txt"), "002,1A2B3C4D,013\r\n");
 
@@ -88,14 +71,14 @@ TEST_F(PageCommandsTest, CardsWriteSaveLoadAndClear) {
 
     write("empty.txt", "");
     const size_t before = reader().frames().size();
-    EXPECT_EQ(run("cards write " + path("empty.txt")).rc, 3);
-    EXPECT_EQ(run("cards write " + path("missing.txt")).rc, 3);
+    EXPECT_EQ(run("cards write " + path("empty.txt")).code, 3);
+    EXPECT_EQ(run("cards write " + path("missing.txt")).code, 3);
     EXPECT_EQ(reader().frames().size(), before);
 }
 
 TEST_F(PageCommandsTest, TestAndAction) {
-    CliRun r = run("test --cycles 2");
-    EXPECT_EQ(r.rc, 0);
+    uhf_test::ProgramRun r = run("test --cycles 2");
+    EXPECT_EQ(r.code, 0);
     ASSERT_GE(r.out.size(), 40u);
     EXPECT_NE(r.out.find("   UID=00000080315C19A204\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - 12), "Command ok.\n");
@@ -104,7 +87,7 @@ TEST_F(PageCommandsTest, TestAndAction) {
     uint8_t time = 0;
     EXPECT_EQ(reader().last_action(&time), 0x05);
     EXPECT_EQ(time, 0x2C);
-    EXPECT_EQ(run("action 16 1").rc, 3);
+    EXPECT_EQ(run("action 16 1").code, 3);
 }
 
 TEST_F(PageCommandsTest, FirmwareUpgradeAndWrongModel) {
@@ -116,13 +99,13 @@ TEST_F(PageCommandsTest, FirmwareUpgradeAndWrongModel) {
                                             tmx::files::default_firmware_key());
     write("other.wfw", std::string(file.begin(), file.end()));
 
-    CliRun r = run("firmware " + path("other.wfw"));
-    EXPECT_EQ(r.rc, 3);
+    uhf_test::ProgramRun r = run("firmware " + path("other.wfw"));
+    EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.out.find("Firmware type error!"), std::string::npos) << r.out;
     EXPECT_EQ(firmware_.stats().sessions, 0u);
 
     r = run("firmware " + path("new.wfw"));
-    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("Firmware load ok.\nprogress 10\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Firmware upgrade.......\nprogress 100\nFirmware upgrade ok.\n"),
               std::string::npos)

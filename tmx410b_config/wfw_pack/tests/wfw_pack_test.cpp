@@ -2,7 +2,6 @@
 // the built-in key or another one, and its refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -13,27 +12,15 @@
 #include <vector>
 
 #include "tmx_files/firmware_file.h"
+#include "uhf_test/programs.h"
 
 namespace fs = std::filesystem;
 namespace files = tmx::files;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-Outcome run(const std::string& args) {
-    Outcome r;
-    const std::string command = std::string(WFW_PACK_PATH) + " " + args + " 2>/dev/null";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+uhf_test::ProgramRun run(const std::string& args) {
+    return uhf_test::run_program(std::string(WFW_PACK_PATH) + " " + args);
 }
 
 class WfwPack : public ::testing::Test {
@@ -62,8 +49,8 @@ class WfwPack : public ::testing::Test {
 
 TEST_F(WfwPack, PackedFileLoadsInTheToolAndUnpacksBack) {
     write("image.bin", {1, 2, 3});
-    Outcome r = run("TMX-410B-KEY 0120 " + path("image.bin") + " " + path("fw.wfw"));
-    ASSERT_EQ(r.status, 0);
+    uhf_test::ProgramRun r = run("TMX-410B-KEY 0120 " + path("image.bin") + " " + path("fw.wfw"));
+    ASSERT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "length=3 checksum=0006\n");
     EXPECT_EQ(read("fw.wfw").size(), 19u);
 
@@ -73,7 +60,7 @@ TEST_F(WfwPack, PackedFileLoadsInTheToolAndUnpacksBack) {
     EXPECT_EQ(load.image->version_text(), "0120");
 
     r = run("--unpack " + path("fw.wfw") + " " + path("back.bin"));
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("type=TMX-410B-KEY\nversion=0120\nlength=3\nchecksum=0006\n"),
               std::string::npos)
         << r.out;
@@ -83,20 +70,20 @@ TEST_F(WfwPack, PackedFileLoadsInTheToolAndUnpacksBack) {
 TEST_F(WfwPack, OtherKeyOverCapAndRefusals) {
     std::vector<uint8_t> big(63488 + 10, 0x01);
     write("big.bin", big);
-    ASSERT_EQ(run("--key 0011223344556677 TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw"))
-                  .status,
-              0);
-    Outcome r = run("--key 0011223344556677 --unpack " + path("big.wfw"));
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(
+        run("--key 0011223344556677 TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw")).code,
+        0);
+    uhf_test::ProgramRun r = run("--key 0011223344556677 --unpack " + path("big.wfw"));
+    ASSERT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("length=63488\nchecksum=F800\ncut=10"), std::string::npos) << r.out;
     // With the built-in key the same file unscrambles to other bytes.
     EXPECT_EQ(run("--unpack " + path("big.wfw")).out.find("checksum=F800"), std::string::npos);
 
-    EXPECT_EQ(run("--key 0011 TMX 0130 a b").status, 2);
-    EXPECT_EQ(run("TOO-LONG-TYPE-TEXT 0130 a b").status, 2);
-    EXPECT_EQ(run("TMX 01300 a b").status, 2);
-    EXPECT_EQ(run("TMX 0130 " + path("missing.bin") + " " + path("x.wfw")).status, 1);
+    EXPECT_EQ(run("--key 0011 TMX 0130 a b").code, 2);
+    EXPECT_EQ(run("TOO-LONG-TYPE-TEXT 0130 a b").code, 2);
+    EXPECT_EQ(run("TMX 01300 a b").code, 2);
+    EXPECT_EQ(run("TMX 0130 " + path("missing.bin") + " " + path("x.wfw")).code, 1);
     write("short.wfw", {1, 2, 3});
-    EXPECT_EQ(run("--unpack " + path("short.wfw")).status, 1);
-    EXPECT_EQ(run("only two").status, 2);
+    EXPECT_EQ(run("--unpack " + path("short.wfw")).code, 1);
+    EXPECT_EQ(run("only two").code, 2);
 }
