@@ -6,6 +6,10 @@
 
 namespace tagwright::session {
 
+const char* SimulatedReader::unavailable_reason() {
+    return nullptr;
+}
+
 SimulatedReader::SimulatedReader() = default;
 
 SimulatedReader::~SimulatedReader() {

@@ -64,6 +64,9 @@ void set_last_error(uint32_t code);
 // Records errno, translated, as the last error; returns the translated code.
 uint32_t set_last_error_from_errno(int err);
 uint32_t error_from_errno(int err);
+// Records the system's own last error of the calling thread (errno on
+// POSIX, GetLastError() on Windows), translated; returns the code.
+uint32_t set_last_error_from_system();
 
 // Failure paths: record `code` as the last error and give the failure value.
 inline bool refuse(uint32_t code) {
