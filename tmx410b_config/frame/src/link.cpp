@@ -265,7 +265,8 @@ bool TmxLink::usb_exchange(const Bytes& request, int expected) {
         reply_.count = 0;
         return false;
     }
-    if (reply_.bytes[1] != request_[1]) return false;
+    // A frame too short to carry an INS has nothing a reply could echo.
+    if (request_.size() < 2 || reply_.bytes[1] != request_[1]) return false;
     host_.reply_shown(render_reply(reply_));
     return reply_.bytes[2] != kStaFailed;
 }

@@ -3,6 +3,8 @@
 // the operations as the window and the command line run them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -19,7 +21,11 @@ class TestHost : public LinkHost {
     std::vector<RequestText> requests;
     std::vector<ReplyText> replies;
     ModelEnabling enabling;
+    std::function<void()> on_pump;
     std::string port_text() const override { return port; }
+    void pump() override {
+        if (on_pump) on_pump();
+    }
     std::string baud_text() const override { return baud; }
     void status_shown(const std::string& text) override { statuses.push_back(text); }
     void request_shown(const RequestText& r) override { requests.push_back(r); }
@@ -162,6 +168,28 @@ TEST_P(LinkTest, BadRepliesFail) {
         if (usb()) link_->set_timeouts(150);
     }
     reader().set_fault(tmx_reader::Fault::None);
+    EXPECT_TRUE(ops::get_usb_mode(*link_));
+}
+
+// A console frame of STX alone carries no INS; a reply that arrives for it
+// anyway must not be matched against a byte the request does not have.
+TEST_P(LinkTest, AFrameWithoutInsFailsWhateverArrives) {
+    if (!usb()) GTEST_SKIP() << "a reply put into the bridge's input reports";
+    ASSERT_TRUE(link_->connect());
+    bool injected = false;
+    host_.on_pump = [&] {
+        if (injected || host_.requests.empty() || host_.requests.back().full != "02 ") return;
+        injected = true;
+        Bytes reply = frame(ins::kVersion, {kStaOk});
+        reply.resize(kVersionReplyLength, 'V');
+        reply.insert(reply.begin(), static_cast<uint8_t>(reply.size()));
+        reply.resize(64, 0);
+        sim_->bridge()->inject_input_report(reply);
+    };
+    link_->set_timeouts(200);
+    EXPECT_FALSE(link_->exchange(Bytes{kStx}, 0));
+    EXPECT_TRUE(injected);
+    host_.on_pump = nullptr;
     EXPECT_TRUE(ops::get_usb_mode(*link_));
 }
 
