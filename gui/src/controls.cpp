@@ -50,7 +50,7 @@ void set_control_text(QWidget* control, const QString& text) {
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
         rich->setPlainText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(text);
+        set_button_caption(button, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
@@ -109,6 +109,16 @@ void set_buddy(QLabel* label, QWidget* control) {
 
 void name_control(QWidget* control, const QString& name) {
     set_name(control, accessible_text(name));
+}
+
+void set_button_caption(QAbstractButton* button, const QString& caption) {
+    // A name of its own (not the caption's) stays; Qt's default follows the
+    // text by itself.
+    const bool named_by_caption = button->accessibleName().isEmpty() ||
+                                  button->accessibleName() == accessible_text(button->text());
+    button->setText(caption);
+    if (named_by_caption && !button->accessibleName().isEmpty())
+        button->setAccessibleName(accessible_text(caption));
 }
 
 }  // namespace gui

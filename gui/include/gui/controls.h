@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -43,5 +44,8 @@ QString accessible_text(const QString& label_text);
 void set_buddy(QLabel* label, QWidget* control);
 // Names a control that has no label ("EPC result").
 void name_control(QWidget* control, const QString& name);
+// Gives a button a new caption; the accessible name follows it ("&EPC" to
+// "Stop"). set_control_text does the same for every button.
+void set_button_caption(QAbstractButton* button, const QString& caption);
 
 }  // namespace gui
