@@ -18,6 +18,8 @@ void raise_accessible_event(QAccessibleEvent& event, bool qt_raises_it) {
     if (!qt_raises_it) QAccessible::updateAccessibility(&event);
 }
 
-void set_accessible_event_observer(AccessibleEventObserver o) { observer() = std::move(o); }
+void set_accessible_event_observer(AccessibleEventObserver o) {
+    observer() = std::move(o);
+}
 
 }  // namespace gui

@@ -9,6 +9,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "gui/status_fields.h"
+
 namespace gui {
 
 void set_control_id(QWidget* control, int control_id) {
@@ -44,7 +46,10 @@ QString control_text(const QWidget* control) {
 
 void set_control_text(QWidget* control, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        line->setText(text);
+        if (line->isReadOnly())
+            set_value_text(line, text);  // a value: shown from its start
+        else
+            line->setText(text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
         plain->setPlainText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
@@ -52,7 +57,7 @@ void set_control_text(QWidget* control, const QString& text) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         set_button_caption(button, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
+        set_status_text(label, text);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
         group->setTitle(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {

@@ -5,11 +5,14 @@
 namespace gui::testing {
 
 AccessibleEventLog::AccessibleEventLog() {
-    gui::set_accessible_event_observer(
-        [this](const QAccessibleEvent& e) { entries.push_back({e.type(), e.object()}); });
+    gui::set_accessible_event_observer([this](const QAccessibleEvent& e) {
+        entries.push_back({e.type(), e.object()});
+    });
 }
 
-AccessibleEventLog::~AccessibleEventLog() { gui::set_accessible_event_observer({}); }
+AccessibleEventLog::~AccessibleEventLog() {
+    gui::set_accessible_event_observer({});
+}
 
 int AccessibleEventLog::count(QObject* object, QAccessible::Event type) const {
     int n = 0;

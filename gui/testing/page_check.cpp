@@ -167,8 +167,7 @@ QString label_problem(QLabel* label, const QString& text) {
     const QObjectList& siblings = parent->children();
     for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
         auto* s = qobject_cast<QWidget*>(siblings[i]);
-        if (!s || !s->isVisibleTo(parent) || s->isWindow() || qobject_cast<QGroupBox*>(s))
-            continue;
+        if (!s || !s->isVisibleTo(parent) || s->isWindow() || qobject_cast<QGroupBox*>(s)) continue;
         if (s->geometry().intersects(drawn))
             return QStringLiteral("%1: \"%2\" lies under %3")
                 .arg(describe_control(label), text, describe_control(s));
@@ -179,9 +178,8 @@ QString label_problem(QLabel* label, const QString& text) {
 QString line_edit_problem(QLineEdit* edit, const QString& text) {
     QStyleOptionFrame opt;
     opt.initFrom(edit);
-    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
-                                                                   &opt, edit)
-                                     : 0;
+    opt.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
     QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
     r = r.marginsRemoved(edit->textMargins());
     // QLineEdit keeps two pixels free on either side and one for the cursor.
