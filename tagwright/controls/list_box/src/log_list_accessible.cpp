@@ -92,18 +92,26 @@ void install_log_list_accessible() {
 LogListAccessible::LogListAccessible(CRFIDListBox* list)
     : QAccessibleWidget(list, QAccessible::List) {}
 
-LogListAccessible::~LogListAccessible() { forget_rows(); }
+LogListAccessible::~LogListAccessible() {
+    forget_rows();
+}
 
-CRFIDListBox* LogListAccessible::list() const { return static_cast<CRFIDListBox*>(widget()); }
+CRFIDListBox* LogListAccessible::list() const {
+    return static_cast<CRFIDListBox*>(widget());
+}
 
 void* LogListAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
-int LogListAccessible::childCount() const { return rowCount(); }
+int LogListAccessible::childCount() const {
+    return rowCount();
+}
 
-QAccessibleInterface* LogListAccessible::child(int index) const { return cellAt(index, 0); }
+QAccessibleInterface* LogListAccessible::child(int index) const {
+    return cellAt(index, 0);
+}
 
 int LogListAccessible::indexOfChild(const QAccessibleInterface* child) const {
     if (!child || child->role() != QAccessible::ListItem) return -1;
@@ -126,11 +134,17 @@ QAccessibleInterface* LogListAccessible::cellAt(int row, int column) const {
     return item;
 }
 
-int LogListAccessible::rowCount() const { return list()->GetCount(); }
+int LogListAccessible::rowCount() const {
+    return list()->GetCount();
+}
 
-int LogListAccessible::selectedRowCount() const { return int(list()->GetSelItems().size()); }
+int LogListAccessible::selectedRowCount() const {
+    return int(list()->GetSelItems().size());
+}
 
-int LogListAccessible::selectedCellCount() const { return selectedRowCount(); }
+int LogListAccessible::selectedCellCount() const {
+    return selectedRowCount();
+}
 
 QList<int> LogListAccessible::selectedRows() const {
     QList<int> rows;
@@ -144,7 +158,9 @@ QList<QAccessibleInterface*> LogListAccessible::selectedCells() const {
     return cells;
 }
 
-bool LogListAccessible::isRowSelected(int row) const { return list()->GetSel(row); }
+bool LogListAccessible::isRowSelected(int row) const {
+    return list()->GetSel(row);
+}
 
 bool LogListAccessible::selectRow(int row) {
     if (row < 0 || row >= rowCount()) return false;
