@@ -27,8 +27,8 @@ bool AppendFile::open(const std::string& path) {
     close();
     // O_NONBLOCK: a FIFO without a reader fails here instead of holding the
     // open; one with a reader is refused below.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         const int err = errno;
         if (err == EISDIR)

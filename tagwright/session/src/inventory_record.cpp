@@ -52,8 +52,7 @@ PcAndEpc split_pc_and_epc(std::string_view tag) {
     return out;
 }
 
-std::vector<InventoryRecord> cycle_records(const CycleStamp& stamp,
-                                           const protocol::TagTable& table,
+std::vector<InventoryRecord> cycle_records(const CycleStamp& stamp, const protocol::TagTable& table,
                                            const std::vector<std::size_t>& touched) {
     std::vector<InventoryRecord> records;
     std::unordered_set<std::size_t> seen;

@@ -18,14 +18,9 @@ namespace s = tagwright::session;
 namespace p = tagwright::protocol;
 
 s::InventoryRecord sample() {
-    return {"2026-12-31T12:00:00.123Z",
-            3,
-            "COM7",
-            "SSIM00001",
-            "U3000E20000172211006612345601",
-            "3000",
-            "E20000172211006612345601",
-            2};
+    return {
+        "2026-12-31T12:00:00.123Z", 3, "COM7", "SSIM00001", "U3000E20000172211006612345601", "3000",
+        "E20000172211006612345601", 2};
 }
 
 TEST(InventoryRecord, TimeIsIso8601UtcWithMilliseconds) {
@@ -56,7 +51,9 @@ TEST(InventoryRecord, PcAnnouncesHowManyEpcWordsFollow) {
         {"U30", "", ""},
         {"UZZZZ1234", "", ""},
         {"U", "", ""},
-        {"U1000E2\x01" "1234", "1000", "E2"},
+        {"U1000E2\x01"
+         "1234",
+         "1000", "E2"},
     };
     for (const Case& c : cases) {
         const s::PcAndEpc got = s::split_pc_and_epc(c.tag);
@@ -109,13 +106,18 @@ TEST(RecordFormat, EveryByteAReaderMaySendKeepsTheShapeOfALine) {
         {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \\\"hi\\\"\""},
         {"back\\slash", "back\\slash", "\"back\\\\slash\""},
         {"cr\rlf\ntab\t", "\"cr\rlf\ntab\t\"", "\"cr\\rlf\\ntab\\t\""},
-        {std::string("nul\0esc\x1b" "del\x7f", 12), std::string("\"nul\0esc\x1b" "del\x7f\"", 14),
+        {std::string("nul\0esc\x1b"
+                     "del\x7f",
+                     12),
+         std::string("\"nul\0esc\x1b"
+                     "del\x7f\"",
+                     14),
          "\"nul\\u0000esc\\u001bdel\\u007f\""},
         {" padded ", "\" padded \"", "\" padded \""},
-        {"caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},  // valid UTF-8 is kept
-        {"\xff\xfe", "\xff\xfe", "\"\\u00ff\\u00fe\""},     // stray bytes
-        {"\xc3", "\xc3", "\"\\u00c3\""},                     // cut sequence
-        {"\xc0\xaf", "\xc0\xaf", "\"\\u00c0\\u00af\""},     // overlong "/"
+        {"caf\xc3\xa9", "caf\xc3\xa9", "\"caf\xc3\xa9\""},              // valid UTF-8 is kept
+        {"\xff\xfe", "\xff\xfe", "\"\\u00ff\\u00fe\""},                 // stray bytes
+        {"\xc3", "\xc3", "\"\\u00c3\""},                                // cut sequence
+        {"\xc0\xaf", "\xc0\xaf", "\"\\u00c0\\u00af\""},                 // overlong "/"
         {"\xed\xa0\x80", "\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // surrogate
         {"\xf0\x9f\x93\xa1", "\xf0\x9f\x93\xa1", "\"\xf0\x9f\x93\xa1\""},
     };

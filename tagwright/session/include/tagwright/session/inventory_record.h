@@ -51,8 +51,7 @@ struct CycleStamp {
 // One record per distinct tag of the cycle, in the order the reply first
 // named them. `touched` are the row indices that TagTable::merge_reply gave
 // for the cycle's reply; counts are read from `table` after the merge.
-std::vector<InventoryRecord> cycle_records(const CycleStamp& stamp,
-                                           const protocol::TagTable& table,
+std::vector<InventoryRecord> cycle_records(const CycleStamp& stamp, const protocol::TagTable& table,
                                            const std::vector<std::size_t>& touched);
 
 }  // namespace tagwright::session
