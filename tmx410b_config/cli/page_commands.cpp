@@ -3,8 +3,8 @@
 #include <csignal>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 
+#include "outcome.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx/session/cards.h"
@@ -16,25 +16,9 @@ namespace tmx::cli {
 
 namespace {
 
-// Exit codes as main's.
-constexpr int kOk = 0;
-constexpr int kFileError = 1;
-constexpr int kRefused = 3;
-constexpr int kReaderError = 5;
-
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) {
     g_stop = 1;
-}
-
-int report(bool ok) {
-    std::cout << (ok ? kCommandOk : kCommandError) << std::endl;
-    return ok ? kOk : kReaderError;
-}
-
-int refuse(const std::string& why) {
-    std::cerr << "tmx410b-cli: " << why << "\n";
-    return kRefused;
 }
 
 // Far more than a full table of cards; a larger file is not a card file.
@@ -51,6 +35,15 @@ void print_rows(const session::CardGrid& grid) {
     for (const auto& r : grid.rows())
         std::cout << r.number << "," << r.uid << "," << r.code
                   << (r.name.empty() ? "" : "  " + r.name) << "\n";
+}
+
+std::optional<int> action_bits(const std::string& text) {
+    auto v = files::parse_decimal(text);
+    if (!v && text.rfind("0x", 0) == 0 && text.size() > 2 &&
+        text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
+        v = std::stoi(text.substr(2), nullptr, 16);
+    if (!v || *v < 0 || *v > 15) return std::nullopt;
+    return v;
 }
 
 // Prints each text of the message panel once, as the form shows it.
@@ -84,139 +77,115 @@ class CliUpgradeHost : public session::UpgradeHost {
     TmxLink& link_;
 };
 
-}  // namespace
-
-void add_page_commands(CLI::App& app, PageCommands& p) {
-    p.cards = app.add_subcommand("cards", "function cards: read, write, clear, save, load");
-    p.cards->require_subcommand(1);
-    p.cards_read = p.cards->add_subcommand("read", "read cards START to END from the reader");
-    p.cards_save = p.cards->add_subcommand("save", "read cards START to END and save them to FILE");
-    for (CLI::App* c : {p.cards_read, p.cards_save}) {
-        c->add_option("--start", p.start, "first card number (not a number: 1)")
-            ->capture_default_str();
-        c->add_option("--end", p.end, "last card number (not a number: 100)")
-            ->capture_default_str();
+int read_cards(Context& ctx, bool save) {
+    session::CardGrid grid;
+    const auto r = session::read_all_cards(ctx.link, grid, ctx.in.start, ctx.in.end);
+    print_rows(grid);
+    if (save && grid.has_data()) {
+        const std::string name = files::complete_card_file_name(ctx.in.file);
+        // Replaced only once the new file is whole.
+        if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
+            std::cerr << "tmx410b-cli: cannot write " << name << "\n";
+            return kExitUsage;
+        }
     }
-    p.cards_save->add_option("file", p.file, "card file (.txt is added unless the name has TXT)")
-        ->required();
-    p.cards_write = p.cards->add_subcommand(
-        "write", "clear the reader's cards and write those of the card file FILE");
-    p.cards_write->add_option("file", p.file, "card file")->required();
-    p.cards_clear = p.cards->add_subcommand("clear", "clear the reader's cards");
-    p.cards_load =
-        p.cards->add_subcommand("load", "print the cards of FILE as the grid shows them");
-    p.cards_load->add_option("file", p.file, "card file")->required();
-
-    p.test = app.add_subcommand(
-        "test",
-        "automatic test: log each card in the field with beep and green LED, until "
-        "interrupted or N polls");
-    p.test->add_option("--cycles", p.cycles, "polls before the test ends")
-        ->check(CLI::Range(1, 1000000));
-    p.action = app.add_subcommand("action",
-                                  "reader action: FLAGS bits 0 beeper, 1 red, 2 green, "
-                                  "3 yellow LED; TIME in 10 ms (not a number: 50)");
-    p.action->add_option("flags", p.flags, "0-15, decimal or 0x hex")->required();
-    p.action->add_option("time", p.time, "time in units of 10 ms; low 8 bits sent")->required();
-    p.firmware = app.add_subcommand("firmware", "upgrade the reader's firmware from a .wfw FILE");
-    p.firmware->add_option("file", p.file, "firmware file")->required();
-    p.firmware->add_option("--key", p.key, "firmware key, 16 hex digits (default: the tool's)");
+    std::cerr << "cards " << r.range.start << " to " << r.range.end << ": " << r.read << " read, "
+              << r.failed << " not read\n";
+    return report(true, ctx.link);
 }
 
-std::optional<int> run_before_connect(PageCommands& p) {
-    if (*p.cards_load || *p.cards_write) {
-        const std::string name = files::complete_card_file_name(p.file);
-        auto text = read_text(name);
-        if (!text) return refuse("cannot read the card file " + name);
-        if (*p.cards_load) {
-            session::CardGrid grid;
-            grid.load(*text);
-            print_rows(grid);
-            return kOk;
-        }
-        session::CardGrid grid;
-        grid.load(*text);
-        if (!grid.has_data()) return refuse(name + " holds no cards");
-    }
-    if (*p.action) {
-        auto v = files::parse_decimal(p.flags);
-        if (!v && p.flags.rfind("0x", 0) == 0 && p.flags.size() > 2 &&
-            p.flags.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
-            v = std::stoi(p.flags.substr(2), nullptr, 16);
-        if (!v || *v < 0 || *v > 15) return refuse("FLAGS is a number from 0 to 15");
-    }
-    if (*p.firmware && !p.key.empty() && !files::parse_firmware_key(p.key))
+}  // namespace
+
+int run_cards_load(Context& ctx) {
+    const std::string name = files::complete_card_file_name(ctx.in.file);
+    auto text = read_text(name);
+    if (!text) return refuse("cannot read the card file " + name);
+    session::CardGrid grid;
+    grid.load(*text);
+    print_rows(grid);
+    return kExitSuccess;
+}
+
+std::optional<int> check_cards_write(Invocation& in) {
+    const std::string name = files::complete_card_file_name(in.file);
+    auto text = read_text(name);
+    if (!text) return refuse("cannot read the card file " + name);
+    session::CardGrid grid;
+    grid.load(*text);
+    if (!grid.has_data()) return refuse(name + " holds no cards");
+    return std::nullopt;
+}
+
+int run_cards_read(Context& ctx) {
+    return read_cards(ctx, false);
+}
+
+int run_cards_save(Context& ctx) {
+    return read_cards(ctx, true);
+}
+
+int run_cards_write(Context& ctx) {
+    session::CardGrid grid;
+    const std::string name = files::complete_card_file_name(ctx.in.file);
+    const auto text = read_text(name);  // read before connecting too; it may have gone since
+    if (!text) return refuse("cannot read the card file " + name);
+    grid.load(*text);
+    const auto w = session::write_all_cards(ctx.link, grid);
+    std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
+              << " not taken\n";
+    return report(true, ctx.link);
+}
+
+int run_cards_clear(Context& ctx) {
+    session::CardGrid grid;
+    return report(session::clear_all_cards(ctx.link, grid), ctx.link, kExitReaderError);
+}
+
+int run_test(Context& ctx) {
+    int polls = 0;
+    g_stop = 0;
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    session::AutoTestHooks hooks;
+    hooks.running = [&] { return !g_stop && (!ctx.in.cycles || polls < *ctx.in.cycles); };
+    hooks.now = [] {
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return tm;
+    };
+    hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
+    hooks.polled = [&] { ++polls; };
+    session::run_auto_test(ctx.link, hooks);
+    return report(true, ctx.link);
+}
+
+std::optional<int> check_action(Invocation& in) {
+    if (!action_bits(in.flags)) return refuse("FLAGS is a number from 0 to 15");
+    return std::nullopt;
+}
+
+int run_action(Context& ctx) {
+    const int bits = *action_bits(ctx.in.flags);
+    const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+                                     (bits & 8) != 0};
+    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.link, kExitReaderError);
+}
+
+std::optional<int> check_firmware(Invocation& in) {
+    if (!in.key.empty() && !files::parse_firmware_key(in.key))
         return refuse("--key takes 16 hex digits");
     return std::nullopt;
 }
 
-std::optional<int> run_page_commands(PageCommands& p, TmxLink& link) {
-    if (*p.cards_read || *p.cards_save) {
-        session::CardGrid grid;
-        const auto r = session::read_all_cards(link, grid, p.start, p.end);
-        print_rows(grid);
-        if (*p.cards_save && grid.has_data()) {
-            const std::string name = files::complete_card_file_name(p.file);
-            // Replaced only once the new file is whole.
-            if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
-                std::cerr << "tmx410b-cli: cannot write " << name << "\n";
-                return kFileError;
-            }
-        }
-        std::cerr << "cards " << r.range.start << " to " << r.range.end << ": " << r.read
-                  << " read, " << r.failed << " not read\n";
-        return report(true);
-    }
-    if (*p.cards_write) {
-        session::CardGrid grid;
-        const std::string name = files::complete_card_file_name(p.file);
-        const auto text = read_text(name);  // read before connecting too; it may have gone since
-        if (!text) return refuse("cannot read the card file " + name);
-        grid.load(*text);
-        const auto w = session::write_all_cards(link, grid);
-        std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
-                  << " not taken\n";
-        return report(true);
-    }
-    if (*p.cards_clear) {
-        session::CardGrid grid;
-        return report(session::clear_all_cards(link, grid));
-    }
-    if (*p.test) {
-        int polls = 0;
-        g_stop = 0;
-        std::signal(SIGINT, on_signal);
-        std::signal(SIGTERM, on_signal);
-        session::AutoTestHooks hooks;
-        hooks.running = [&] { return !g_stop && (!p.cycles || polls < *p.cycles); };
-        hooks.now = [] {
-            std::time_t t = std::time(nullptr);
-            std::tm tm{};
-            localtime_r(&t, &tm);
-            return tm;
-        };
-        hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
-        hooks.polled = [&] { ++polls; };
-        session::run_auto_test(link, hooks);
-        return report(true);
-    }
-    if (*p.action) {
-        auto v = files::parse_decimal(p.flags);
-        const int bits = v ? *v : std::stoi(p.flags.substr(2), nullptr, 16);
-        const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                         (bits & 8) != 0};
-        return report(session::reader_action(link, flags, p.time));
-    }
-    if (*p.firmware) {
-        files::FirmwareSettings settings;
-        if (!p.key.empty()) settings.key = *files::parse_firmware_key(p.key);
-        CliUpgradeHost host(link);
-        const auto r = session::run_upgrade(link, host, p.file, settings);
-        return r.outcome == session::UpgradeOutcome::Ok           ? kOk
-               : r.outcome == session::UpgradeOutcome::LoadFailed ? kRefused
-                                                                  : kReaderError;
-    }
-    return std::nullopt;
+int run_firmware(Context& ctx) {
+    files::FirmwareSettings settings;
+    if (!ctx.in.key.empty()) settings.key = *files::parse_firmware_key(ctx.in.key);
+    CliUpgradeHost host(ctx.link);
+    const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings);
+    return r.outcome == session::UpgradeOutcome::Ok           ? kExitSuccess
+           : r.outcome == session::UpgradeOutcome::LoadFailed ? kExitRefused
+                                                              : kExitReaderError;
 }
 
 }  // namespace tmx::cli
