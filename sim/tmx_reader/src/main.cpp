@@ -31,6 +31,7 @@ void usage(FILE* to) {
         "  --loader-fail-block N  the loader never stores firmware block N\n"
         "  --loader-drop-ack N    the loader's acknowledgement of block N is lost once\n"
         "  --loader-refuse        the reader does not stay in its loader after 02 F9\n"
+        "  --loader-restart-block N  at block N the loader asks for block 0 again, every time\n"
         "  --help              this text\n");
 }
 
@@ -97,13 +98,16 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--no-tag") {
             options.reader.tag_in_field = false;
-        } else if (arg == "--loader-fail-block" || arg == "--loader-drop-ack") {
+        } else if (arg == "--loader-fail-block" || arg == "--loader-drop-ack" ||
+                   arg == "--loader-restart-block") {
             if (!parse_number(value(), 10, 65535, n)) {
                 std::fprintf(stderr, "tmx-reader-sim: %s wants a block number\n", arg.c_str());
                 return 1;
             }
             if (arg == "--loader-drop-ack") {
                 loader_faults.drop_ack_block = static_cast<int>(n);
+            } else if (arg == "--loader-restart-block") {
+                loader_faults.restart_block = static_cast<int>(n);
             } else {
                 loader_faults.fail_block = static_cast<int>(n);
                 loader_faults.fail_block_times = 1 << 30;
