@@ -9,6 +9,8 @@
 #include <hidpi.h>
 // clang-format on
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +36,42 @@ bool query_capabilities(HANDLE handle, Capabilities& out) {
     return true;
 }
 
+// One program at a time on a device: the first open in this process takes
+// the device without sharing, so another program's open fails with a
+// sharing violation; later opens in this process get duplicates of that
+// handle, which the system does not check again. The last close releases it.
+class ExclusiveHandle {
+  public:
+    explicit ExclusiveHandle(HANDLE h) : handle_(h) {}
+    ~ExclusiveHandle() { CloseHandle(handle_); }
+    ExclusiveHandle(const ExclusiveHandle&) = delete;
+    ExclusiveHandle& operator=(const ExclusiveHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+  private:
+    const HANDLE handle_;
+};
+
+std::shared_ptr<ExclusiveHandle> hold_for_program(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<ExclusiveHandle>> held;
+    std::lock_guard lock(mutex);
+    if (auto existing = held[path].lock()) return existing;
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            set_last_error(error::kSharingViolation);
+        } else {
+            set_last_error_from_system();
+        }
+        return nullptr;
+    }
+    auto hold = std::make_shared<ExclusiveHandle>(handle);
+    held[path] = hold;
+    return hold;
+}
+
 // An error of a call on an open device: the device went away.
 long gone() {
     return fail_count(error::kGenFailure);
@@ -41,8 +79,9 @@ long gone() {
 
 class Win32Device final : public Device {
   public:
-    Win32Device(HANDLE handle, const Capabilities& caps)
+    Win32Device(HANDLE handle, std::shared_ptr<ExclusiveHandle> hold, const Capabilities& caps)
         : handle_(handle),
+          hold_(std::move(hold)),
           caps_(caps),
           read_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
           write_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
@@ -174,6 +213,7 @@ class Win32Device final : public Device {
     }
 
     const HANDLE handle_;
+    const std::shared_ptr<ExclusiveHandle> hold_;  // released after handle_ is closed
     const Capabilities caps_;
     const HANDLE read_event_;
     const HANDLE write_event_;
@@ -233,10 +273,11 @@ bool system_enumerate(std::vector<DeviceInfo>& out) {
 }
 
 Device* system_open(const std::string& path) {
-    HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    auto hold = hold_for_program(path);
+    if (!hold) return nullptr;
+    HANDLE handle = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), hold->get(), GetCurrentProcess(), &handle, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
         set_last_error_from_system();
         return nullptr;
     }
@@ -246,7 +287,7 @@ Device* system_open(const std::string& path) {
         set_last_error(error::kGenFailure);
         return nullptr;
     }
-    auto* device = new Win32Device(handle, caps);
+    auto* device = new Win32Device(handle, std::move(hold), caps);
     if (!device->ready()) {
         delete device;
         set_last_error(error::kGenFailure);

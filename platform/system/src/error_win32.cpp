@@ -19,7 +19,6 @@ uint32_t set_last_error_from_system() {
         case ERROR_BAD_NETPATH:
             code = error::kFileNotFound;
             break;
-        case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             code = error::kAccessDenied;
             break;

@@ -1,6 +1,7 @@
 // Files the user names on Windows. Only files on disk count as regular:
 // devices ("NUL", "COM1"), pipes and consoles are refused before anything
 // is read or written. errno carries the reason, as on POSIX.
+#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <windows.h>
@@ -75,9 +76,8 @@ bool write_all(HANDLE file, const char* data, size_t size) {
     return true;
 }
 
-}  // namespace
-
-UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
+// A file on disk, all of it within the cap or only its start.
+UserFileRead read_on_disk(const std::string& path, uint64_t max_bytes, bool whole) {
     if (UserFileRead r = look(path); !r.ok()) return r;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -88,11 +88,12 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
         r = failure(UserFileError::kNotRegular);
     } else if (!GetFileSizeEx(file, &size)) {
         r = system_failure();
-    } else if (static_cast<uint64_t>(size.QuadPart) > max_bytes) {
+    } else if (whole && static_cast<uint64_t>(size.QuadPart) > max_bytes) {
         r = failure(UserFileError::kTooLarge);
     } else {
+        r.file_size = static_cast<uint64_t>(size.QuadPart);
         try {
-            r.bytes.resize(static_cast<size_t>(size.QuadPart));
+            r.bytes.resize(static_cast<size_t>(r.file_size < max_bytes ? r.file_size : max_bytes));
         } catch (const std::bad_alloc&) {
             r = failure(UserFileError::kSystem, ENOMEM);
         }
@@ -113,6 +114,16 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
     }
     CloseHandle(file);
     return r;
+}
+
+}  // namespace
+
+UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
+    return read_on_disk(path, max_bytes, true);
+}
+
+UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes) {
+    return read_on_disk(path, max_bytes, false);
 }
 
 bool write_user_file(const std::string& path, const std::string& text) {
@@ -160,19 +171,9 @@ bool write_user_file(const std::string& path, const std::string& text) {
 }
 
 UserFileStatus append_user_file(const std::string& path, std::string_view text) {
-    // A missing file is created; a folder in its place is refused.
-    if (UserFileRead r = look(path); r.error == UserFileError::kIsDirectory) return r;
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return system_failure();
-    UserFileStatus status;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        status = failure(UserFileError::kNotRegular);
-    } else if (!write_all(file, text.data(), text.size())) {
-        status = system_failure();
-    }
-    if (!CloseHandle(file) && status.ok()) status = system_failure();
-    return status;
+    AppendFile file;
+    if (file.open(path) && file.append(text)) file.close();
+    return file.status();
 }
 
 }  // namespace platform

@@ -26,14 +26,20 @@ struct UserFileStatus {
 
 struct UserFileRead : UserFileStatus {
     std::vector<uint8_t> bytes;
+    uint64_t file_size = 0;  // of the whole file, also when only its start was read
 };
 
 // The whole file, when it is a regular file of at most max_bytes.
 UserFileRead read_user_file(const std::string& path, uint64_t max_bytes);
+// The first max_bytes of a regular file of any size (all of a shorter one);
+// file_size tells how long it is.
+UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes);
 
 // Replaces (or creates) the file with `text` as one step: written to a new
 // file beside it and renamed over it once whole, so a failed write leaves the
-// old file as it was. False with errno set when it could not be done.
+// old file as it was. A file replaced keeps its mode; a symbolic link is
+// followed and its target replaced, so the link stays. False with errno set
+// when it could not be done.
 bool write_user_file(const std::string& path, const std::string& text);
 
 // Appends `text` at the end of the file (created, mode 0644 less the umask,
