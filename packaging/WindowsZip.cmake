@@ -13,15 +13,8 @@ foreach(lib ${uhf_libraries})
   install(DIRECTORY ${lib_source_dir}/include/ DESTINATION include COMPONENT dev)
 endforeach()
 
-# The run-time libraries of mingw-w64's g++ (posix threads).
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-    OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
-    message(FATAL_ERROR "the compiler's ${dll} was not found")
-  endif()
-  install(FILES ${dll_path} DESTINATION bin COMPONENT programs)
-endforeach()
+# The compiler's run-time libraries (cmake/UhfMingwRuntime.cmake).
+install(FILES ${UHF_MINGW_RUNTIME_DLLS} DESTINATION bin COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT programs)
 
 set(CPACK_GENERATOR ZIP)

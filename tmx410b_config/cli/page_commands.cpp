@@ -9,6 +9,7 @@
 #include "cli_host.h"
 #include "firmware_command.h"
 #include "outcome.h"
+#include "platform/system.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx/frame/number_field.h"
@@ -165,12 +166,7 @@ int run_test(Context& ctx) {
     std::signal(SIGTERM, on_signal);
     session::AutoTestHooks hooks;
     hooks.running = [&] { return !g_stop && (!ctx.in.cycles || polls < *ctx.in.cycles); };
-    hooks.now = [] {
-        std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return tm;
-    };
+    hooks.now = [] { return platform::local_time(std::time(nullptr)); };
     hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
     hooks.polled = [&] {
         ++polls;

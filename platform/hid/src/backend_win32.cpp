@@ -5,8 +5,11 @@
 #include <windows.h>
 // clang-format off
 #include <setupapi.h>
+// mingw-w64's hid.dll headers declare no C linkage of their own.
+extern "C" {
 #include <hidsdi.h>
 #include <hidpi.h>
+}
 // clang-format on
 
 #include <map>

@@ -282,7 +282,8 @@ long SerialPort::read(void* buf, size_t n) {
     if (!impl_->open()) return fail_count(error::kInvalidHandle);
     if (n == 0) return 0;
     const Timeouts& t = impl_->timeouts;
-    const COMMTIMEOUTS wanted{t.read_interval, t.read_total_multiplier, t.read_total_constant, 0, 0};
+    const COMMTIMEOUTS wanted{t.read_interval, t.read_total_multiplier, t.read_total_constant, 0,
+                              0};
     if (!impl_->use_timeouts(wanted)) return device_failure();
     const long got = impl_->transfer(true, buf, static_cast<DWORD>(n), INFINITE);
     if (got >= 0) set_last_error(error::kSuccess);
@@ -302,7 +303,8 @@ long SerialPort::write_for(const void* buf, size_t n, uint32_t limit_ms) {
     if (total >= 0 && total < limit) limit = total;
     // No driver limit on writes; the wait below is the limit.
     const Timeouts& t = impl_->timeouts;
-    const COMMTIMEOUTS wanted{t.read_interval, t.read_total_multiplier, t.read_total_constant, 0, 0};
+    const COMMTIMEOUTS wanted{t.read_interval, t.read_total_multiplier, t.read_total_constant, 0,
+                              0};
     if (!impl_->use_timeouts(wanted)) return device_failure();
     const DWORD wait = limit >= INFINITE - 1 ? INFINITE : static_cast<DWORD>(limit);
     return impl_->transfer(false, const_cast<void*>(buf), static_cast<DWORD>(n), wait);

@@ -34,8 +34,9 @@ bool AppendFile::open(const std::string& path) {
         last_error_ = failure(UserFileError::kIsDirectory);
         return false;
     }
-    const int fd = ::_open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                           _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         last_error_ = failure(UserFileError::kSystem, errno);
         return false;

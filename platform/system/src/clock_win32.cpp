@@ -24,7 +24,14 @@ uint32_t tick_ms() {
 SystemTime system_time_utc() {
     SYSTEMTIME t;
     GetSystemTime(&t);
-    return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+    return {t.wYear, t.wMonth,  t.wDayOfWeek, t.wDay,
+            t.wHour, t.wMinute, t.wSecond,    t.wMilliseconds};
+}
+
+std::tm local_time(std::time_t t) {
+    std::tm tm{};
+    localtime_s(&tm, &t);
+    return tm;
 }
 
 void sleep_ms(uint32_t ms) {

@@ -40,9 +40,12 @@ TEST(SystemWin32, WindowsErrorsKeepTheirNumbersAndMeaning) {
         DWORD system;
         uint32_t code;
     } cases[] = {
-        {ERROR_FILE_NOT_FOUND, err::kFileNotFound}, {ERROR_PATH_NOT_FOUND, err::kFileNotFound},
-        {ERROR_ACCESS_DENIED, err::kAccessDenied},  {ERROR_SHARING_VIOLATION, err::kSharingViolation},
-        {ERROR_SEM_TIMEOUT, err::kTimeout},         {ERROR_DEVICE_NOT_CONNECTED, err::kGenFailure},
+        {ERROR_FILE_NOT_FOUND, err::kFileNotFound},
+        {ERROR_PATH_NOT_FOUND, err::kFileNotFound},
+        {ERROR_ACCESS_DENIED, err::kAccessDenied},
+        {ERROR_SHARING_VIOLATION, err::kSharingViolation},
+        {ERROR_SEM_TIMEOUT, err::kTimeout},
+        {ERROR_DEVICE_NOT_CONNECTED, err::kGenFailure},
         {ERROR_DISK_FULL, ERROR_DISK_FULL},
     };
     for (const Case& c : cases) {

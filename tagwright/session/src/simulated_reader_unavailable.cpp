@@ -16,6 +16,11 @@ const char* SimulatedReader::unavailable_reason() {
     return "--simulate is not available on Windows: the simulated reader runs on Linux only.";
 }
 
+bool SimulatedReader::read_scenario(const std::string&, std::string&, std::string* why) {
+    if (why) *why = unavailable_reason();
+    return false;
+}
+
 SimulatedReader::SimulatedReader() = default;
 
 SimulatedReader::~SimulatedReader() = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,9 @@ struct SystemTime {
     uint16_t milliseconds = 0;
 };
 SystemTime system_time_utc();
+
+// The calendar fields of `t` in the computer's time zone.
+std::tm local_time(std::time_t t);
 
 // Raises the calling thread's scheduling priority a step above normal.
 // False, with the priority unchanged, where the system refuses it (no
