@@ -16,7 +16,9 @@ foreach(line IN LISTS lines)
     set(type "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
     set(vague_std FALSE)
-    if(type MATCHES "^[WVu]$" AND name MATCHES "^((typeinfo( name)?|vtable) for )?std::")
+    # A template function demangles with its return type first
+    # ("void std::__detail::__to_chars_10_impl<unsigned int>(...)").
+    if(type MATCHES "^[WVu]$" AND name MATCHES "^((typeinfo( name)?|vtable) for |[A-Za-z_][A-Za-z0-9_:<>]* )?std::")
       set(vague_std TRUE)
     endif()
     set(odr_marker FALSE)
