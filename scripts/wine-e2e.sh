@@ -69,6 +69,8 @@ serve() {  # serve PORT DEVICE COMMAND...
 
 serve COM5 '\Device\ProlificSerial5' "$linux_bin/uhf-reader-sim"
 serve COM6 '\Device\Serial6' "$linux_bin/tmx-reader-sim" --serial
+# A reader that never answers: the read time-outs end each wait.
+serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
 
 tw() { "$wine" "$win_bin/tagwright-cli.exe" "$@"; }
 tmx() { "$wine" "$win_bin/tmx410b-cli.exe" "$@"; }
@@ -81,8 +83,10 @@ check "tagwright-cli read" 0 "CAFE" -- tw --port COM5 read user 0 1
 check "tagwright-cli discover (SERIALCOMM)" 0 "Reader found on COM5" -- tw discover
 check "tagwright-cli --simulate refused" 1 "not available on Windows" -- tw --simulate info
 check "tagwright-cli on a missing port" 2 "No reader answered on COM9" -- tw --port COM9 info
+check "tagwright-cli on a silent reader" 2 "No reader answered on COM7" -- tw --port COM7 info
 check "tmx410b-cli info" 0 "Connected : TMX-410B" -- tmx --port COM6 info
 check "tmx410b-cli settings" 0 "^power=[0-9]+" -- tmx --port COM6 settings
+check "tmx410b-cli on a silent port" 2 "no reader on COM7" -- tmx --port COM7 info
 check "tmx410b-cli --simulate refused" 1 "not available on Windows" -- tmx --simulate --port COM6 info
 
 echo "$passed passed, $failed failed"
