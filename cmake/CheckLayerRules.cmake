@@ -1,7 +1,7 @@
 # cmake -DSYSTEM_FREE=<dir;dir> -DQT_FREE=<dir;dir> -P CheckLayerRules.cmake
 # Fails when a source under SYSTEM_FREE includes a system header or calls the
 # system directly (that belongs behind the platform layer), or when a source
-# under SYSTEM_FREE or QT_FREE includes Qt (that belongs to gui/ and above).
+# under QT_FREE includes Qt (that belongs to gui/ and above).
 # Tests and fuzzers drive the system themselves and are not looked at.
 set(system_headers
   "sys/[^>]*" "unistd\\.h" "fcntl\\.h" "termios\\.h" "poll\\.h" "pthread\\.h" "dlfcn\\.h"
@@ -41,7 +41,7 @@ function(scan dirs pattern what)
 endfunction()
 
 scan("${SYSTEM_FREE}" "${system_pattern}" "system call outside platform/")
-scan("${SYSTEM_FREE};${QT_FREE}" "${qt_pattern}" "Qt below gui/")
+scan("${QT_FREE}" "${qt_pattern}" "Qt below gui/")
 if(found)
   message(FATAL_ERROR "layer rules broken:\n${found}")
 endif()

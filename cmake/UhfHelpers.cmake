@@ -76,9 +76,9 @@ endfunction()
 
 # uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...)
 # The test "layer_rules": the SYSTEM_FREE folders reach the operating system
-# only through platform/, and neither they nor the QT_FREE folders include
-# Qt. Folders are relative to the source root; a missing one is an error
-# here, at configure time.
+# only through platform/, and the QT_FREE folders include no Qt. Folders are
+# relative to the source root; a missing one is an error here, at configure
+# time.
 function(uhf_add_layer_check)
   cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE" ${ARGN})
   if(NOT UHF_BUILD_TESTS)
