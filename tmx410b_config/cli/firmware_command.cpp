@@ -142,6 +142,8 @@ int exit_code(session::UpgradeOutcome outcome) {
             return kExitRefused;
         case session::UpgradeOutcome::NoConnect:
             return kExitNoReader;
+        case session::UpgradeOutcome::Cancelled:
+            return 130;  // interrupted
         case session::UpgradeOutcome::NoLoader:
         case session::UpgradeOutcome::DownloadFailed:
             break;

@@ -178,7 +178,8 @@ std::optional<int> check_uhf_read(Invocation& in) {
 int run_uhf_read(Context& ctx) {
     auto data = ops::uhf_read(ctx.link, bank_number(ctx.in.bank), static_cast<int>(*ctx.in.address),
                               static_cast<int>(*ctx.in.length));
-    if (data && !hex_digits(*data)) return malformed(ctx.host);
+    if ((data && !hex_digits(*data)) || ctx.link.failure() == LinkFailure::Malformed)
+        return malformed(ctx.host);
     if (data) std::cout << *data << "\n";
     return report(data.has_value(), ctx.host);
 }
@@ -201,6 +202,7 @@ int run_uhf_write(Context& ctx) {
         return report(false, ctx.host);
     if (!ctx.in.verify) return report(true, ctx.host);
     const auto back = ops::uhf_read(ctx.link, bank, address, length);
+    if (!back && ctx.link.failure() == LinkFailure::Malformed) return malformed(ctx.host);
     if (!back) {
         say("verify failed: the written words could not be read back");
         return report(false, ctx.host);
