@@ -1,3 +1,4 @@
+#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <fcntl.h>
@@ -142,32 +143,9 @@ bool write_user_file(const std::string& path_named, const std::string& text) {
 }
 
 UserFileStatus append_user_file(const std::string& path, std::string_view text) {
-    UserFileStatus status;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) status.error = kind_error(st.st_mode);
-    if (!status.ok()) return status;
-    // O_NONBLOCK keeps a FIFO swapped in since the look from holding the open.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) return failure(UserFileError::kSystem, errno);
-    if (::fstat(fd, &st) != 0) {
-        status = failure(UserFileError::kSystem, errno);
-    } else {
-        status.error = kind_error(st.st_mode);
-    }
-    if (status.ok()) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    size_t done = 0;
-    while (status.ok() && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            status = failure(UserFileError::kSystem, n < 0 ? errno : EIO);
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (::close(fd) != 0 && status.ok()) status = failure(UserFileError::kSystem, errno);
-    return status;
+    AppendFile file;
+    if (file.open(path) && file.append(text)) file.close();
+    return file.status();
 }
 
 std::string user_file_error_text(const UserFileStatus& read) {
