@@ -102,7 +102,8 @@ class Parser {
                 if (option) value = a.number ? "N" : upper(a.name.substr(2));
                 if (!a.choices.empty()) {
                     value.clear();
-                    for (const auto& choice : a.choices) value += (value.empty() ? "" : "|") + choice;
+                    for (const auto& choice : a.choices)
+                        value += (value.empty() ? "" : "|") + choice;
                 }
                 if (a.texts) value += "...";
                 std::string shown = option ? a.name + (a.flag ? "" : " " + value) : value;
