@@ -10,6 +10,7 @@
 
 #include "platform/private_device_folders.h"
 #include "recording_services.h"
+#include "setting_page.h"
 #include "tfrm_main.h"
 #include "tmx_reader/tmx_reader_sim.h"
 #include "window_shot.h"
@@ -31,15 +32,15 @@ int main(int argc, char** argv) {
     TfrmMain form;
     form.show();
     // The connect runs from the show event; wait until the status says so.
-    for (int i = 0; i < 500 && !form.pnStatus->text().startsWith("Connected :"); ++i) {
+    for (int i = 0; i < 500 && !form.pnStatus()->text().startsWith("Connected :"); ++i) {
         app.processEvents();
         QThread::msleep(10);
     }
-    form.btnGetReadModeClick();
+    form.setting().btnGetReadModeClick();
     if (argc == 3)
-        for (int i = 0; i < form.pcMain->count(); ++i)
-            if (form.pcMain->tabText(i) == QString::fromLocal8Bit(argv[2]))
-                form.pcMain->setCurrentIndex(i);
+        for (int i = 0; i < form.pcMain()->count(); ++i)
+            if (form.pcMain()->tabText(i) == QString::fromLocal8Bit(argv[2]))
+                form.pcMain()->setCurrentIndex(i);
     app.processEvents();
 
     return gui::testing::save_window_shot(&form, QString::fromLocal8Bit(argv[1])) ? 0 : 1;
