@@ -31,9 +31,7 @@ constexpr int kFormWidth = 760;
 constexpr int kFormHeight = 612;
 constexpr QRect kPageArea{0, 0, 736, 476};
 constexpr uint32_t kReconnectPauseMs = 100;
-constexpr const char* kUpgradeRunningNote =
-    "Please wait: a firmware upgrade is running; the window closes once the reader is back in "
-    "its application.";
+constexpr const char* kUpgradeRunningNote = "Please wait: a firmware upgrade is running.";
 
 using K = gui::ControlKind;
 

@@ -428,6 +428,22 @@ void TmxFormTest::consoleRequestAndAutoRead() {
     click("btnSetAutoOff");
     QCOMPARE(msg(), QStringLiteral("Command error!"));
     QVERIFY(!w<QCheckBox>("chkReadAuto")->isChecked());
+    reader().set_fault(tmx_reader::Fault::None);
+
+    // The INS field emptied: a one-byte frame is refused, whatever comes back.
+    w<QLineEdit>("edRequestCMD")->clear();
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("00 02"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02  00 02 "));
+    click("btnRequestSend");
+    w<QLineEdit>("edRequestCMD")->clear();
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClick(w<QLineEdit>("edRequestDATA"), Qt::Key_Backspace);
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02  "));
+    click("btnRequestSend");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    click("btnGetBaud");  // the link goes on
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
 }
 
 void TmxFormTest::windowTakesInputDuringAnExchange() {

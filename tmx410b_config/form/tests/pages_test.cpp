@@ -43,6 +43,7 @@ class TmxPagesTest : public QObject {
     void closeDuringAutoRunEndsTheLoopThenTheWindow();
     void autoTestLogKeepsOneLinePerCard();
     void failedSaveIsReported();
+    void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
 
   private:
     template <class T>
@@ -430,6 +431,44 @@ void TmxPagesTest::failedSaveIsReported() {
     click("btnSaveFile");
     QVERIFY(QFile::exists(file("cards.txt")));
     QCOMPARE(fake_->messages.size(), size_t(1));
+}
+
+void TmxPagesTest::readAllIsCancelledOrRefusedOrStopsOnASilentReader() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    auto* read_all = w<QPushButton>("btnReadAllCard");
+    // Cancel between cards: the button reads "Cancel" during the run.
+    w<QLineEdit>("edtStartCardNo")->setText("1");
+    w<QLineEdit>("edtEndCardNo")->setText("9999");
+    QString caption_while_running;
+    QTimer::singleShot(200, this, [&] {
+        caption_while_running = read_all->text();
+        click("btnReadAllCard");
+    });
+    click("btnReadAllCard");
+    QCOMPARE(caption_while_running, QStringLiteral("Cancel"));
+    QCOMPARE(read_all->text(), QStringLiteral("Read All Function Card"));
+    QVERIFY(frames_of(0x94) > 0);
+    QVERIFY(frames_of(0x94) < 9999);
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(fake_->messages.empty());
+
+    // A number outside 0..65535 is refused with the field's name; nothing is sent.
+    const size_t before = frames_of(0x94);
+    w<QLineEdit>("edtStartCardNo")->setText("-5");
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages.back().text.contains("Start No"));
+    QCOMPARE(frames_of(0x94), before);
+
+    // A reader that stops answering ends the run after three cards.
+    reader().set_fault(tmx_reader::Fault::Silence);
+    w<QLineEdit>("edtStartCardNo")->setText("1");
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(2));
+    QVERIFY(fake_->messages.back().text.contains("three cards in a row"));
+    QCOMPARE(frames_of(0x94), before + 3 * 3);  // three tries a card
 }
 
 int main(int argc, char** argv) {
