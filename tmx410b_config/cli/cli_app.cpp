@@ -20,7 +20,7 @@ namespace tmx::cli {
 namespace {
 
 // The exit code of a number outside its field's range.
-constexpr int kNumberRefused = kExitUsage;
+constexpr int kNumberRefused = kExitRefused;
 
 // The CLI11 side of the table: one sub-command per entry, and the typed
 // text of each number argument until it is checked.
@@ -31,7 +31,8 @@ class Parser {
         for (const Argument& a : global_options()) add(app_, a);
         for (const Command& c : command_table()) {
             const size_t blank = c.name.rfind(' ');
-            CLI::App& parent = blank == std::string::npos ? app_ : *apps_.at(c.name.substr(0, blank));
+            CLI::App& parent =
+                blank == std::string::npos ? app_ : *apps_.at(c.name.substr(0, blank));
             CLI::App* sub = parent.add_subcommand(
                 blank == std::string::npos ? c.name : c.name.substr(blank + 1), c.help);
             if (!c.run) sub->require_subcommand(1);

@@ -40,8 +40,8 @@ struct Argument {
     NumberField range{};
     std::string default_text;
     // The only values taken, when the argument has such a list.
-    std::vector<std::string> choices;   // a text
-    std::vector<int64_t> values;        // a number
+    std::vector<std::string> choices;  // a text
+    std::vector<int64_t> values;       // a number
 };
 
 Argument text_argument(std::string name, std::string help, std::string Invocation::*field,

@@ -2,13 +2,14 @@
 
 #include <iostream>
 
+#include "cli_host.h"
 #include "outcome.h"
 
 namespace tmx::cli {
 
 int no_reader(Context& ctx) {
-    std::cerr << "tmx410b-cli: no reader on " << ctx.in.port << "\n";
-    return report(false, ctx.link, kExitNoReader);
+    say("no reader on " + ctx.in.port);
+    return report(false, ctx.host, kExitNoReader);
 }
 
 }  // namespace tmx::cli

@@ -26,10 +26,12 @@ struct Invocation {
     std::string hex;
     std::optional<int64_t> expect;
     std::string file;
-    std::string start = "1", end = "10";
+    std::optional<int64_t> start, end;  // card numbers
     std::optional<int64_t> cycles;
     std::string flags, time;
     std::string key;
+    bool verify = false;
+    std::string progress = "text";
 
     int timeout_ms() const { return static_cast<int>(timeout.value_or(kDefaultTimeoutMs)); }
     int baud_rate() const { return static_cast<int>(baud.value_or(115200)); }

@@ -6,16 +6,28 @@
 
 namespace tmx::cli {
 
-int report(bool ok, const TmxLink& link, int if_failed) {
+int failure_code(const CliHost& host) {
+    return host.answered() ? kExitReaderError : kExitNoReply;
+}
+
+int report(bool ok, const CliHost& host, int if_failed) {
     std::cout << (ok ? kCommandOk : kCommandError) << std::endl;
     if (ok) return kExitSuccess;
-    if (if_failed >= 0) return if_failed;
-    return link.reply().count >= 3 ? kExitReaderError : kExitNoReply;
+    return if_failed >= 0 ? if_failed : failure_code(host);
+}
+
+void say(const std::string& why) {
+    std::cerr << "tmx410b-cli: " << why << std::endl;
 }
 
 int refuse(const std::string& why) {
-    std::cerr << "tmx410b-cli: " << why << "\n";
+    say(why);
     return kExitRefused;
+}
+
+int malformed(const CliHost& host) {
+    say("the reader sent malformed data");
+    return report(false, host, kExitReaderError);
 }
 
 }  // namespace tmx::cli

@@ -4,17 +4,25 @@
 
 #include <string>
 
+#include "cli_host.h"
 #include "exit_codes.h"
-#include "tmx/frame/link.h"
 
 namespace tmx::cli {
 
-// "Command ok." or "Command error!"; a failure's code is `if_failed`, or
-// when that is negative what the last reply says (a reply frame that was
-// not the good one is the reader's error, none at all no reply).
-int report(bool ok, const TmxLink& link, int if_failed = -1);
+// 5 when the last exchange was answered (an error, or not the good reply),
+// 4 when nothing answered it.
+int failure_code(const CliHost& host);
 
-// "tmx410b-cli: WHY" on standard error; exit 3.
+// "Command ok." or "Command error!"; a failure's code is `if_failed`, or
+// failure_code() when that is negative.
+int report(bool ok, const CliHost& host, int if_failed = -1);
+
+// "tmx410b-cli: WHY" on standard error.
+void say(const std::string& why);
+// say(WHY); exit 3.
 int refuse(const std::string& why);
+
+// "the reader sent malformed data" and "Command error!"; exit 5.
+int malformed(const CliHost& host);
 
 }  // namespace tmx::cli

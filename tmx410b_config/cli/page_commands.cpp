@@ -1,15 +1,19 @@
 #include "page_commands.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
+#include "cli_host.h"
+#include "firmware_command.h"
 #include "outcome.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
+#include "tmx/frame/number_field.h"
 #include "tmx/session/cards.h"
 #include "tmx/session/test_page.h"
-#include "tmx/session/upgrade.h"
 #include "tmx_files/text_numbers.h"
 
 namespace tmx::cli {
@@ -23,11 +27,16 @@ void on_signal(int) {
 
 // Far more than a full table of cards; a larger file is not a card file.
 constexpr uint64_t kMaxCardFileBytes = 1 << 20;
+constexpr int64_t kMaxCardNumber = 65535;
+constexpr int64_t kMaxFunctionCode = 255;
 
 // A regular file only, so a FIFO or device named by mistake cannot hang us.
-std::optional<std::string> read_text(const std::string& path) {
+std::optional<std::string> read_text(const std::string& path, std::string& error) {
     const platform::UserFileRead file = platform::read_user_file(path, kMaxCardFileBytes);
-    if (!file.ok()) return std::nullopt;
+    if (!file.ok()) {
+        error = "cannot read the card file " + path + ": " + platform::user_file_error_text(file);
+        return std::nullopt;
+    }
     return std::string(file.bytes.begin(), file.bytes.end());
 }
 
@@ -37,82 +46,90 @@ void print_rows(const session::CardGrid& grid) {
                   << (r.name.empty() ? "" : "  " + r.name) << "\n";
 }
 
-std::optional<int> action_bits(const std::string& text) {
-    auto v = files::parse_decimal(text);
-    if (!v && text.rfind("0x", 0) == 0 && text.size() > 2 &&
-        text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
-        v = std::stoi(text.substr(2), nullptr, 16);
-    if (!v || *v < 0 || *v > 15) return std::nullopt;
-    return v;
+// The card file's rows, refused when a number or code is a number outside
+// what the frame carries (it would wrap onto another card). Rows that are
+// not numbers at all are Write All's to skip.
+std::optional<int> load_card_file(const std::string& file, session::CardGrid& grid) {
+    const std::string name = files::complete_card_file_name(file);
+    std::string error;
+    auto text = read_text(name, error);
+    if (!text) return refuse(error);
+    grid.load(*text);
+    int row = 0;
+    for (const auto& r : grid.rows()) {
+        ++row;
+        const std::string where = name + " row " + std::to_string(row);
+        const std::string number_name = where + ": the card number";
+        const std::string code_name = where + ": the function code";
+        const NumberField number{number_name, 0, kMaxCardNumber, -1, false};
+        const NumberField code{code_name, 0, kMaxFunctionCode, -1, false};
+        for (const auto& [field, value] :
+             {std::pair{&number, &r.number}, std::pair{&code, &r.code}}) {
+            const NumberResult n = parse_number(*field, files::trim(*value));
+            if (!n.ok()) return refuse(n.error);
+        }
+    }
+    return std::nullopt;
 }
 
-// Prints each text of the message panel once, as the form shows it.
-class CliUpgradeHost : public session::UpgradeHost {
-  public:
-    explicit CliUpgradeHost(TmxLink& link) : link_(link) {}
-    void form_enabled(bool) override {}
-    void message(std::string_view text) override {
-        if (!text.empty()) std::cout << text << std::endl;
-    }
-    void status(std::string_view text) override { std::cout << text << std::endl; }
-    void beep(int, int) override {}
-    void progress(int position, int maximum) override {
-        if (maximum == 100) std::cout << "progress " << position << std::endl;
-    }
-    void firmware_shown(const std::string& type, const std::string& version) override {
-        std::cout << "Firmware type: " << type << "\nFirmware version: " << version << std::endl;
-    }
-    void show_handler() override {
-        if (link_.connected()) {
-            link_.disconnect();
-            link_.clear_connected();
-        }
-        const bool ok = link_.connect();
-        if (ok) std::cout << "Connected : " << link_.version().text << std::endl;
-        reconnected = ok;
-    }
-    bool reconnected = false;
-
-  private:
-    TmxLink& link_;
-};
+std::optional<int> check_card_range(const Invocation& in) {
+    const int64_t start = in.start.value_or(1), end = in.end.value_or(100);
+    if (start > end)
+        return refuse("--start " + std::to_string(start) + " is above --end " +
+                      std::to_string(end) + ": no cards to read, nothing written");
+    return std::nullopt;
+}
 
 int read_cards(Context& ctx, bool save) {
     session::CardGrid grid;
-    const auto r = session::read_all_cards(ctx.link, grid, ctx.in.start, ctx.in.end);
+    const int64_t start = ctx.in.start.value_or(1), end = ctx.in.end.value_or(100);
+    ctx.host.clear_unanswered();
+    const auto r =
+        session::read_all_cards(ctx.link, grid, std::to_string(start), std::to_string(end));
     print_rows(grid);
-    if (save && grid.has_data()) {
+    const int total = static_cast<int>(end - start + 1);
+    std::cerr << "cards " << start << " to " << end << ": " << r.read << " read, " << total - r.read
+              << " not read\n";
+    const int failed_code = ctx.host.unanswered() > 0 ? kExitNoReply : kExitReaderError;
+    if (r.read != total) {
+        if (save)
+            say(files::complete_card_file_name(ctx.in.file) +
+                " not written: not every card was read");
+        return report(false, ctx.host, failed_code);
+    }
+    if (save) {
         const std::string name = files::complete_card_file_name(ctx.in.file);
         // Replaced only once the new file is whole.
         if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
-            std::cerr << "tmx410b-cli: cannot write " << name << "\n";
-            return kExitUsage;
+            say("cannot write " + name + ": " + std::strerror(errno));
+            return report(false, ctx.host, kExitNoReply);
         }
     }
-    std::cerr << "cards " << r.range.start << " to " << r.range.end << ": " << r.read << " read, "
-              << r.failed << " not read\n";
-    return report(true, ctx.link);
+    return report(true, ctx.host);
 }
 
 }  // namespace
 
 int run_cards_load(Context& ctx) {
     const std::string name = files::complete_card_file_name(ctx.in.file);
-    auto text = read_text(name);
-    if (!text) return refuse("cannot read the card file " + name);
+    std::string error;
+    auto text = read_text(name, error);
+    if (!text) return refuse(error);
     session::CardGrid grid;
     grid.load(*text);
     print_rows(grid);
     return kExitSuccess;
 }
 
+std::optional<int> check_cards_read(Invocation& in) {
+    return check_card_range(in);
+}
+
 std::optional<int> check_cards_write(Invocation& in) {
-    const std::string name = files::complete_card_file_name(in.file);
-    auto text = read_text(name);
-    if (!text) return refuse("cannot read the card file " + name);
     session::CardGrid grid;
-    grid.load(*text);
-    if (!grid.has_data()) return refuse(name + " holds no cards");
+    if (auto rc = load_card_file(in.file, grid)) return rc;
+    if (!grid.has_data())
+        return refuse(files::complete_card_file_name(in.file) + " holds no cards");
     return std::nullopt;
 }
 
@@ -126,23 +143,23 @@ int run_cards_save(Context& ctx) {
 
 int run_cards_write(Context& ctx) {
     session::CardGrid grid;
-    const std::string name = files::complete_card_file_name(ctx.in.file);
-    const auto text = read_text(name);  // read before connecting too; it may have gone since
-    if (!text) return refuse("cannot read the card file " + name);
-    grid.load(*text);
+    // Read again: the file may have changed since it was checked.
+    if (auto rc = load_card_file(ctx.in.file, grid)) return *rc;
+    ctx.host.clear_unanswered();
     const auto w = session::write_all_cards(ctx.link, grid);
     std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
               << " not taken\n";
-    return report(true, ctx.link);
+    return report(w.failed == 0, ctx.host,
+                  ctx.host.unanswered() > 0 ? kExitNoReply : kExitReaderError);
 }
 
 int run_cards_clear(Context& ctx) {
     session::CardGrid grid;
-    return report(session::clear_all_cards(ctx.link, grid), ctx.link, kExitReaderError);
+    return report(session::clear_all_cards(ctx.link, grid), ctx.host);
 }
 
 int run_test(Context& ctx) {
-    int polls = 0;
+    int polls = 0, unanswered = 0;
     g_stop = 0;
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
@@ -155,37 +172,35 @@ int run_test(Context& ctx) {
         return tm;
     };
     hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
-    hooks.polled = [&] { ++polls; };
+    hooks.polled = [&] {
+        ++polls;
+        if (!ctx.host.answered()) ++unanswered;
+    };
     session::run_auto_test(ctx.link, hooks);
-    return report(true, ctx.link);
+    if (unanswered > 0)
+        say(std::to_string(unanswered) + " of " + std::to_string(polls) + " polls got no reply");
+    return report(unanswered == 0, ctx.host, kExitNoReply);
 }
 
 std::optional<int> check_action(Invocation& in) {
-    if (!action_bits(in.flags)) return refuse("FLAGS is a number from 0 to 15");
+    const NumberField flags{"FLAGS", 0, 15, std::nullopt, true};
+    const NumberResult f = parse_number(flags, in.flags);
+    if (!f.ok()) return refuse(f.error);
+    // Only the low 8 bits go out, but a number beyond an int would not be
+    // the number typed; a text that is no number is 50.
+    const NumberField time{"TIME", INT32_MIN, INT32_MAX, session::kDefaultActionTime, false};
+    const NumberResult t = parse_number(time, in.time);
+    if (!t.ok()) return refuse(t.error);
+    in.flags = std::to_string(*f.value);
+    in.time = std::to_string(*t.value);
     return std::nullopt;
 }
 
 int run_action(Context& ctx) {
-    const int bits = *action_bits(ctx.in.flags);
+    const int bits = std::stoi(ctx.in.flags);  // checked: 0 to 15
     const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
                                      (bits & 8) != 0};
-    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.link, kExitReaderError);
-}
-
-std::optional<int> check_firmware(Invocation& in) {
-    if (!in.key.empty() && !files::parse_firmware_key(in.key))
-        return refuse("--key takes 16 hex digits");
-    return std::nullopt;
-}
-
-int run_firmware(Context& ctx) {
-    files::FirmwareSettings settings;
-    if (!ctx.in.key.empty()) settings.key = *files::parse_firmware_key(ctx.in.key);
-    CliUpgradeHost host(ctx.link);
-    const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings);
-    return r.outcome == session::UpgradeOutcome::Ok           ? kExitSuccess
-           : r.outcome == session::UpgradeOutcome::LoadFailed ? kExitRefused
-                                                              : kExitReaderError;
+    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.host);
 }
 
 }  // namespace tmx::cli

@@ -10,6 +10,7 @@
 namespace tmx::cli {
 
 int run_cards_load(Context& ctx);
+std::optional<int> check_cards_read(Invocation& in);
 std::optional<int> check_cards_write(Invocation& in);
 int run_cards_read(Context& ctx);
 int run_cards_save(Context& ctx);
@@ -18,7 +19,5 @@ int run_cards_clear(Context& ctx);
 int run_test(Context& ctx);
 std::optional<int> check_action(Invocation& in);
 int run_action(Context& ctx);
-std::optional<int> check_firmware(Invocation& in);
-int run_firmware(Context& ctx);
 
 }  // namespace tmx::cli

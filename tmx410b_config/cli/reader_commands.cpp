@@ -7,8 +7,10 @@
 #include "connection.h"
 #include "outcome.h"
 #include "platform/serial_port_map.h"
+#include "setting_blocks.h"
 #include "settings_names.h"
 #include "tmx/frame/console_text.h"
+#include "tmx/frame/number_field.h"
 #include "tmx/frame/operations.h"
 #include "tmx/frame/uhf_text.h"
 
@@ -26,34 +28,9 @@ int bank_number(const std::string& text) {
 }
 
 std::optional<int> check_bank(const Invocation& in) {
-    if (!bank_number(in.bank)) return refuse("BANK is epc, tid, user or 1-3, not '" + in.bank + "'");
+    if (!bank_number(in.bank))
+        return refuse("BANK is epc, tid, user or 1-3, not '" + in.bank + "'");
     return std::nullopt;
-}
-
-// Every block in turn; false at the first that fails.
-bool read_all(TmxLink& link, AllSettings& s) {
-    auto usb = ops::get_usb_mode(link);
-    auto read = usb ? ops::get_read_mode(link) : std::nullopt;
-    auto id = read ? ops::get_id_format(link) : std::nullopt;
-    auto uart = id ? ops::get_uart(link) : std::nullopt;
-    auto wie = uart ? ops::get_wiegand(link) : std::nullopt;
-    if (!wie) return false;
-    auto page = ops::get_read_page(link);
-    if (!page.ok || !page.shift) return false;
-    auto power = ops::get_power(link);
-    auto band = power ? ops::get_band(link) : std::nullopt;
-    if (!band) return false;
-    s.usb = *usb;
-    s.read = *read;
-    s.id = *id;
-    s.uart = *uart;
-    s.wiegand = *wie;
-    s.shift = *page.shift;
-    s.tag = *page.read;
-    s.range = *page.range;
-    s.power = *power;
-    s.band = *band;
-    return true;
 }
 
 std::vector<Change> parsed_changes(const Invocation& in) {
@@ -86,16 +63,29 @@ int power_or_band(Context& ctx, bool is_power) {
     const auto& names = is_power ? power_names() : band_names();
     // Bands are counted from 1 as the reader counts them.
     const int shown = is_power ? 0 : 1;
+    AllSettings s;
+    const Block block = is_power ? Block::Power : Block::Band;
+    int& value = is_power ? s.power : s.band;
+    bool ok = false;
     if (ctx.in.index) {
-        const int index = static_cast<int>(*ctx.in.index);
-        is_power ? ops::set_power(ctx.link, index) : ops::set_band(ctx.link, index - 1);
-        return report(true, ctx.link);  // the set commands wait for no reply
+        value = static_cast<int>(*ctx.in.index) - shown;
+        ok = write_setting_block(ctx.link, block, s);
+    } else {
+        ok = read_setting_block(ctx.link, block, s);
     }
-    auto v = is_power ? ops::get_power(ctx.link) : ops::get_band(ctx.link);
-    if (v && *v >= 0)
-        std::cout << (is_power ? "power=" : "band=") << *v + shown << " ("
-                  << names[static_cast<size_t>(*v)] << (is_power ? " dBm)" : ")") << "\n";
-    return report(v && *v >= 0, ctx.link);
+    const bool known = value >= 0 && value < static_cast<int>(names.size());
+    if (ctx.host.answered() && known)
+        std::cout << (is_power ? "power=" : "band=") << value + shown << " ("
+                  << names[static_cast<size_t>(value)] << (is_power ? " dBm)" : ")") << "\n";
+    if (ctx.in.index && !ok && ctx.host.answered())
+        say(std::string("the reader did not take ") + (is_power ? "power " : "band ") +
+            std::to_string(*ctx.in.index));
+    return report(ok && known, ctx.host);
+}
+
+// The text the reader sent for tag words: hex digits only, or nothing.
+bool hex_digits(const std::string& text) {
+    return text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
 }
 
 }  // namespace
@@ -107,51 +97,59 @@ int run_ports(Context&) {
 }
 
 int run_info(Context& ctx) {
-    if (!ctx.link.connect()) {
-        std::cout << ctx.host.status << "\n";
-        return no_reader(ctx);
-    }
+    const bool ok = ctx.link.connect();
     std::cout << ctx.host.status << "\n";
-    return report(true, ctx.link);
+    if (!ok) return no_reader(ctx);
+    return report(true, ctx.host);
 }
 
 int run_settings(Context& ctx) {
     AllSettings s;
-    const bool ok = read_all(ctx.link, s);
-    if (ok)
-        for (const auto& line : format_settings(s)) std::cout << line << "\n";
-    return report(ok, ctx.link);
+    std::vector<Block> unread;
+    bool silent = false;
+    for (Block b : all_blocks()) {
+        if (read_setting_block(ctx.link, b, s)) continue;
+        unread.push_back(b);
+        silent = silent || !ctx.host.answered();
+    }
+    for (const auto& line : format_settings(s, unread)) std::cout << line << "\n";
+    if (!unread.empty())
+        say(std::to_string(unread.size()) + " of " + std::to_string(all_blocks().size()) +
+            " setting blocks could not be read (shown as ?)");
+    return report(unread.empty(), ctx.host, silent ? kExitNoReply : kExitReaderError);
 }
 
 std::optional<int> check_set(Invocation& in) {
     for (const auto& text : in.words) {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            say(quoted_input(text) + " is not NAME=VALUE");
+            return kExitUsage;
+        }
         std::string error;
         if (!parse_change(text, error)) return refuse(error);
     }
     return std::nullopt;
 }
 
+// Reads each block a change is in, applies the changes, writes those
+// blocks back: nothing else is read or written, so a silent part of the
+// reader cannot stop a change to another.
 int run_set(Context& ctx) {
     const std::vector<Change> changes = parsed_changes(ctx.in);
-    TmxLink& link = ctx.link;
     AllSettings s;
-    if (!read_all(link, s)) return report(false, link);
-    for (const auto& c : changes) apply_change(s, c);
-    auto touched = [&](Block b) {
-        return std::any_of(changes.begin(), changes.end(),
-                           [&](const Change& c) { return c.block == b; });
-    };
-    bool ok = true;
-    if (ok && touched(Block::Usb)) ok = ops::set_usb_mode(link, s.usb).has_value();
-    if (ok && touched(Block::Read)) ok = ops::set_read_mode(link, s.read).has_value();
-    if (ok && touched(Block::Id)) ok = ops::set_id_format(link, s.id).has_value();
-    if (ok && touched(Block::Uart)) ok = ops::set_uart(link, s.uart).has_value();
-    if (ok && touched(Block::Wiegand)) ok = ops::set_wiegand(link, s.wiegand).has_value();
-    if (ok && (touched(Block::DataShift) || touched(Block::TagRead) || touched(Block::TagRange)))
-        ok = ops::set_read_page(link, {s.shift, s.tag, s.range}).ok;
-    if (ok && touched(Block::Power)) ops::set_power(link, s.power);
-    if (ok && touched(Block::Band)) ops::set_band(link, s.band);
-    return report(ok, link);
+    for (Block b : all_blocks()) {
+        const bool touched = std::any_of(changes.begin(), changes.end(),
+                                         [&](const Change& c) { return c.block == b; });
+        if (!touched) continue;
+        // Power and band are a whole value each: nothing of them to keep.
+        if (b != Block::Power && b != Block::Band && !read_setting_block(ctx.link, b, s))
+            return report(false, ctx.host);
+        for (const auto& c : changes)
+            if (c.block == b) apply_change(s, c);
+        if (!write_setting_block(ctx.link, b, s)) return report(false, ctx.host);
+    }
+    return report(true, ctx.host);
 }
 
 int run_power(Context& ctx) {
@@ -164,11 +162,13 @@ int run_band(Context& ctx) {
 
 int run_reboot(Context& ctx) {
     ops::reboot(ctx.link);
-    return report(true, ctx.link);
+    // The window does not look at the reply; here it is what tells that a
+    // reader took the command.
+    return report(ctx.host.answered(), ctx.host);
 }
 
 int run_defaults(Context& ctx) {
-    return report(ops::factory_defaults(ctx.link), ctx.link);
+    return report(ops::factory_defaults(ctx.link), ctx.host);
 }
 
 std::optional<int> check_uhf_read(Invocation& in) {
@@ -178,8 +178,9 @@ std::optional<int> check_uhf_read(Invocation& in) {
 int run_uhf_read(Context& ctx) {
     auto data = ops::uhf_read(ctx.link, bank_number(ctx.in.bank), static_cast<int>(*ctx.in.address),
                               static_cast<int>(*ctx.in.length));
+    if (data && !hex_digits(*data)) return malformed(ctx.host);
     if (data) std::cout << *data << "\n";
-    return report(data.has_value(), ctx.link);
+    return report(data.has_value(), ctx.host);
 }
 
 std::optional<int> check_uhf_write(Invocation& in) {
@@ -193,10 +194,25 @@ std::optional<int> check_uhf_write(Invocation& in) {
 }
 
 int run_uhf_write(Context& ctx) {
-    return report(ops::uhf_write(ctx.link, bank_number(ctx.in.bank),
-                                 static_cast<int>(*ctx.in.address),
-                                 static_cast<int>(*ctx.in.length), ctx.in.hex),
-                  ctx.link);
+    const int bank = bank_number(ctx.in.bank);
+    const int address = static_cast<int>(*ctx.in.address);
+    const int length = static_cast<int>(*ctx.in.length);
+    if (!ops::uhf_write(ctx.link, bank, address, length, ctx.in.hex))
+        return report(false, ctx.host);
+    if (!ctx.in.verify) return report(true, ctx.host);
+    const auto back = ops::uhf_read(ctx.link, bank, address, length);
+    if (!back) {
+        say("verify failed: the written words could not be read back");
+        return report(false, ctx.host);
+    }
+    if (!hex_digits(*back)) return malformed(ctx.host);
+    std::string upper = *back;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != ctx.in.hex) {
+        std::cout << "verify failed: wrote " << ctx.in.hex << ", read " << upper << "\n";
+        return report(false, ctx.host, kExitReaderError);
+    }
+    return report(true, ctx.host);
 }
 
 std::optional<int> check_send(Invocation& in) {
@@ -214,7 +230,7 @@ int run_send(Context& ctx) {
                                       static_cast<int>(ctx.in.expect.value_or(0)));
     std::cout << render_request(frame).full << "\n";
     if (ok) std::cout << render_reply(ctx.link.reply()).full << "\n";
-    return report(ok, ctx.link, kExitNoReply);
+    return report(ok, ctx.host, kExitNoReply);
 }
 
 }  // namespace tmx::cli

@@ -1,3 +1,4 @@
+#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <fcntl.h>
@@ -141,7 +142,13 @@ bool write_user_file(const std::string& path_named, const std::string& text) {
     return ok;
 }
 
-std::string user_file_error_text(const UserFileRead& read) {
+UserFileStatus append_user_file(const std::string& path, std::string_view text) {
+    AppendFile file;
+    if (file.open(path) && file.append(text)) file.close();
+    return file.status();
+}
+
+std::string user_file_error_text(const UserFileStatus& read) {
     switch (read.error) {
         case UserFileError::kNone:
             return {};

@@ -90,6 +90,38 @@ TEST(UserFile, WritesReplaceTheFileWholeOrNotAtAll) {
     EXPECT_EQ(contents(cards), "002,AB000000,007\r\n");
 }
 
+// Appends keep what is there, create a missing file, and refuse anything but
+// a regular file at once: a FIFO without a reader would otherwise hold the
+// open for ever.
+TEST(UserFile, AppendsGoToTheEndOfRegularFilesOnly) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "user file appends");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string root = folders.root();
+    const std::string log = root + "/run.log";
+    ASSERT_TRUE(platform::append_user_file(log, {}).ok());  // a check that creates
+    EXPECT_EQ(contents(log), "");
+    ASSERT_TRUE(platform::append_user_file(log, "one\r\n").ok());
+    ASSERT_TRUE(platform::append_user_file(log, "two\r\n").ok());
+    EXPECT_EQ(contents(log), "one\r\ntwo\r\n");
+
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        UserFileError error;
+        std::string text;
+    } cases[] = {
+        {root + "/pipe", UserFileError::kNotRegular, "Not a regular file"},
+        {"/dev/null", UserFileError::kNotRegular, "Not a regular file"},
+        {root, UserFileError::kIsDirectory, "Is a directory"},
+        {root + "/missing/run.log", UserFileError::kSystem, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const platform::UserFileStatus r = platform::append_user_file(c.path, "x");
+        EXPECT_EQ(r.error, c.error) << c.path;
+        EXPECT_EQ(platform::user_file_error_text(r), c.text) << c.path;
+    }
+}
+
 }  // namespace
 
 namespace {
