@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "dfu/dfu.h"
 #include "platform/serial_port.h"
 #include "platform/system.h"
 
@@ -42,6 +43,8 @@ const char* failure_text(LinkFailure failure) {
             return "the reader answered with an error";
         case LinkFailure::Malformed:
             return kMsgMalformedData;
+        case LinkFailure::InLoader:
+            return kMsgReaderInLoader;
     }
     return "unknown error";
 }
@@ -141,6 +144,11 @@ bool TmxLink::connect_usb() {
     host_.pump();
     std::string text;
     if (!usb_query(ins::kVersion, kVersionReplyLength, text, 0, kVersionTextLength)) {
+        // A reader left in its loader by an interrupted upgrade answers only
+        // its loader's frames.
+        if (failure_ == LinkFailure::NoReply &&
+            DFU_Loader_Present(device_.VendorId, device_.ProductId) == 1)
+            failure_ = LinkFailure::InLoader;
         host_.status_shown(kNoConnect);
         return false;
     }

@@ -21,6 +21,11 @@ enum class Authentication {
     RefuseAnswer,     // refuses to give the feature report back
 };
 
+// The bridge's buffer towards the host. A host that does not read for a
+// while loses the oldest of the device's sends, whole, as a bridge chip
+// with a small buffer would.
+constexpr size_t kMaxQueuedToHost = 4096;
+
 constexpr uint16_t kDefaultVendorId = 0x2A1B;
 constexpr uint16_t kDefaultProductId = 0x0410;
 
@@ -50,6 +55,7 @@ struct BridgeStats {
     uint64_t input_reports = 0;
     uint64_t bytes_to_host = 0;
     size_t queued_to_host = 0;                   // bytes the device sent that wait for a report
+    uint64_t dropped_to_host = 0;                // bytes dropped from a full buffer, oldest first
     uint64_t dropped_input_reports = 0;          // reports an opener lost by not reading
     std::vector<uint8_t> output_payload_counts;  // byte 0 of each output report, oldest first
 };

@@ -62,9 +62,12 @@ enum class LinkFailure {
     WrongReply,  // not a reply to this request: no STX, or another INS
     Refused,     // STA is not 0x00: the reader answered with an error
     Malformed,   // a reply of another length, or data that is not what the command returns
+    InLoader,    // the application is silent and its loader answers (an upgrade left unfinished)
 };
 inline constexpr const char* kMsgReaderInUse = "the reader is in use by another program";
 inline constexpr const char* kMsgMalformedData = "the reader sent malformed data";
+inline constexpr const char* kMsgReaderInLoader =
+    "the reader is in its loader; run firmware FILE to finish the upgrade";
 // A short English text of a failure, for a command line or a log.
 const char* failure_text(LinkFailure failure);
 
