@@ -2,11 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "argument_checks.h"
+#include "command_table.h"
 #include "exit_codes.h"
+#include "pre_process_options.h"
 #include "sim/uhf_reader_sim.h"
-#include "tagwright/protocol/bank.h"
 #include "tagwright/protocol/log_file.h"
-#include "tagwright/protocol/rmc.h"
 
 namespace tagwright::cli {
 
@@ -19,19 +20,6 @@ constexpr const char* kDescription =
     "the way the utility finds it: the bridge ports are tried with the version\n"
     "command, and the first that answers is used.";
 
-constexpr const char* kCommandsFooter =
-    "Commands and their arguments:\n"
-    "  discover | info | epc | tid\n"
-    "  inventory [--repeat N] [--interval MS]\n"
-    "  select BANK ADDR LEN DATA\n"
-    "  password PWD\n"
-    "  read [--password PWD | --select BANK ADDR LEN DATA] BANK ADDR LEN\n"
-    "  write [--password PWD | --select BANK ADDR LEN DATA] BANK ADDR LEN DATA\n"
-    "  lock MASK ACTION\n"
-    "  kill PASSWORD BITS\n"
-    "  rmc KEY\n"
-    "\n";
-
 constexpr const char* kFooter =
     "BANK is reserved, epc, tid, user or 0-3; every other number and DATA are hex,\n"
     "as on the reader page. Options of a command come after its name\n"
@@ -41,41 +29,95 @@ constexpr const char* kFooter =
     "Exit codes: 0 success, 1 usage, 2 no reader found, 3 input refused,\n"
     "            4 no reply, 5 the reader answered with an error or no tag";
 
-std::string rmc_key_names() {
-    std::string names;
-    for (const auto& k : p::rmc_keys()) {
-        if (!names.empty()) names += ", ";
-        names += k.name;
+// "  inventory [--repeat N] [--interval MS]", one line a command; commands
+// without arguments or options share a line ("discover | info | ...").
+std::string commands_overview() {
+    std::string text = "Commands and their arguments:\n";
+    std::string bare;
+    auto flush_bare = [&] {
+        if (!bare.empty()) text += "  " + bare + "\n";
+        bare.clear();
+    };
+    for (const CommandSpec& c : command_table()) {
+        if (c.arguments.empty() && c.options_synopsis.empty()) {
+            if (!bare.empty()) bare += " | ";
+            bare += c.name;
+            continue;
+        }
+        flush_bare();
+        std::string line = "  " + std::string(c.name);
+        if (!c.options_synopsis.empty()) line += " " + std::string(c.options_synopsis);
+        for (const ArgumentSpec& a : c.arguments) line += std::string(" ") + a.name;
+        text += line + "\n";
     }
-    return names;
+    flush_bare();
+    return text + "\n";
 }
 
-// Checks that CLI11 leaves to us; each returns an error text, empty when fine.
-std::string bank_problem(const std::string& text) {
-    if (p::parse_bank(text)) return {};
-    return "Unknown memory bank \"" + text + "\": use reserved, epc, tid, user or 0-3.";
+std::string argument_problem(const ArgumentSpec& a, const std::string& value) {
+    switch (a.check) {
+        case ArgumentCheck::Bank:
+            return bank_problem(value);
+        case ArgumentCheck::RmcKey:
+            return rmc_key_problem(value);
+        case ArgumentCheck::Text:
+            return {};
+    }
+    return {};
 }
 
-std::string check_arguments(const CliOptions& o, const CLI::App& app) {
+// Puts a checked argument where its entry says.
+void fill(const ArgumentSpec& a, const std::string& value, CliOptions& o) {
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, int session::ReaderFields::*>) {
+                o.fields.*member = bank_index(value);
+            } else if constexpr (std::is_same_v<Member, std::string session::ReaderFields::*>) {
+                o.fields.*member = value;
+            } else {
+                o.*member = value;
+            }
+        },
+        a.target);
+}
+
+// A command's sub-command and the slots its positional arguments land in.
+struct SubCommand {
+    const CommandSpec* spec;
+    CLI::App* app;
+    std::vector<std::string> values;
+};
+
+void add_sub_command(CLI::App& app, const CommandSpec& spec, CliOptions& o, SubCommand& sub) {
+    sub.spec = &spec;
+    sub.app = app.add_subcommand(std::string(spec.name), std::string(spec.help));
+    sub.app->footer(kFooter);
+    sub.values.resize(spec.arguments.size());
+    for (size_t i = 0; i < spec.arguments.size(); ++i) {
+        const ArgumentSpec& a = spec.arguments[i];
+        const std::string help = a.check == ArgumentCheck::RmcKey ? rmc_key_names() : a.help;
+        sub.app->add_option(a.name, sub.values[i], help)->required();
+    }
+    if (spec.add_options) spec.add_options(*sub.app, o);
+}
+
+// The checks of options and arguments that CLI11 leaves to us.
+std::string check_arguments(const CliOptions& o, const SubCommand& sub, const CLI::App& app) {
+    const CommandSpec& c = *sub.spec;
     if (o.port && o.port->empty())
         return "--port names no port (an unset variable?); leave it out to search every port.";
-    if (o.port && o.command == "discover")
-        return "discover searches every port; --port does not apply.";
-    if (app.count("--log") > 0 && o.command == "discover")
-        return "discover sends nothing to log; --log does not apply.";
+    if (o.port && !c.connects)
+        return std::string(c.name) + " searches every port; --port does not apply.";
+    if (app.count("--log") > 0 && !c.connects)
+        return std::string(c.name) + " sends nothing to log; --log does not apply.";
     if (!o.scenario.empty() && !o.simulate) return "--scenario applies only with --simulate.";
     if (app.count("--scenario") > 0 && o.scenario.empty()) return "--scenario names no file.";
-    const std::string& c = o.command;
-    if (c == "read" || c == "write" || c == "select") {
-        if (auto problem = bank_problem(o.args[0]); !problem.empty()) return problem;
+    for (size_t i = 0; i < c.arguments.size(); ++i) {
+        if (auto problem = argument_problem(c.arguments[i], sub.values[i]); !problem.empty())
+            return problem;
     }
-    if (o.select) {
-        if (auto problem = bank_problem((*o.select)[0]); !problem.empty()) return problem;
-    }
-    if (o.password && o.select) return "--password and --select exclude each other.";
-    if (c == "rmc" && !p::find_rmc_key(o.args[0]))
-        return "Unknown key \"" + o.args[0] + "\": use " + rmc_key_names() + ".";
-    return {};
+    return pre_process_problem(o);
 }
 
 // After every other check, as it creates the file.
@@ -94,7 +136,7 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
     CliOptions o;
     std::string port;
     CLI::App app{kDescription, "tagwright-cli"};
-    app.footer(std::string(kCommandsFooter) + kFooter);
+    app.footer(commands_overview() + kFooter);
     app.require_subcommand(1);
     // Global options may also follow the command's name.
     app.fallthrough();
@@ -107,63 +149,9 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
     app.add_option("--log", o.log_file, "append every sent and received line to FILE")
         ->type_name("FILE");
 
-    // Each command's positional arguments, read back in order after parsing.
-    auto command = [&](const char* name, const char* what,
-                       std::initializer_list<std::pair<const char*, std::string>> params) {
-        CLI::App* sub = app.add_subcommand(name, what);
-        sub->footer(kFooter);
-        for (const auto& [param, text] : params) sub->add_option(param, text)->required();
-        return sub;
-    };
-
-    std::vector<CLI::App*> subs;
-    subs.push_back(command("discover", "search the ports and name the reader's port", {}));
-    subs.push_back(command("info", "port, firmware version and reader identifier", {}));
-    subs.push_back(command("epc", "EPC of the tag in the field", {}));
-    subs.push_back(command("tid", "TID of the tag in the field", {}));
-    CLI::App* inventory =
-        command("inventory", "multi-tag inventory; prints the counted tag table", {});
-    inventory->add_option("--repeat", o.repeat, "inventory cycles (default 1)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 1000000));
-    inventory->add_option("--interval", o.interval_ms, "pause between cycles (default 0)")
-        ->type_name("MS")
-        ->check(CLI::Range(0, 1000000));
-    subs.push_back(inventory);
-    subs.push_back(command("select", "select tags by a bit pattern",
-                           {{"BANK", "memory bank"},
-                            {"ADDR", "bit address"},
-                            {"LEN", "bit length"},
-                            {"DATA", "bit data"}}));
-    subs.push_back(command("password", "send the access password", {{"PWD", "access password"}}));
-    std::vector<std::string> select_values;
-    std::string password;
-    auto pre_process = [&](CLI::App* sub) {
-        sub->add_option("--password", password, "send the access password first")->type_name("PWD");
-        sub->add_option("--select", select_values, "run select first")
-            ->type_name("BANK ADDR LEN DATA")
-            ->type_size(4)
-            ->expected(1);
-    };
-    CLI::App* read =
-        command("read", "read LEN words at word ADDR of BANK",
-                {{"BANK", "memory bank"}, {"ADDR", "word address"}, {"LEN", "word count"}});
-    pre_process(read);
-    subs.push_back(read);
-    CLI::App* write = command("write", "write LEN words of DATA at word ADDR of BANK",
-                              {{"BANK", "memory bank"},
-                               {"ADDR", "word address"},
-                               {"LEN", "word count"},
-                               {"DATA", "4 hex digits per word; shorter data is padded"}});
-    pre_process(write);
-    subs.push_back(write);
-    subs.push_back(
-        command("lock", "lock or unlock tag memory",
-                {{"MASK", "lock mask, 3 hex digits"}, {"ACTION", "lock action, 3 hex digits"}}));
-    subs.push_back(command(
-        "kill", "kill the tag",
-        {{"PASSWORD", "kill password, 8 hex digits"}, {"BITS", "recommissioning bits, 0-7"}}));
-    subs.push_back(command("rmc", "remote-control key", {{"KEY", rmc_key_names()}}));
+    const auto table = command_table();
+    std::vector<SubCommand> subs(table.size());
+    for (size_t i = 0; i < table.size(); ++i) add_sub_command(app, table[i], o, subs[i]);
 
     ParseResult result;
     try {
@@ -174,25 +162,24 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
         return result;
     }
 
-    // Which command ran, and which of the argument slots are its own.
-    for (CLI::App* sub : app.get_subcommands()) {
-        o.command = sub->get_name();
-        std::vector<std::string> own;
-        for (const CLI::Option* opt : sub->get_options()) {
-            if (opt->get_positional()) own.push_back(opt->as<std::string>());
-        }
-        o.args = std::move(own);
+    const SubCommand* chosen = nullptr;
+    for (const SubCommand& sub : subs) {
+        if (sub.app->parsed()) chosen = &sub;
     }
+    if (!chosen) {  // require_subcommand(1) makes this unreachable
+        result.exit_code = kExitUsage;
+        return result;
+    }
+    o.command = chosen->spec;
     if (port_option->count() > 0) o.port = port;
-    if (read->parsed() || write->parsed()) {
-        if (read->count("--password") + write->count("--password") > 0) o.password = password;
-        if (!select_values.empty()) o.select = select_values;
-    }
-    if (std::string problem = check_arguments(o, app); !problem.empty()) {
+    if (std::string problem = check_arguments(o, *chosen, app); !problem.empty()) {
         err << "tagwright-cli: " << problem << "\nTry tagwright-cli --help.\n";
         result.exit_code = kExitUsage;
         return result;
     }
+    fill_pre_process(o, o.fields);
+    for (size_t i = 0; i < chosen->spec->arguments.size(); ++i)
+        fill(chosen->spec->arguments[i], chosen->values[i], o);
     // The scenario is an argument too: a file that cannot be read or does not
     // parse is a usage error, found before the simulated reader starts.
     if (!o.scenario.empty()) {

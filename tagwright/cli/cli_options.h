@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "inventory_options.h"
+#include "tagwright/session/reader_fields.h"
+
 namespace tagwright::cli {
 
+struct CommandSpec;
+
 struct CliOptions {
-    std::string command;                             // discover, info, epc, ...
-    std::vector<std::string> args;                   // the command's own arguments
+    const CommandSpec* command = nullptr;            // the entry of the command table
+    session::ReaderFields fields;                    // filled by the arguments and pre-process
+    std::string rmc_key;                             // rmc KEY
     std::optional<std::string> port;                 // --port: skip discovery
     std::string log_file;                            // --log: append every line
     std::optional<std::string> password;             // read/write --password: pre-process
@@ -18,8 +24,7 @@ struct CliOptions {
     bool simulate = false;                           // --simulate: in-process simulated reader
     std::string scenario;                            // --scenario FILE for the simulated reader
     std::string scenario_text;                       // its contents, read and checked once
-    int repeat = 1;                                  // inventory --repeat N
-    int interval_ms = 0;                             // inventory --interval MS
+    InventoryOptions inventory;                      // inventory's own options
 };
 
 // Result of parsing argv: the options to run, or the exit code to end with

@@ -1,0 +1,113 @@
+#include "command_table.h"
+
+#include "cli_options.h"
+#include "inventory_options.h"
+#include "pre_process_options.h"
+#include "runners.h"
+
+namespace tagwright::cli {
+
+namespace s = tagwright::session;
+
+namespace {
+
+using F = s::ReaderFields;
+using Check = ArgumentCheck;
+
+constexpr ArgumentSpec kSelectArgs[] = {
+    {"BANK", "memory bank", Check::Bank, &F::select_bank},
+    {"ADDR", "bit address", Check::Text, &F::bit_address},
+    {"LEN", "bit length", Check::Text, &F::bit_length},
+    {"DATA", "bit data", Check::Text, &F::bit_data},
+};
+constexpr ArgumentSpec kPasswordArgs[] = {
+    {"PWD", "access password", Check::Text, &F::access_password},
+};
+constexpr ArgumentSpec kReadArgs[] = {
+    {"BANK", "memory bank", Check::Bank, &F::bank},
+    {"ADDR", "word address", Check::Text, &F::address},
+    {"LEN", "word count", Check::Text, &F::length},
+};
+constexpr ArgumentSpec kWriteArgs[] = {
+    {"BANK", "memory bank", Check::Bank, &F::bank},
+    {"ADDR", "word address", Check::Text, &F::address},
+    {"LEN", "word count", Check::Text, &F::length},
+    {"DATA", "4 hex digits per word; shorter data is padded", Check::Text, &F::write_data},
+};
+constexpr ArgumentSpec kLockArgs[] = {
+    {"MASK", "lock mask, 3 hex digits", Check::Text, &F::lock_mask},
+    {"ACTION", "lock action, 3 hex digits", Check::Text, &F::lock_action},
+};
+constexpr ArgumentSpec kKillArgs[] = {
+    {"PASSWORD", "kill password, 8 hex digits", Check::Text, &F::kill_password},
+    {"BITS", "recommissioning bits, 0-7", Check::Text, &F::recommission_bits},
+};
+constexpr ArgumentSpec kRmcArgs[] = {
+    {"KEY", "the key", Check::RmcKey, &CliOptions::rmc_key},
+};
+
+constexpr const char* kPreProcessSynopsis = "[--password PWD | --select BANK ADDR LEN DATA]";
+
+void inventory_options(CLI::App& sub, CliOptions& o) {
+    add_inventory_options(sub, o.inventory);
+}
+
+const CommandSpec kCommands[] = {
+    {.name = "discover",
+     .help = "search the ports and name the reader's port",
+     .run = run_discover,
+     .connects = false},
+    {.name = "info", .help = "port, firmware version and reader identifier", .run = run_info},
+    {.name = "epc",
+     .help = "EPC of the tag in the field",
+     .plan = [](const F&) { return s::plan_epc(); }},
+    {.name = "tid",
+     .help = "TID of the tag in the field",
+     .plan = [](const F&) { return s::plan_tid(); }},
+    {.name = "inventory",
+     .help = "multi-tag inventory; prints the counted tag table",
+     .options_synopsis = "[--repeat N] [--interval MS]",
+     .add_options = inventory_options,
+     .run = run_inventory},
+    {.name = "select",
+     .help = "select tags by a bit pattern",
+     .arguments = kSelectArgs,
+     .plan = s::plan_select},
+    {.name = "password",
+     .help = "send the access password",
+     .arguments = kPasswordArgs,
+     .plan = s::plan_access_password},
+    {.name = "read",
+     .help = "read LEN words at word ADDR of BANK",
+     .arguments = kReadArgs,
+     .options_synopsis = kPreProcessSynopsis,
+     .add_options = add_pre_process_options,
+     .plan = s::plan_read},
+    {.name = "write",
+     .help = "write LEN words of DATA at word ADDR of BANK",
+     .arguments = kWriteArgs,
+     .options_synopsis = kPreProcessSynopsis,
+     .add_options = add_pre_process_options,
+     .plan = s::plan_write},
+    {.name = "lock",
+     .help = "lock or unlock tag memory",
+     .arguments = kLockArgs,
+     .plan = s::plan_lock},
+    {.name = "kill", .help = "kill the tag", .arguments = kKillArgs, .plan = s::plan_kill},
+    {.name = "rmc", .help = "remote-control key", .arguments = kRmcArgs, .run = run_rmc},
+};
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() {
+    return kCommands;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+    for (const CommandSpec& c : kCommands) {
+        if (c.name == name) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,16 @@
+#include "inventory_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tagwright::cli {
+
+void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
+    sub.add_option("--repeat", o.repeat, "inventory cycles (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
+    sub.add_option("--interval", o.interval_ms, "pause between cycles (default 0)")
+        ->type_name("MS")
+        ->check(CLI::Range(0, 1000000));
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,17 @@
+// The options of `tagwright-cli inventory`.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace tagwright::cli {
+
+struct InventoryOptions {
+    int repeat = 1;       // --repeat N
+    int interval_ms = 0;  // --interval MS
+};
+
+void add_inventory_options(CLI::App& sub, InventoryOptions& options);
+
+}  // namespace tagwright::cli

@@ -1,0 +1,65 @@
+#include <cerrno>
+#include <iomanip>
+
+#include "cli_host.h"
+#include "cli_options.h"
+#include "exit_codes.h"
+#include "output_error.h"
+#include "platform/system.h"
+#include "runners.h"
+#include "tagwright/protocol/tag_table.h"
+#include "text_output.h"
+
+namespace tagwright::cli {
+
+namespace p = tagwright::protocol;
+namespace s = tagwright::session;
+
+namespace {
+
+void print_table(const p::TagTable& table, std::ostream& out) {
+    size_t width = 3;
+    for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
+    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG"
+        << "Count\n";
+    for (const auto& row : table.rows())
+        out << std::setw(static_cast<int>(width) + 2) << terminal_text(row.tag) << row.count_text()
+            << "\n";
+    out << std::right;
+}
+
+}  // namespace
+
+int run_inventory(CommandContext& c) {
+    const InventoryOptions& o = c.options.inventory;
+    p::TagTable table;
+    const s::Plan plan = s::plan_multi();
+    c.host.set_quiet(true);
+    int answered = 0;
+    for (int cycle = 1; cycle <= o.repeat; ++cycle) {
+        const s::PlanResult r = s::run_plan(plan, c.host);
+        if (r.last.replied) {
+            ++answered;
+            table.merge_reply(r.last.reply);
+        } else {
+            no_reply(r.last, c.err);
+        }
+        if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
+        print_table(table, c.out);
+        // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
+        if (!c.out.flush()) {
+            note_output_error(errno);
+            return kExitNoReply;
+        }
+        // Repeats stop once the link has given the reader up.
+        if (!m_bConnectFlag) {
+            c.err << "The reader is gone; the inventory stops.\n";
+            return kExitNoReply;
+        }
+        if (cycle < o.repeat && o.interval_ms > 0)
+            platform::sleep_ms(static_cast<uint32_t>(o.interval_ms));
+    }
+    return answered > 0 ? kExitSuccess : kExitNoReply;
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,13 @@
+// The commands that do more than run one plan and print its reply.
+#pragma once
+
+#include "command_table.h"
+
+namespace tagwright::cli {
+
+int run_discover(CommandContext& context);
+int run_info(CommandContext& context);
+int run_inventory(CommandContext& context);
+int run_rmc(CommandContext& context);
+
+}  // namespace tagwright::cli
