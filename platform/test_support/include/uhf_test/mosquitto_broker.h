@@ -54,7 +54,8 @@ class MosquittoBroker {
     // Starts the broker (on the port of the first start when started again)
     // and waits until it takes connections. False with the reason in `error`.
     bool start(std::string* error = nullptr) {
-        if (program().empty()) return fail(error, "mosquitto is not installed (scripts/install-deps.sh)");
+        if (program().empty())
+            return fail(error, "mosquitto is not installed (scripts/install-deps.sh)");
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (port_ == 0 || !fixed_port_) port_ = free_port();
             if (!write_config()) return fail(error, "cannot write the configuration in " + folder_);
@@ -66,8 +67,8 @@ class MosquittoBroker {
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
             const std::string out = folder_ + "/mosquitto.out";
-            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                             0600);
+            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0600);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
             const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
             posix_spawn_file_actions_destroy(&actions);
