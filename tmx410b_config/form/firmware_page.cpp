@@ -98,14 +98,33 @@ TFirmwarePage::TFirmwarePage(tmx::TmxLink& link, PageHost& host) : link_(link), 
 
 void TFirmwarePage::btnFileClick() {
     FormUpgradeHost host(host_, *this);
-    if (!tmx::session::prepare_firmware_selection(link_, host)) return;
+    // A reader left in its loader by an upgrade that did not finish takes a
+    // file all the same: the upgrade finishes there. It has no model text to
+    // check the file's type against.
+    bool in_loader = false;
+    if (link_.connected() && link_.version().text.empty()) {  // the bridge without a reader
+        link_.disconnect();
+        link_.clear_connected();
+    }
+    if (!link_.connected() && !link_.connect()) {
+        in_loader = link_.failure() == tmx::LinkFailure::InLoader;
+        if (!in_loader) {
+            host.status(tmx::kNoConnect);
+            host.message(tmx::kNoConnect);
+            host.beep(tmx::session::kFailBeepHz, tmx::session::kUpgradeBeepMs);
+            return;
+        }
+        host_.show_status(QString::fromLatin1(kMsgInLoader));
+    }
+    host.progress(0, 50);
+    host.message("");
     gui::FileRequest r;
     r.filters = {{QStringLiteral("Firmware files (*.wfw)"), QStringLiteral("*.wfw")}};
     auto chosen = gui::services().open_file_name(this, r);
     if (!chosen) return;
     edFile->setText(*chosen);
-    tmx::session::load_firmware(host, edFile->text().toStdString(), link_.version().model,
-                                settings);
+    tmx::session::load_firmware(host, edFile->text().toStdString(), link_.version().model, settings,
+                                false, !in_loader);
 }
 
 void TFirmwarePage::btnUpgradeClick() {

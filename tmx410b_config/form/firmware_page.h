@@ -8,6 +8,9 @@
 #include "tmx/frame/link.h"
 #include "tmx_files/firmware_file.h"
 
+// The status panel's words for a reader found in its loader at a connect.
+inline constexpr const char* kMsgInLoader = "The reader is in its loader: finish the upgrade.";
+
 class QLineEdit;
 class QProgressBar;
 class QPushButton;

@@ -214,7 +214,11 @@ void TfrmMain::close_link_for_reconnect() {
 void TfrmMain::btnConnectClick() {
     run([this] {
         close_link_for_reconnect();
-        report(link_->connect());
+        const bool ok = link_->connect();
+        // An upgrade left unfinished: the Firmware page finishes it.
+        if (!ok && link_->failure() == tmx::LinkFailure::InLoader)
+            show_status(QString::fromLatin1(kMsgInLoader));
+        report(ok);
     });
 }
 

@@ -44,6 +44,7 @@ class TmxPagesTest : public QObject {
     void autoTestLogKeepsOneLinePerCard();
     void failedSaveIsReported();
     void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
+    void aReaderLeftInItsLoaderIsUpgradedFromThere();
 
   private:
     template <class T>
@@ -469,6 +470,29 @@ void TmxPagesTest::readAllIsCancelledOrRefusedOrStopsOnASilentReader() {
     QCOMPARE(fake_->messages.size(), size_t(2));
     QVERIFY(fake_->messages.back().text.contains("three cards in a row"));
     QCOMPARE(frames_of(0x94), before + 3 * 3);  // three tries a card
+}
+
+void TmxPagesTest::aReaderLeftInItsLoaderIsUpgradedFromThere() {
+    // 02 F9 from the Command page, and nothing more: the reader waits in its loader.
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCommand"));
+    w<QLineEdit>("edRequestCMD")->setText("F9");
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClick(w<QLineEdit>("edRequestDATA"), Qt::Key_Backspace);
+    click("btnRequestSend");
+    QCOMPARE(firmware_->stats().sessions, uint64_t(1));
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(form_->pnStatus()->text(), QString::fromLatin1(kMsgInLoader));
+
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    fake_->file_answers.push_back(firmware_file());
+    click("btnFile");
+    QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(firmware_->firmware(), uint16_t(0x0120));
+    QVERIFY(form_->pnStatus()->text().contains("UHF0120"));
+    QVERIFY(form_->isEnabled());
 }
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "accessible_event_log.h"
+#include "firmware_page.h"
 #include "page_check.h"
 #include "recording_services.h"
 #include "tfrm_main.h"
@@ -127,7 +128,8 @@ void TmxWindowCheckTest::longestTextsFitTheirFields() {
     const std::string version = "TMX-410B KEY UHF0172";
     for (const std::string& s :
          {tmx::serial_status(version, "TMX410B2", "00001234"), tmx::usb_status(version, "00001234"),
-          std::string(tmx::kNoConnect), std::string("Please wait: a firmware upgrade is running.")})
+          std::string(tmx::kNoConnect), std::string("Please wait: a firmware upgrade is running."),
+          std::string(kMsgInLoader)})
         fit(form_->pnStatus(), s);
     for (std::string_view m : tmx::session::kMsgUpgradeDots) fit(form_->pnMsg(), std::string(m));
     for (std::string_view m :
