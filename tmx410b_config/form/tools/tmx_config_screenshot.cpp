@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/private_device_folders.h"
 #include "recording_services.h"
@@ -15,9 +16,20 @@
 #include "tmx_reader/tmx_reader_sim.h"
 #include "window_shot.h"
 
+namespace {
+constexpr const char* kUsage =
+    "usage: tmx_config_screenshot <out.png> [page caption]\n"
+    "Draws the configuration window offscreen after a connect to the simulated reader, with\n"
+    "the page of that caption (Setting when none) shown inside it, into a PNG.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tmx_config_screenshot <out.png> [page caption]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     platform::PrivateDeviceFolders folders("tmx-shot");

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 #include "card_page.h"
 #include "firmware_page.h"
@@ -30,12 +31,21 @@ bool save(TfrmMain& form, const char* path) {
     return gui::testing::save_window_shot(&form, QString::fromLocal8Bit(path));
 }
 
+constexpr const char* kUsage =
+    "usage: tmx_pages_screenshot <card.png> <firmware.png> [<test.png>]\n"
+    "Draws the configuration window offscreen against the simulated reader and its loader:\n"
+    "the Card page with cards read, the Firmware page after an upgrade and the Test page\n"
+    "after two cards, each inside the window, into PNGs.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr,
-                     "usage: tmx_pages_screenshot <card.png> <firmware.png> [<test.png>]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     platform::PrivateDeviceFolders folders("tmx-pages-shot");
