@@ -14,6 +14,7 @@
 #include "rfid_list_box.h"
 #include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
+#include "tagwright/protocol/tid_decode.h"
 #include "tagwright/session/link_busy.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -262,7 +263,19 @@ void CRFIDReaderDlg::show(const session::Exchange&, const session::ReplyShown& s
         const int id = session::control_id(out.field);
         set_field_text(id, out.text);
         if (out.colour == session::TextColour::Red) control(id)->update();
+        if (out.field == session::Output::TidResult) ShowTidChip(out.text);
     }
+}
+
+void CRFIDReaderDlg::ShowTidChip(const std::string& tid_text) {
+    // The reply's line ends are not part of the TID.
+    std::string hex;
+    for (char c : tid_text)
+        if (c != '\r' && c != '\n' && c != ' ') hex += c;
+    const auto tid = tagwright::protocol::decode_tid(hex);
+    control(kIdTidResult)
+        ->setToolTip(tid ? QString::fromStdString(tagwright::protocol::tid_summary(*tid))
+                         : QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -80,6 +80,9 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
     void StopRepeat(const BasicCommand& cmd);
     void SendAndShow(bool from_timer, const BasicCommand& cmd);
     void EnableCommands(bool enable);
+    // The decoded chip of a TID result as the field's tool tip (none when
+    // the TID does not decode).
+    void ShowTidChip(const std::string& tid_text);
 
     // Tag memory commands.
     void OnRead();

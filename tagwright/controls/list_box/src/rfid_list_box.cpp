@@ -49,11 +49,14 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
     tagwright::controls::install_log_list_accessible();
     setModel(lines_);
     setItemDelegate(delegate_);
-    // A screen reader hears of added lines once per burst (timerEvent), not
-    // once per line as the view would tell it.
+    // A screen reader hears of added (and, at the cap, dropped) lines once
+    // per burst (timerEvent), not once per line as the view would tell it.
     if (metaObject()->indexOfSlot("_q_rowsInserted(QModelIndex,int,int)") >= 0)
         disconnect(lines_, SIGNAL(rowsInserted(QModelIndex, int, int)), this,
                    SLOT(_q_rowsInserted(QModelIndex, int, int)));
+    if (metaObject()->indexOfSlot("_q_rowsRemoved(QModelIndex,int,int)") >= 0)
+        disconnect(lines_, SIGNAL(rowsRemoved(QModelIndex, int, int)), this,
+                   SLOT(_q_rowsRemoved(QModelIndex, int, int)));
     connect(lines_, &QAbstractItemModel::rowsRemoved, this, [this] { update_vertical_range(); });
     // The top index is ours; the scroll bar shows it, and moving the bar moves it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {

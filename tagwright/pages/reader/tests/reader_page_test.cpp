@@ -10,6 +10,7 @@
 #include <functional>
 #include "gui/status_fields.h"
 #include "page_check.h"
+#include "tagwright/protocol/tid_decode.h"
 #include "tagwright/session/reply_display.h"
 
 #include "gui/dialog_units.h"
@@ -284,6 +285,12 @@ void ReaderPageTest::basic_commands_once() {
     env.click(kIdTid);
     QCOMPARE(env.sent().back(), std::string("R2,0,4"));
     QCOMPARE(env.text(kIdTidResult), QStringLiteral("\nE2003412A0010000\r\n"));
+    // The chip the TID names, as its tool tip.
+    const auto chip = tagwright::protocol::decode_tid("E2003412A0010000");
+    QVERIFY(chip);
+    QCOMPARE(env.w(kIdTidResult)->toolTip(),
+             QString::fromStdString(tagwright::protocol::tid_summary(*chip)));
+    QVERIFY(env.w(kIdTidResult)->toolTip().startsWith("Alien"));
 
     env.click(kIdMulti);
     QCOMPARE(env.sent().back(), std::string("U"));
