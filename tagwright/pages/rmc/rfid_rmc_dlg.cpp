@@ -312,7 +312,7 @@ void CRFIDRMCDlg::OnTimer(int id) {
 
 void CRFIDRMCDlg::OnLogFile() {
     UpdateData();
-    m_log->m_strLogPath2 = m_bLogFile ? m_strRMCLogFile : QString();
+    m_log->SetLogPath2(m_bLogFile ? m_strRMCLogFile : QString());
 }
 
 void CRFIDRMCDlg::OnCommandChange() {
