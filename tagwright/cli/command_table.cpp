@@ -58,6 +58,7 @@ void inventory_options(CLI::App& sub, CliOptions& o) {
 }
 
 void tid_options(CLI::App& sub, CliOptions& o);
+void write_options(CLI::App& sub, CliOptions& o);
 
 const CommandSpec kCommands[] = {
     {.name = "discover",
@@ -96,9 +97,10 @@ const CommandSpec kCommands[] = {
     {.name = "write",
      .help = "write LEN words of DATA at word ADDR of BANK",
      .arguments = kWriteArgs,
-     .options_synopsis = kPreProcessSynopsis,
-     .add_options = add_pre_process_options,
-     .plan = s::plan_write},
+     .options_synopsis = "[--password PWD | --select BANK ADDR LEN DATA] [--verify]",
+     .add_options = write_options,
+     .plan = s::plan_write,
+     .run = run_write},
     {.name = "lock",
      .help = "lock or unlock tag memory",
      .arguments = kLockArgs,
@@ -115,6 +117,11 @@ const CommandSpec kCommands[] = {
 
 void tid_options(CLI::App& sub, CliOptions& o) {
     add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
+}
+
+void write_options(CLI::App& sub, CliOptions& o) {
+    add_pre_process_options(sub, o);
+    add_verify_flag(sub, o.verify);
 }
 
 }  // namespace

@@ -397,3 +397,33 @@ TEST_F(Cli, EpcDecodeNeedsNoReader) {
     }
     EXPECT_TRUE(reader.received_commands().empty());
 }
+
+TEST_F(Cli, WriteVerifyReadsTheWordsBackWithTheSamePreProcess) {
+    auto& reader = start_reader();
+    ASSERT_TRUE(
+        reader.load_scenario("tag epc=E2001234 user=00000000 access=12345678 lock=user:locked\n"));
+    CliRun ok = run({"write", "--verify", "--password", "12345678", "user", "0", "1", "cafe"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, "(Z1 : 1  words is written)\nVerified: read back CAFE\n");
+    EXPECT_EQ(reader.received_commands(),
+              (std::vector<std::string>{"V", "P12345678", "W3,0,1,CAFE", "P12345678", "R3,0,1"}));
+
+    // A tag that answers the write as done but keeps its old data: only the
+    // read-back shows it.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 user=11112222 keeps_old=yes\n"));
+    EXPECT_EQ(run({"write", "user", "0", "2", "CAFE"}).code, 0);
+    const std::vector<std::string> select = {"--select", "epc", "20", "20", "E2001234"};
+    std::vector<std::string> args = {"write", "--verify"};
+    args.insert(args.end(), select.begin(), select.end());
+    for (const char* a : {"user", "0", "2", "CAFE"}) args.push_back(a);
+    CliRun stale = run(args);
+    EXPECT_EQ(stale.code, 5);
+    EXPECT_EQ(stale.out, "(Z2 : 2  words is written)\n");
+    EXPECT_NE(stale.err.find("verify failed: wrote CAFE0000, read 11112222\n"), std::string::npos)
+        << stale.err;
+    const auto commands = reader.received_commands();
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 4, commands.end()),
+              (std::vector<std::string>{"T1,20,20,E2001234", "W3,0,2,CAFE0000", "T1,20,20,E2001234",
+                                        "R3,0,2"}));
+}
