@@ -18,14 +18,23 @@ function(uhf_add_gtest)
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
-# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+# uhf_add_subfolders(<folder>...): adds the named sub-folders of the current
+# folder, in the order given. A named folder that is missing fails here, at
+# configure time, and so does a sub-folder with a build file that is not
+# named: nothing is skipped silently.
 function(uhf_add_subfolders)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    get_filename_component(folder ${child} DIRECTORY)
+    if(NOT folder IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has a build file but is not listed in uhf_add_subfolders()")
     endif()
+  endforeach()
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "uhf_add_subfolders: no build file in ${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+    endif()
+    add_subdirectory(${folder})
   endforeach()
 endfunction()
 
@@ -49,12 +58,28 @@ function(uhf_add_export_check target allowed)
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
 
-# uhf_add_layer_check(<name> <source folder>...)
-# A test that the folders reach the operating system only through platform/.
-function(uhf_add_layer_check name)
+# uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...)
+# The test "layer_rules": the SYSTEM_FREE folders reach the operating system
+# only through platform/, and neither they nor the QT_FREE folders include
+# Qt. Folders are relative to the source root; a missing one is an error
+# here, at configure time.
+function(uhf_add_layer_check)
+  cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE" ${ARGN})
   if(NOT UHF_BUILD_TESTS)
     return()
   endif()
-  add_test(NAME ${name}_layering
-    COMMAND ${CMAKE_COMMAND} "-DDIRS=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoSystemCalls.cmake)
+  set(system_free "")
+  set(qt_free "")
+  foreach(kind system_free qt_free)
+    string(TOUPPER ${kind} key)
+    foreach(folder IN LISTS L_${key})
+      if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
+        message(FATAL_ERROR "uhf_add_layer_check: no folder ${folder}")
+      endif()
+      list(APPEND ${kind} ${CMAKE_SOURCE_DIR}/${folder})
+    endforeach()
+  endforeach()
+  add_test(NAME layer_rules
+    COMMAND ${CMAKE_COMMAND} "-DSYSTEM_FREE=${system_free}" "-DQT_FREE=${qt_free}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerRules.cmake)
 endfunction()

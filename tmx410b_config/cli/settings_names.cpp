@@ -167,12 +167,14 @@ const std::vector<std::string>& setting_names() {
     return k;
 }
 
-std::vector<std::string> format_settings(const AllSettings& s) {
+std::vector<std::string> format_settings(const AllSettings& s, const std::vector<Block>& unread) {
     std::vector<std::string> lines;
     for (const auto& f : fields()) {
         const int v = f.get(s);
         std::string text;
-        if (f.kind == Kind::List) {
+        if (std::find(unread.begin(), unread.end(), f.block) != unread.end()) {
+            text = "?";
+        } else if (f.kind == Kind::List) {
             const auto& items = *f.items();
             text = v >= 0 && v < static_cast<int>(items.size()) ? items[static_cast<size_t>(v)]
                                                                 : std::string("?");

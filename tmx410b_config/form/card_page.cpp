@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCursor>
+#include <cerrno>
+#include <cstring>
 
 #include "extra_pages.h"
 #include "form_widgets.h"
@@ -136,11 +139,12 @@ TCardPage::TCardPage(TfrmMain& form) : form_(form) {
     moCardFUN->setGeometry(300, 22, 200, 434);
     for (const auto& line : tmx::files::function_help_lines())
         moCardFUN->appendPlainText(QString::fromStdString(line));
+    moCardFUN->moveCursor(QTextCursor::Start);  // opens at code 001, not at the last line
     moCardFUN->setVisible(false);
 
     auto on = [this](QPushButton* b, void (TCardPage::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (!form_.busy()) (this->*handler)();
+            if (!form_.busy()) form_.run_handler([this, handler] { (this->*handler)(); });
         });
     };
     on(btnReadAllCard, &TCardPage::btnReadAllCardClick);
@@ -229,10 +233,23 @@ void TCardPage::btnSaveFileClick() {
         gui::services().save_file_name(this, card_file_request(tmx::files::kCardSaveFileName));
     if (!chosen) return;
     const std::string name = tmx::files::complete_card_file_name(chosen->toStdString());
-    WaitCursor wait;
-    // Written beside the old file and put in its place only when whole, so a
-    // failed save never loses the cards saved before.
-    platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
+    bool saved = false;
+    int error = 0;
+    {
+        WaitCursor wait;
+        // Written beside the old file and put in its place only when whole, so
+        // a failed save never loses the cards saved before.
+        saved = platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
+        error = errno;
+    }
+    if (saved) return;
+    // The operator must not believe the cards are kept.
+    gui::services().message_box(
+        this, QString::fromLatin1(tmx::kTitle),
+        QStringLiteral("The cards were not saved to %1: %2.")
+            .arg(QString::fromStdString(name), QString::fromLocal8Bit(std::strerror(error))),
+        gui::MessageIcon::Error);
+    form_.report_error();
 }
 
 void TCardPage::btnReadFileClick() {

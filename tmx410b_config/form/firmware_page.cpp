@@ -46,7 +46,7 @@ class FormUpgradeHost : public tmx::session::UpgradeHost {
         page_.edCodeType->setText(QString::fromStdString(type));
         page_.edCodeVersion->setText(QString::fromStdString(version));
     }
-    void show_handler() override { form_.FormShow(); }
+    void show_handler() override { form_.reconnect(); }
 
   private:
     TfrmMain& form_;
@@ -83,10 +83,10 @@ TFirmwarePage::TFirmwarePage(TfrmMain& form) : form_(form) {
     btnUpgrade =
         form::button(gb, "btnUpgrade", QStringLiteral("Start firmware upgrade"), 166, 216, 200, 34);
     connect(btnFile, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnFileClick();
+        if (!form_.busy()) form_.run_handler([this] { btnFileClick(); });
     });
     connect(btnUpgrade, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnUpgradeClick();
+        if (!form_.busy()) form_.run_handler([this] { btnUpgradeClick(); });
     });
 }
 
@@ -104,7 +104,9 @@ void TFirmwarePage::btnFileClick() {
 
 void TFirmwarePage::btnUpgradeClick() {
     FormUpgradeHost host(form_, *this);
+    form_.set_upgrade_running(true);
     tmx::session::run_upgrade(form_.link(), host, edFile->text().toStdString(), settings);
+    form_.set_upgrade_running(false);
 }
 
 QWidget* build_firmware_page(TfrmMain& form) {

@@ -28,8 +28,11 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, const QString& accessibl
     return m;
 }
 
+// Arial (Liberation Sans where it is missing, same metrics): a log line of
+// 18-pixel bold digits fits the memo beside its scroll bar.
 QFont large_bold() {
-    QFont f;
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(18);
     f.setBold(true);
     return f;
@@ -55,6 +58,8 @@ TTestPage::TTestPage(TfrmMain& form) : form_(form) {
     moAutoLog = memo(gbAuto, "moAutoLog", QStringLiteral("Test log"), 10, 98, 460, 252);
     moAutoLog->setReadOnly(true);
     moAutoLog->setFont(large_bold());
+    // One line per card: a scroll bar that appears never breaks a line in two.
+    moAutoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     QLabel* keyLabel = form::label(gbAuto, QStringLiteral("USB keyboard test"), 480, 98, 230, 21);
     moKey = memo(gbAuto, "moKey", QStringLiteral("USB keyboard test"), 480, 122, 230, 190);
     moKey->setFont(large_bold());
@@ -85,9 +90,10 @@ TTestPage::TTestPage(TfrmMain& form) : form_(form) {
     btnAction =
         form::button(gbAction, "btnAction", QStringLiteral("Reader action"), 230, 56, 150, 30);
 
-    connect(btnAutoRun, &QPushButton::clicked, this, [this] { btnAutoRunClick(); });
+    connect(btnAutoRun, &QPushButton::clicked, this,
+            [this] { form_.run_handler([this] { btnAutoRunClick(); }); });
     connect(btnAction, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnActionClick();
+        if (!form_.busy()) form_.run_handler([this] { btnActionClick(); });
     });
     // Any change of page stops a running test: the form clears the flag.
     moAutoLog->viewport()->installEventFilter(this);

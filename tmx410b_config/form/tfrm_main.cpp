@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "extra_pages.h"
 #include "form_widgets.h"
@@ -24,6 +26,9 @@ namespace {
 constexpr int kFormWidth = 760;
 constexpr int kFormHeight = 612;
 constexpr uint32_t kReconnectPauseMs = 100;
+constexpr const char* kUpgradeRunningNote =
+    "Please wait: a firmware upgrade is running; the window closes once the reader is back in "
+    "its application.";
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -35,6 +40,11 @@ TfrmMain::TfrmMain(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kFormWidth, kFormHeight);
+    // Centred on the screen; a screen lower than the form keeps the caption
+    // on it.
+    const QRect screen_area = screen()->availableGeometry();
+    move(screen_area.left() + (screen_area.width() - kFormWidth) / 2,
+         std::max(screen_area.top(), screen_area.top() + (screen_area.height() - kFormHeight) / 2));
 
     mnuExit = menuBar()->addAction(QStringLiteral("Exit"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -129,8 +139,26 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (upgrade_running_) {
+        event->ignore();
+        pnStatus->setText(QString::fromLatin1(kUpgradeRunningNote));
+        return;
+    }
+    if (handlers_ > 0) {
+        // Stop what runs; the window closes when its handler returns.
+        close_asked_ = true;
+        auto_test_ = false;
+        event->ignore();
+        return;
+    }
     if (link_->connected()) DisconnectQub(&link_->device());
     QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::close_if_asked() {
+    if (!close_asked_) return;
+    close_asked_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void TfrmMain::mnuExitClick() {
@@ -147,7 +175,9 @@ void TfrmMain::cmbPortCloseUp() {
 
 void TfrmMain::btnConnectClick() {
     run([this] {
-        if (link_->connected()) {
+        // A reboot clears the flag but leaves a serial port open: a Connect
+        // closes it too before it opens it again.
+        if (link_->connected() || link_->serial_open()) {
             link_->disconnect();
             link_->clear_connected();
             pause_ms(kReconnectPauseMs);
@@ -155,6 +185,17 @@ void TfrmMain::btnConnectClick() {
         pump();
         report(link_->connect());
     });
+}
+
+void TfrmMain::reconnect() {
+    edRequestSTX->setText(QString::asprintf("%02X", tmx::kStx));
+    if (link_->connected() || link_->serial_open()) {
+        link_->disconnect();
+        link_->clear_connected();
+        pause_ms(kReconnectPauseMs);
+    }
+    pump();
+    link_->connect();
 }
 
 // LinkHost -------------------------------------------------------------------

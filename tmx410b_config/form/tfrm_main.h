@@ -53,6 +53,22 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     }
     void report_ok();
     void report_error();
+    // Runs a page's handler. A close asked for meanwhile stops a running
+    // loop and takes effect once the handler is over, so the program never
+    // runs on without its window.
+    template <typename Body>
+    void run_handler(Body body) {
+        ++handlers_;
+        body();
+        --handlers_;
+        if (handlers_ == 0) close_if_asked();
+    }
+    // While set, a close is refused with a note: the reader is in its loader
+    // and every pause of the download must run to its end.
+    void set_upgrade_running(bool on) { upgrade_running_ = on; }
+    // The show handler's reconnect without the connect's report (the
+    // upgrade's outcome stays the last text and tone).
+    void reconnect();
     // True while an exchange or a pause runs: handlers started meanwhile by
     // a click are ignored.
     bool busy() const { return busy_ > 0; }
@@ -182,13 +198,17 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     void run(Body body) {
         if (busy_) return;
         BusyScope scope(busy_);
-        body();
+        run_handler(body);
     }
+    void close_if_asked();
 
     std::unique_ptr<tmx::TmxLink> link_;
     bool shown_once_ = false;
     bool auto_test_ = false;
     int busy_ = 0;
+    int handlers_ = 0;
+    bool close_asked_ = false;
+    bool upgrade_running_ = false;
     bool coupling_ = false;
     std::string epc_tail_ = "1,0,4";
 };

@@ -69,6 +69,8 @@ std::string error_text(uint32_t code) {
             return "The device is not ready.";
         case error::kGenFailure:
             return "A device attached to the system is not functioning.";
+        case error::kSharingViolation:
+            return "The device is in use by another program.";
         case error::kInvalidParameter:
             return "The parameter is incorrect.";
         case error::kTimeout:

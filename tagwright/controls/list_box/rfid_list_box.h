@@ -21,6 +21,10 @@
 // drawing a row costs the same at any length. Texts are QStrings; a reply's
 // raw bytes go in through QString::fromLatin1 so that every byte stays
 // visible. The log file gets the text as UTF-8.
+//
+// A screen reader reads it as a list of its lines (src/log_list_accessible.h):
+// each line an item named by its text, the row count and the selection, and
+// one announcement per burst of added lines.
 #pragma once
 
 #include <QAbstractItemView>
@@ -145,6 +149,10 @@ class CRFIDListBox : public QAbstractItemView {
     void set_top_index(int index);
     void note_extent(int extent);
     QModelIndex row_index(int row) const;
+    // One accessible event for the lines added since the last one (or for
+    // the whole list when lines were dropped or deleted meanwhile).
+    void announce_burst();
+    void announce_renumbered();
 
     tagwright::controls::LogLineModel* lines_;
     tagwright::controls::LogLineDelegate* delegate_;
@@ -160,4 +168,6 @@ class CRFIDListBox : public QAbstractItemView {
     bool adding_ = false;   // inside AddLine: its timer repaints
     bool syncing_ = false;  // setting the scroll bar from top_
     int top_ = 0;           // the top index
+    int burst_first_ = -1;  // first line added since the last announcement
+    bool burst_renumbered_ = false;
 };

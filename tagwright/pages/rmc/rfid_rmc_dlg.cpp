@@ -68,15 +68,17 @@ const gui::ControlSpec kTemplate[] = {
     KEY(1061),
     KEY(1059),
     KEY(1057),
-    {CRFIDRMCDlg::IDC_SETTINGS_GROUP, ControlKind::GroupBox, "Settings", 9, 259, 264, 78},
+    {CRFIDRMCDlg::IDC_SETTINGS_GROUP, ControlKind::GroupBox, "Settings", 9, 259, 264, 77},
     {1037, ControlKind::Label, "Key Define:", 14, 270, 80, 8, CRFIDRMCDlg::IDC_KEY_DEFINE},
     {CRFIDRMCDlg::IDC_KEY_DEFINE, ControlKind::Edit, "", 14, 278, 80, 13},
     {1039, ControlKind::Label, "Command:", 102, 270, 50, 8, CRFIDRMCDlg::IDC_COMMAND},
     {CRFIDRMCDlg::IDC_COMMAND, ControlKind::DropList, "", 102, 278, 50, 60},
-    {1041, ControlKind::Label, "Key:", 159, 270, 50, 8, CRFIDRMCDlg::IDC_KEY},
-    {CRFIDRMCDlg::IDC_KEY, ControlKind::Edit, "", 159, 278, 50, 13},
-    {1043, ControlKind::Label, "Flag:", 217, 270, 50, 8, CRFIDRMCDlg::IDC_FLAG},
-    {CRFIDRMCDlg::IDC_FLAG, ControlKind::DropList, "", 217, 278, 52, 90},
+    {1041, ControlKind::Label, "Key:", 159, 270, 30, 8, CRFIDRMCDlg::IDC_KEY},
+    {CRFIDRMCDlg::IDC_KEY, ControlKind::Edit, "", 159, 278, 30, 13},
+    // Wide enough for "0: No Double Key": the key edit (two digits) gives
+    // the room.
+    {1043, ControlKind::Label, "Flag:", 195, 270, 50, 8, CRFIDRMCDlg::IDC_FLAG},
+    {CRFIDRMCDlg::IDC_FLAG, ControlKind::DropList, "", 195, 278, 74, 90},
     {1045, ControlKind::Label, "Serial Number:", 14, 294, 80, 8, CRFIDRMCDlg::IDC_SERIAL},
     {CRFIDRMCDlg::IDC_SERIAL, ControlKind::Edit, "", 14, 302, 80, 13},
     {1047, ControlKind::Label, "Number of Times:", 102, 294, 60, 8, CRFIDRMCDlg::IDC_TIMES},
@@ -84,11 +86,12 @@ const gui::ControlSpec kTemplate[] = {
     {CRFIDRMCDlg::IDC_ADD, ControlKind::Button, "&Add", 158, 301, 53, 14},
     {CRFIDRMCDlg::IDC_SEND, ControlKind::Button, "&Send", 14, 320, 53, 14},
     {CRFIDRMCDlg::IDC_STATUS, ControlKind::Label, "//", 71, 323, 194, 8},
-    {CRFIDRMCDlg::IDC_SEQUENCES_GROUP, ControlKind::GroupBox, "Send Sequences", 277, 5, 289, 116},
-    {CRFIDRMCDlg::IDC_SEQUENCES, ControlKind::Custom, "", 283, 14, 279, 103},
-    {CRFIDRMCDlg::IDC_DATA_GROUP, ControlKind::GroupBox, "Communication Data", 277, 124, 289, 213},
-    {CRFIDRMCDlg::IDC_LOG, ControlKind::Custom, "", 282, 135, 280, 189},
-    {CRFIDRMCDlg::IDC_LOG_FILE, ControlKind::CheckBox, "&Log File", 523, 325, 41, 10},
+    // The right column ends inside the main window's page area.
+    {CRFIDRMCDlg::IDC_SEQUENCES_GROUP, ControlKind::GroupBox, "Send Sequences", 277, 5, 281, 116},
+    {CRFIDRMCDlg::IDC_SEQUENCES, ControlKind::Custom, "", 283, 14, 271, 103},
+    {CRFIDRMCDlg::IDC_DATA_GROUP, ControlKind::GroupBox, "Communication Data", 277, 124, 281, 212},
+    {CRFIDRMCDlg::IDC_LOG, ControlKind::Custom, "", 282, 135, 272, 188},
+    {CRFIDRMCDlg::IDC_LOG_FILE, ControlKind::CheckBox, "&Log File", 513, 325, 41, 10},
 };
 
 #undef KEY
@@ -124,7 +127,8 @@ CRFIDRMCDlg::CRFIDRMCDlg(QWidget* parent)
     pal.setColor(QPalette::Window, QColor(236, 233, 216));
     setPalette(pal);
     setAutoFillBackground(true);
-    gui::set_dialog_size(this, 575, 345);
+    // The main window's page area (its tab control less the tab row).
+    gui::set_dialog_size(this, 561, 337);
     auto controls = gui::build_controls(
         this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
             if (spec.kind != ControlKind::Custom) return nullptr;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -106,6 +107,11 @@ void TmxFormTest::cleanup() {
 
 void TmxFormTest::startsAndConnects() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("TMX-410-B2 Config  V0172"));
+    // Opens centred on the screen (across; a screen lower than the form
+    // keeps its caption on the screen).
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 3);  // the frame
+    QVERIFY(form_->frameGeometry().top() >= screen.top());
     QCOMPARE(form_->cmbPort->itemText(0), QStringLiteral("USB"));
     // Only the simulator's port is in this test's port map.
     QCOMPARE(form_->cmbPort->count(), usb() ? 1 : 2);
@@ -235,6 +241,13 @@ void TmxFormTest::powerBandRebootAndFactory() {
     QCOMPARE(reader().reboots(), 1);
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     click("btnGetBaud");  // reconnects over USB by itself
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    // Connect after a reboot reopens the port the reboot left open.
+    click("btnReboot");
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(form_->pnStatus->text().startsWith("Connected : "));
+    click("btnGetBaud");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
 
     reader().set_block(0, {0x00, 99});

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +36,11 @@ class TmxPagesTest : public QObject {
     void readerAction();
     void firmwareUpgradeEnablesTheBitShiftBar();
     void firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent();
+    void failedUpgradeEndsOnItsOwnOutcome();
+    void closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack();
+    void closeDuringAutoRunEndsTheLoopThenTheWindow();
+    void autoTestLogKeepsOneLinePerCard();
+    void failedSaveIsReported();
 
   private:
     template <class T>
@@ -56,6 +63,15 @@ class TmxPagesTest : public QObject {
     }
     QString file(const char* name) const {
         return QString::fromStdString(folders_->root()) + "/" + QString::fromLatin1(name);
+    }
+    // A firmware file for this reader's model, of firmware 0120.
+    QString firmware_file(const char* name = "new.wfw") {
+        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 30000);
+        const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                            tmx::files::default_firmware_key());
+        write_file(file(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<int>(bytes.size())));
+        return file(name);
     }
     void write_file(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -112,6 +128,9 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
     auto* help = w<QPlainTextEdit>("moCardFUN");
     QVERIFY(help->isVisible());
     QVERIFY(help->toPlainText().contains("039 -> Keypad 8 Up5 \n"));
+    // It opens at its top, code 001.
+    QCOMPARE(help->verticalScrollBar()->value(), 0);
+    QVERIFY(help->cursorForPosition(QPoint(2, 2)).block().text().startsWith("001 -> F1"));
     w<QLineEdit>("edCardUID")->setText("12");
     w<QLineEdit>("edCardFUN")->setText("13");
     click("btnCardAdd");
@@ -251,13 +270,8 @@ void TmxPagesTest::readerAction() {
 
 void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
     QVERIFY(!form_->sbUIDShiftBit.bar->isEnabled());
-    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 30000);
-    const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
-                                                        tmx::files::default_firmware_key());
-    write_file(file("new.wfw"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<int>(bytes.size())));
     form_->pcMain->setCurrentWidget(form_->tsFirmware);
-    fake_->file_answers.push_back(file("new.wfw"));
+    fake_->file_answers.push_back(firmware_file());
     click("btnFile");
     QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
     QCOMPARE(w<QLineEdit>("edCodeType")->text(), QStringLiteral("TMX-410B KEY"));
@@ -281,9 +295,10 @@ void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
     QVERIFY(texts.contains("Firmware upgrade ok."));
     QCOMPARE(w<QProgressBar>("pbProc")->value(), 100);
     QVERIFY(!fake_->beeps.empty());
-    QCOMPARE(fake_->beeps.front().frequency_hz, 2730);
     // The show handler connected again: the new firmware enables the bar.
-    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    // The upgrade's outcome stays the last text and tone.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 2730);
     QVERIFY(form_->pnStatus->text().contains("UHF0120"));
     QVERIFY(form_->sbUIDShiftBit.bar->isEnabled());
     QVERIFY(form_->isEnabled());
@@ -311,5 +326,110 @@ void TmxPagesTest::firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent() {
     QCOMPARE(msg(), QStringLiteral("Select firmware file."));
 }
 
-QTEST_MAIN(TmxPagesTest)
+void TmxPagesTest::failedUpgradeEndsOnItsOwnOutcome() {
+    sim::tmx_loader::Faults faults;
+    faults.fail_block = 1;
+    faults.fail_block_times = 1 << 20;  // every attempt fails
+    firmware_->set_faults(faults);
+    form_->pcMain->setCurrentWidget(form_->tsFirmware);
+    w<QLineEdit>("edFile")->setText(firmware_file());
+    fake_->beeps.clear();
+    click("btnUpgrade");
+    // The reconnect afterwards says nothing over the upgrade's failure.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade error!"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 300);
+    QVERIFY(form_->pnStatus->text().contains("UHF0110"));
+    QVERIFY(form_->isEnabled());
+}
+
+void TmxPagesTest::closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack() {
+    form_->pcMain->setCurrentWidget(form_->tsFirmware);
+    w<QLineEdit>("edFile")->setText(firmware_file());
+    int refused = 0;
+    QString note;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (w<QProgressBar>("pbProc")->value() < 30) return;  // the reader is in its loader
+        if (!form_->close()) ++refused;
+        if (note.isEmpty() && form_->pnStatus->text().contains("a firmware upgrade is running"))
+            note = form_->pnStatus->text();
+    });
+    closer.start();
+    click("btnUpgrade");
+    closer.stop();
+    QVERIFY(refused > 0);
+    QVERIFY(!note.isEmpty());
+    QVERIFY(form_->isVisible());
+    // Every pause ran to its end: the download went through.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(firmware_->firmware(), uint16_t(0x0120));
+    QVERIFY(form_->pnStatus->text().contains("UHF0120"));
+    QVERIFY(form_->close());
+}
+
+void TmxPagesTest::closeDuringAutoRunEndsTheLoopThenTheWindow() {
+    form_->pcMain->setCurrentWidget(form_->tsTest);
+    bool refused_while_running = false;
+    QTimer::singleShot(150, this, [&] { refused_while_running = !form_->close(); });
+    click("btnAutoRun");  // returns once the loop ended
+    QVERIFY(refused_while_running);
+    // The window closes once the loop is over, and nothing polls after it.
+    QTRY_VERIFY(!form_->isVisible());
+    const size_t polls = frames_of(0x01);
+    QTest::qWait(300);
+    QCOMPARE(frames_of(0x01), polls);
+}
+
+void TmxPagesTest::autoTestLogKeepsOneLinePerCard() {
+    form_->pcMain->setCurrentWidget(form_->tsTest);
+    auto* log = w<QPlainTextEdit>("moAutoLog");
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (log->verticalScrollBar()->isVisible() && log->blockCount() >= 14)
+            click("btnAutoRun");  // Cancel
+    });
+    watcher.start();
+    click("btnAutoRun");
+    watcher.stop();
+    QVERIFY(log->verticalScrollBar()->isVisible());
+    // Each card is one line as shown: the date never stands apart from its UID.
+    const QFontMetrics metrics(log->font());
+    for (QTextBlock b = log->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        QCOMPARE(b.layout()->lineCount(), 1);
+        QVERIFY2(metrics.horizontalAdvance(b.text()) <= log->viewport()->width(),
+                 qPrintable(b.text()));
+    }
+}
+
+void TmxPagesTest::failedSaveIsReported() {
+    form_->pcMain->setCurrentWidget(form_->tsCard);
+    w<QLineEdit>("edCardUID")->setText("1A2B3C4D");
+    w<QLineEdit>("edCardFUN")->setText("1");
+    click("btnCardAdd");
+    // A folder that does not exist stands for any write that fails.
+    fake_->file_answers.push_back(file("missing/cards.txt"));
+    fake_->beeps.clear();
+    click("btnSaveFile");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 500);
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages[0].text.contains("missing/cards.txt"));
+    QVERIFY(!QFile::exists(file("missing/cards.txt")));
+
+    fake_->file_answers.push_back(file("cards.txt"));
+    click("btnSaveFile");
+    QVERIFY(QFile::exists(file("cards.txt")));
+    QCOMPARE(fake_->messages.size(), size_t(1));
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // A test closes the window; the run goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TmxPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "pages_test.moc"

@@ -26,6 +26,26 @@ uint32_t baud_of(const std::string& settings) {
 }
 }  // namespace
 
+const char* failure_text(LinkFailure failure) {
+    switch (failure) {
+        case LinkFailure::None:
+            return "no error";
+        case LinkFailure::NoReader:
+            return "no reader found";
+        case LinkFailure::InUse:
+            return kMsgReaderInUse;
+        case LinkFailure::NoReply:
+            return "the reader did not answer";
+        case LinkFailure::WrongReply:
+            return "the reply was not for this command";
+        case LinkFailure::Refused:
+            return "the reader answered with an error";
+        case LinkFailure::Malformed:
+            return kMsgMalformedData;
+    }
+    return "unknown error";
+}
+
 void LinkHost::pause_ms(uint32_t ms) {
     platform::sleep_ms(ms);
 }
@@ -78,14 +98,42 @@ bool TmxLink::usb_query(uint8_t instruction, int expected, std::string& data, si
         return false;
     host_.pause_ms(kConnectReplyWaitMs);
     usb_read(expected);
-    if (reply_.count != expected) return false;
+    if (!answers(request)) return false;
+    classify(expected);
+    if (failure_ != LinkFailure::None) return false;
     data = reply_.data_text(from, n);
     return true;
 }
 
+bool TmxLink::answers(const Bytes& request) {
+    if (reply_.count < 3) {
+        failure_ = LinkFailure::NoReply;
+        return false;
+    }
+    // A frame too short to carry an INS has nothing a reply could echo.
+    if (reply_.bytes[0] != kStx || request.size() < 2 || reply_.bytes[1] != request[1]) {
+        failure_ = LinkFailure::WrongReply;
+        return false;
+    }
+    return true;
+}
+
+void TmxLink::classify(int expected) {
+    if (reply_.sta() != kStaOk)
+        failure_ = LinkFailure::Refused;
+    else if (expected > 0 && reply_.count < expected)
+        failure_ = LinkFailure::NoReply;
+    else if (expected > 0 && reply_.count != expected)
+        failure_ = LinkFailure::Malformed;
+    else
+        failure_ = LinkFailure::None;
+}
+
 bool TmxLink::connect_usb() {
-    if (ConnectQub(&device_, 1) == QUB_OK) connected_ = true;
+    const uint32_t rc = ConnectQub(&device_, 1);
+    if (rc == QUB_OK) connected_ = true;
     if (!connected_) {
+        failure_ = rc == QUB_ERROR_IN_USE ? LinkFailure::InUse : LinkFailure::NoReader;
         host_.status_shown(kNoConnect);
         return false;
     }
@@ -108,6 +156,7 @@ bool TmxLink::connect_usb() {
 bool TmxLink::connect_serial() {
     port_ = ps::SerialPort::open(trim(host_.port_text()));
     if (!port_) {
+        failure_ = LinkFailure::NoReader;
         disconnect();
         return false;
     }
@@ -128,7 +177,7 @@ bool TmxLink::connect_serial() {
     port_->purge(true, false);
 
     if (!framed_serial_exchange(frame(ins::kVersion), kVersionReplyLength) ||
-        reply_.count != kVersionReplyLength) {
+        failure_ != LinkFailure::None) {
         host_.status_shown(kNoConnect);
         return false;
     }
@@ -138,7 +187,7 @@ bool TmxLink::connect_serial() {
     version_ = parse_version(reply_.data_text(0, kVersionTextLength));
     std::string one, two;
     const bool id_ok = framed_serial_exchange(frame(ins::kIdentifier), kIdentifierReplyLength) &&
-                       reply_.count == kIdentifierReplyLength;
+                       failure_ == LinkFailure::None;
     if (id_ok) {
         identifier_ = reply_.data_text(0, kIdentifierTextLength);
         one = identifier_.substr(0, 8);
@@ -182,7 +231,11 @@ bool TmxLink::framed_serial_exchange(const Bytes& request, int expected) {
 }
 
 bool TmxLink::serial_exchange(const Bytes& request, int expected) {
-    if (!serial_open()) return false;
+    if (!serial_open()) {
+        failure_ = LinkFailure::NoReader;
+        return false;
+    }
+    failure_ = LinkFailure::None;
     host_.request_shown(render_request(request));
     port_->purge(true, true);
     port_->write_for(request.data(), request.size(), device_.WriteTimeout);
@@ -213,8 +266,9 @@ bool TmxLink::serial_exchange(const Bytes& request, int expected) {
         if (platform::tick_ms() - start > device_.ReadTimeout) break;
         if (expected > 0 && reply_.count >= expected) break;
     }
-    if (reply_.count < 3) return false;
+    if (!answers(request)) return false;
     host_.reply_shown(render_reply(reply_));
+    classify(expected);
     return true;
 }
 
@@ -244,6 +298,7 @@ void TmxLink::usb_read(int count) {
 bool TmxLink::usb_exchange(const Bytes& request, int expected) {
     if (!connected_) connect();
     if (!connected_) return false;
+    failure_ = LinkFailure::None;
     host_.request_shown(render_request(request));
     request_ = request;
     const int n = static_cast<int>(request_.size());
@@ -261,12 +316,12 @@ bool TmxLink::usb_exchange(const Bytes& request, int expected) {
     host_.pump();
     usb_read(expected > 0 ? expected : kUsbUnsizedRead);
     set_timeouts(default_timeout_);
-    if (reply_.count < 3 || reply_.bytes[0] != kStx) {
-        reply_.count = 0;
+    if (!answers(request_)) {
+        if (failure_ == LinkFailure::NoReply || reply_.bytes[0] != kStx) reply_.count = 0;
         return false;
     }
-    if (reply_.bytes[1] != request_[1]) return false;
     host_.reply_shown(render_reply(reply_));
+    classify(expected);
     return reply_.bytes[2] != kStaFailed;
 }
 

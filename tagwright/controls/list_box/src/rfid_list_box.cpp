@@ -1,5 +1,6 @@
 #include "rfid_list_box.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -14,10 +15,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/accessible_events.h"
 #include "gui/services.h"
 #include "list_box_menu.h"
 #include "log_line_delegate.h"
 #include "log_line_model.h"
+#include "log_list_accessible.h"
 
 using tagwright::controls::LogLineDelegate;
 using tagwright::controls::LogLineModel;
@@ -43,8 +46,14 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
     : QAbstractItemView(parent),
       lines_(new LogLineModel(this)),
       delegate_(new LogLineDelegate(this)) {
+    tagwright::controls::install_log_list_accessible();
     setModel(lines_);
     setItemDelegate(delegate_);
+    // A screen reader hears of added lines once per burst (timerEvent), not
+    // once per line as the view would tell it.
+    if (metaObject()->indexOfSlot("_q_rowsInserted(QModelIndex,int,int)") >= 0)
+        disconnect(lines_, SIGNAL(rowsInserted(QModelIndex, int, int)), this,
+                   SLOT(_q_rowsInserted(QModelIndex, int, int)));
     connect(lines_, &QAbstractItemModel::rowsRemoved, this, [this] { update_vertical_range(); });
     // The top index is ours; the scroll bar shows it, and moving the bar moves it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -128,6 +137,7 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         const bool was_enabled = updatesEnabled();
         setUpdatesEnabled(false);
         lines_->remove(0, std::min(kLinesDroppedAtCap, count - 1));
+        burst_renumbered_ = true;
         if (GetCount() < line_cap_)
             index = lines_->append(stored, static_cast<std::uint8_t>(fore),
                                    static_cast<std::uint8_t>(back));
@@ -138,6 +148,7 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         selectionModel()->clearSelection();
     }
     adding_ = false;
+    if (index >= 0 && burst_first_ < 0) burst_first_ = index;
     // A basic timer, not a QTimer child: the list adds no timer object to
     // the page that owns it.
     if (!paint_timer_.isActive()) paint_timer_.start(kAddPaintDelayMs, this);
@@ -230,6 +241,7 @@ void CRFIDListBox::DeleteSelected() {
         end = begin;
     }
     update_scroll_ranges();
+    if (!rows.empty()) announce_renumbered();
 }
 
 void CRFIDListBox::DeleteAll() {
@@ -238,6 +250,7 @@ void CRFIDListBox::DeleteAll() {
     horizontal_extent_ = 0;
     update_scroll_ranges();
     viewport()->update();
+    announce_renumbered();
 }
 
 void CRFIDListBox::SelectAll() {
@@ -494,6 +507,25 @@ void CRFIDListBox::timerEvent(QTimerEvent* event) {
     paint_timer_.stop();
     sync_vertical_bar();
     viewport()->update();
+    announce_burst();
+}
+
+void CRFIDListBox::announce_burst() {
+    if (burst_first_ < 0 && !burst_renumbered_) return;
+    using Change = QAccessibleTableModelChangeEvent;
+    Change event(this, burst_renumbered_ ? Change::ModelReset : Change::RowsInserted);
+    if (!burst_renumbered_) {
+        event.setFirstRow(burst_first_);
+        event.setLastRow(GetCount() - 1);
+    }
+    burst_first_ = -1;
+    burst_renumbered_ = false;
+    gui::raise_accessible_event(event);
+}
+
+void CRFIDListBox::announce_renumbered() {
+    burst_renumbered_ = true;
+    if (!paint_timer_.isActive()) announce_burst();
 }
 
 void CRFIDListBox::scrollContentsBy(int, int) {

@@ -53,6 +53,21 @@ class LinkHost {
     virtual void model_applied(const ModelEnabling& enabling) { (void)enabling; }
 };
 
+// Why the last connect or exchange gave nothing the caller can use.
+enum class LinkFailure {
+    None,
+    NoReader,    // no bridge with the reader's identifiers, or the port does not open
+    InUse,       // the bridge is open in another program
+    NoReply,     // nothing came in time, or less than the reply needs
+    WrongReply,  // not a reply to this request: no STX, or another INS
+    Refused,     // STA is not 0x00: the reader answered with an error
+    Malformed,   // a reply of another length, or data that is not what the command returns
+};
+inline constexpr const char* kMsgReaderInUse = "the reader is in use by another program";
+inline constexpr const char* kMsgMalformedData = "the reader sent malformed data";
+// A short English text of a failure, for a command line or a log.
+const char* failure_text(LinkFailure failure);
+
 class TmxLink {
   public:
     explicit TmxLink(LinkHost& host);
@@ -74,6 +89,12 @@ class TmxLink {
     // caller's to check in reply().
     bool exchange(const Bytes& frame, int expected);
     const ReceiveBuffer& reply() const { return reply_; }
+
+    // Why the last connect or exchange failed, or why its reply is not the
+    // good one of `expected` bytes with STA 0x00; None when it is.
+    LinkFailure failure() const { return failure_; }
+    // A caller that finds the reply's data wrong says so here.
+    void note_failure(LinkFailure failure) { failure_ = failure; }
 
     // The record passed to every Qublink call; its ReadTimeout is also the
     // serial reply time-out.
@@ -97,6 +118,9 @@ class TmxLink {
     bool connect_usb();
     bool connect_serial();
     bool usb_query(uint8_t instruction, int expected, std::string& data, size_t from, size_t n);
+    // STX, the request's INS and STA of the reply; records why not.
+    bool answers(const Bytes& request);
+    void classify(int expected);
     bool serial_exchange(const Bytes& frame, int expected);
     bool framed_serial_exchange(const Bytes& frame, int expected);
     bool usb_exchange(const Bytes& frame, int expected);
@@ -112,6 +136,7 @@ class TmxLink {
     uint32_t default_timeout_ = kDefaultTimeoutMs;
     bool connected_ = false;
     bool in_exchange_ = false;
+    LinkFailure failure_ = LinkFailure::None;
     VersionInfo version_;
     std::string identifier_;
     std::string serial_settings_ = "115200,n,8,1";

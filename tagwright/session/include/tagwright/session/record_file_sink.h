@@ -1,0 +1,31 @@
+// Records appended to a file the user names (--output): CSV or JSON lines,
+// each cycle written whole, so `tail -f` sees every cycle as it ends.
+#pragma once
+
+#include <string>
+
+#include "platform/append_file.h"
+#include "tagwright/session/record_format.h"
+#include "tagwright/session/record_sink.h"
+
+namespace tagwright::session {
+
+class RecordFileSink : public RecordSink {
+  public:
+    explicit RecordFileSink(RecordFormat format) : format_(format) {}
+
+    // Opens `path` for appending (regular files only). A CSV file that is
+    // new or empty gets the header line; one that holds lines already does
+    // not. False with the reason in error().
+    bool open(const std::string& path);
+
+    bool write_cycle(const std::vector<InventoryRecord>& records) override;
+    std::string error() const override { return error_; }
+
+  private:
+    RecordFormat format_;
+    platform::AppendFile file_;
+    std::string error_;
+};
+
+}  // namespace tagwright::session

@@ -1,0 +1,297 @@
+#include "tagwright/session/mqtt_publisher.h"
+
+#include <mosquitto.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+namespace tagwright::session {
+
+namespace {
+
+constexpr const char* kOnline = "online";
+constexpr const char* kOffline = "offline";
+
+void init_library() {
+    static std::once_flag once;
+    std::call_once(once, [] { mosquitto_lib_init(); });
+}
+
+std::string broker_name(const MqttTarget& t) {
+    const bool v6 = t.host.find(':') != std::string::npos;
+    return (v6 ? "[" + t.host + "]" : t.host) + ":" + std::to_string(t.port);
+}
+
+}  // namespace
+
+struct MqttPublisher::State {
+    MqttPublisherOptions options;
+    mosquitto* mosq = nullptr;
+    bool loop_running = false;
+    bool finished = false;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    // Guarded by mutex.
+    int connack = -1;  // the broker's answer to the first connect; -1 none yet
+    bool connected = false;
+    bool ever_connected = false;
+    bool stopping = false;
+    bool told_full = false;
+    bool told_refused = false;
+    std::string last_library_error;  // libmosquitto's own words (TLS, ...)
+    std::unordered_set<int> status_mids;
+    std::size_t outstanding = 0;  // records handed over and not yet acknowledged
+    MqttTotals totals;
+    std::vector<std::string> notices;
+
+    // With `mutex` held: libmosquitto's network thread takes it too before it
+    // reports an acknowledgement, so a message id is known before its ack.
+    // True when libmosquitto holds the message: a QoS 1 message it could not
+    // send for want of a connection ("no connection") stays in its queue and
+    // goes out after the reconnect.
+    bool publish_locked(const std::string& topic, std::string_view payload, bool retain, int* mid,
+                        int* rc_out = nullptr) {
+        const int rc = mosquitto_publish(mosq, mid, topic.c_str(), static_cast<int>(payload.size()),
+                                         payload.data(), 1, retain);
+        if (rc_out) *rc_out = rc;
+        return rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_NO_CONN;
+    }
+
+    void publish_status_locked(const char* text) {
+        if (options.status_topic.empty()) return;
+        int mid = 0;
+        if (publish_locked(options.status_topic, text, true, &mid)) status_mids.insert(mid);
+    }
+
+    std::string queue_text() const {
+        return std::to_string(outstanding) + " of at most " +
+               std::to_string(options.queue_capacity) + " records waiting";
+    }
+
+    static State& of(void* obj) { return *static_cast<State*>(obj); }
+
+    static void on_connect(mosquitto*, void* obj, int rc) {
+        State& s = of(obj);
+        std::lock_guard lock(s.mutex);
+        if (s.connack < 0) s.connack = rc;
+        if (rc == 0) {
+            s.connected = true;
+            if (s.ever_connected)
+                s.notices.push_back("MQTT broker " + broker_name(s.options.target) + " is back (" +
+                                    s.queue_text() + ")");
+            s.ever_connected = true;
+            s.told_full = false;
+            s.told_refused = false;
+            s.publish_status_locked(kOnline);
+        } else if (s.ever_connected && !s.told_refused) {
+            s.told_refused = true;
+            s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
+                                " refused the reconnect: " + mosquitto_connack_string(rc));
+        }
+        s.changed.notify_all();
+    }
+
+    static void on_disconnect(mosquitto*, void* obj, int rc) {
+        State& s = of(obj);
+        std::lock_guard lock(s.mutex);
+        const bool was = s.connected;
+        s.connected = false;
+        if (was && rc != 0 && !s.stopping)
+            s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
+                                " lost; records wait and go out after the reconnect (" +
+                                s.queue_text() + ")");
+        s.changed.notify_all();
+    }
+
+    static void on_publish(mosquitto*, void* obj, int mid) {
+        State& s = of(obj);
+        std::lock_guard lock(s.mutex);
+        if (s.status_mids.erase(mid) == 0 && s.outstanding > 0) {
+            --s.outstanding;
+            ++s.totals.acknowledged;
+        }
+        s.changed.notify_all();
+    }
+
+    static void on_log(mosquitto*, void* obj, int level, const char* text) {
+        if (level != MOSQ_LOG_ERR || !text) return;
+        State& s = of(obj);
+        std::lock_guard lock(s.mutex);
+        s.last_library_error = text;
+    }
+
+    void stop_connection() {
+        if (!mosq) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        mosquitto_disconnect(mosq);
+        if (loop_running) mosquitto_loop_stop(mosq, false);
+        loop_running = false;
+        mosquitto_destroy(mosq);
+        mosq = nullptr;
+    }
+};
+
+MqttPublisher::MqttPublisher(MqttPublisherOptions options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+}
+
+MqttPublisher::~MqttPublisher() {
+    if (state_->mosq && !state_->finished) finish(std::chrono::seconds(2));
+    state_->stop_connection();
+}
+
+bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error) {
+    init_library();
+    State& s = *state_;
+    const MqttTarget& t = s.options.target;
+    const std::string where = "MQTT broker " + broker_name(t);
+    // A client name of libmosquitto's choosing: two readers never take each
+    // other's session.
+    s.mosq = mosquitto_new(nullptr, true, &s);
+    if (!s.mosq) {
+        error = std::string("cannot set up the MQTT connection: ") + std::strerror(errno);
+        return false;
+    }
+    mosquitto_connect_callback_set(s.mosq, &State::on_connect);
+    mosquitto_disconnect_callback_set(s.mosq, &State::on_disconnect);
+    mosquitto_publish_callback_set(s.mosq, &State::on_publish);
+    mosquitto_log_callback_set(s.mosq, &State::on_log);
+    mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
+
+    int rc = MOSQ_ERR_SUCCESS;
+    if (!t.user.empty()) {
+        rc = mosquitto_username_pw_set(s.mosq, t.user.c_str(),
+                                       s.options.password ? s.options.password->c_str() : nullptr);
+    }
+    // The library keeps its own copy; ours goes at once.
+    if (s.options.password) {
+        std::fill(s.options.password->begin(), s.options.password->end(), '\0');
+        s.options.password.reset();
+    }
+    if (rc == MOSQ_ERR_SUCCESS && t.tls) {
+        if (s.options.cafile.empty()) {
+            rc = mosquitto_int_option(s.mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        } else {
+            rc = mosquitto_tls_set(s.mosq, s.options.cafile.c_str(), nullptr, nullptr, nullptr,
+                                   nullptr);
+        }
+    }
+    if (rc == MOSQ_ERR_SUCCESS && !s.options.status_topic.empty()) {
+        rc = mosquitto_will_set(s.mosq, s.options.status_topic.c_str(),
+                                static_cast<int>(std::strlen(kOffline)), kOffline, 1, true);
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        error = "cannot set up the MQTT connection: " + std::string(mosquitto_strerror(rc));
+        s.stop_connection();
+        return false;
+    }
+
+    errno = 0;
+    rc = mosquitto_connect(s.mosq, t.host.c_str(), t.port, s.options.keepalive_s);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        if (rc == MOSQ_ERR_ERRNO)
+            error = "cannot reach the " + where + ": " + std::strerror(errno);
+        else if (rc == MOSQ_ERR_EAI)
+            error = "cannot reach the " + where + ": the host name is not known";
+        else
+            error = "cannot reach the " + where + ": " + mosquitto_strerror(rc);
+        std::lock_guard lock(s.mutex);
+        if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
+        s.last_library_error.clear();
+        // Outside the lock: stop_connection takes it.
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        s.stop_connection();
+        return false;
+    }
+    if (mosquitto_loop_start(s.mosq) != MOSQ_ERR_SUCCESS) {
+        error = "cannot start the MQTT connection's thread";
+        s.stop_connection();
+        return false;
+    }
+    s.loop_running = true;
+
+    std::unique_lock lock(s.mutex);
+    s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0; });
+    if (s.connack == 0) return true;
+    if (s.connack > 0) {
+        error = where + " refused the connection: " + mosquitto_connack_string(s.connack);
+    } else {
+        error = where + " did not accept the connection within " +
+                std::to_string(timeout.count() / 1000) + " s";
+        if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
+    }
+    lock.unlock();
+    s.stop_connection();
+    return false;
+}
+
+void MqttPublisher::publish(const std::string& topic, std::string_view payload) {
+    State& s = *state_;
+    std::lock_guard lock(s.mutex);
+    if (!s.mosq || s.finished) {
+        ++s.totals.dropped;
+        return;
+    }
+    if (s.outstanding >= s.options.queue_capacity) {
+        ++s.totals.dropped;
+        if (!s.told_full) {
+            s.told_full = true;
+            s.notices.push_back("MQTT queue full (" + std::to_string(s.options.queue_capacity) +
+                                " records): new records are dropped until the broker takes some");
+        }
+        return;
+    }
+    int mid = 0;
+    int rc = MOSQ_ERR_SUCCESS;
+    if (!s.publish_locked(topic, payload, false, &mid, &rc)) {
+        ++s.totals.dropped;
+        s.notices.push_back(std::string("MQTT: a record could not be queued: ") +
+                            mosquitto_strerror(rc));
+        return;
+    }
+    ++s.outstanding;
+    ++s.totals.published;
+}
+
+std::vector<std::string> MqttPublisher::take_notices() {
+    std::lock_guard lock(state_->mutex);
+    std::vector<std::string> out;
+    out.swap(state_->notices);
+    return out;
+}
+
+std::size_t MqttPublisher::queued() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->outstanding;
+}
+
+MqttTotals MqttPublisher::totals() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->totals;
+}
+
+MqttTotals MqttPublisher::finish(std::chrono::milliseconds timeout) {
+    State& s = *state_;
+    if (!s.mosq || s.finished) return totals();
+    {
+        std::unique_lock lock(s.mutex);
+        s.finished = true;
+        s.publish_status_locked(kOffline);
+        s.changed.wait_for(lock, timeout,
+                           [&] { return s.outstanding == 0 && s.status_mids.empty(); });
+        s.totals.undelivered = s.outstanding;
+    }
+    s.stop_connection();
+    return totals();
+}
+
+}  // namespace tagwright::session

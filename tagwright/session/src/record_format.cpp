@@ -1,0 +1,153 @@
+#include "tagwright/session/record_format.h"
+
+#include <cstdio>
+
+namespace tagwright::session {
+
+namespace {
+
+bool is_control(unsigned char u) {
+    return u < 0x20 || u == 0x7F;
+}
+
+// Length of the valid UTF-8 sequence at the start of `s`, or 0.
+std::size_t utf8_sequence(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    std::size_t n = 0;
+    unsigned min = 0;
+    unsigned value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2, min = 0x80, value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, min = 0x800, value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4, min = 0x10000, value = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (b(i) & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+    if (value < min || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
+    return n;
+}
+
+void append_unicode_escape(std::string& out, unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "\\u%04x", value);
+    out += text;
+}
+
+}  // namespace
+
+std::optional<RecordFormat> parse_record_format(std::string_view name) {
+    if (name == "table") return RecordFormat::Table;
+    if (name == "csv") return RecordFormat::Csv;
+    if (name == "jsonl") return RecordFormat::Jsonl;
+    return std::nullopt;
+}
+
+std::string csv_header_line() {
+    return "time,cycle,port,reader_id,tag,pc,epc,count\n";
+}
+
+std::string csv_field(std::string_view text) {
+    bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    for (const char c : text) {
+        if (c == ',' || c == '"' || is_control(static_cast<unsigned char>(c))) quote = true;
+    }
+    if (!quote) return std::string(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string csv_line(const InventoryRecord& r) {
+    std::string line;
+    line += csv_field(r.time) + ',';
+    line += std::to_string(r.cycle) + ',';
+    line += csv_field(r.port) + ',';
+    line += csv_field(r.reader_id) + ',';
+    line += csv_field(r.tag) + ',';
+    line += csv_field(r.pc) + ',';
+    line += csv_field(r.epc) + ',';
+    line += std::to_string(r.count);
+    line += '\n';
+    return line;
+}
+
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            if (const std::size_t n = utf8_sequence(text.substr(i)); n > 0) {
+                out.append(text.substr(i, n));
+                i += n;
+            } else {
+                append_unicode_escape(out, u);
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (is_control(u))
+                    append_unicode_escape(out, u);
+                else
+                    out += c;
+        }
+        ++i;
+    }
+    out += '"';
+    return out;
+}
+
+std::string json_object(const InventoryRecord& r) {
+    std::string o = "{\"time\":" + json_string(r.time);
+    o += ",\"cycle\":" + std::to_string(r.cycle);
+    o += ",\"port\":" + json_string(r.port);
+    o += ",\"reader_id\":" + json_string(r.reader_id);
+    o += ",\"tag\":" + json_string(r.tag);
+    o += ",\"pc\":" + json_string(r.pc);
+    o += ",\"epc\":" + json_string(r.epc);
+    o += ",\"count\":" + std::to_string(r.count);
+    o += '}';
+    return o;
+}
+
+std::string format_records(RecordFormat format, const std::vector<InventoryRecord>& records) {
+    std::string text;
+    for (const InventoryRecord& r : records) {
+        if (format == RecordFormat::Csv) text += csv_line(r);
+        if (format == RecordFormat::Jsonl) text += json_object(r) + '\n';
+    }
+    return text;
+}
+
+}  // namespace tagwright::session

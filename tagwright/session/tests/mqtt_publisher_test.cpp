@@ -1,0 +1,209 @@
+// The MQTT publisher against a real Mosquitto broker on a free localhost
+// port, read back by a subscriber: QoS 1 messages, the retained status, a
+// broker that goes away and comes back, a queue that overflows, passwords.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "mqtt_subscriber.h"
+#include "tagwright/session/mqtt_publisher.h"
+#include "uhf_test/mosquitto_broker.h"
+#include "uhf_test/support.h"
+
+namespace {
+
+namespace s = tagwright::session;
+namespace st = tagwright::session::testing;
+using namespace std::chrono_literals;
+
+class MqttPublisherTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(folders_.ok()); }
+
+    uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
+        broker_ = std::make_unique<uhf_test::MosquittoBroker>(folders_.root(), std::move(options));
+        std::string error;
+        EXPECT_TRUE(broker_->start(&error)) << error;
+        return *broker_;
+    }
+    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {},
+                                                  std::string user = {},
+                                                  std::optional<std::string> password = {}) {
+        st::MqttSubscriberOptions o;
+        o.port = broker_->port();
+        o.topics = {"test/#"};
+        o.client_id = std::move(client_id);
+        o.user = std::move(user);
+        o.password = std::move(password);
+        auto sub = std::make_unique<st::MqttSubscriber>(o);
+        std::string error;
+        EXPECT_TRUE(sub->start(error)) << error;
+        return sub;
+    }
+    s::MqttPublisherOptions options(std::size_t queue = s::kDefaultMqttQueue) const {
+        s::MqttPublisherOptions o;
+        std::string error;
+        o.target = *s::parse_mqtt_url(broker_->url("test"), error);
+        o.status_topic = "test/R1/status";
+        o.queue_capacity = queue;
+        return o;
+    }
+
+    uhf_test::Watchdog watchdog_{60s, "mqtt publisher test"};
+    uhf_test::PrivateDeviceFolders folders_{"mqtt-publisher-test"};
+    std::unique_ptr<uhf_test::MosquittoBroker> broker_;
+};
+
+std::set<std::string> payloads(const std::vector<st::MqttMessage>& messages) {
+    std::set<std::string> out;
+    for (const auto& m : messages) out.insert(m.payload);
+    return out;
+}
+
+std::set<std::string> numbered(int from, int to) {
+    std::set<std::string> out;
+    for (int i = from; i <= to; ++i) out.insert("{\"n\":" + std::to_string(i) + "}");
+    return out;
+}
+
+bool has_notice(const std::vector<std::string>& notices, const std::string& part) {
+    for (const auto& n : notices) {
+        if (n.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(MqttPublisherTest, EveryMessageArrivesBetweenOnlineAndOffline) {
+    start_broker();
+    auto sub = subscribe();
+    s::MqttPublisher publisher(options());
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    for (int i = 1; i <= 200; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    const s::MqttTotals totals = publisher.finish(10s);
+    EXPECT_EQ(totals.published, 200u);
+    EXPECT_EQ(totals.acknowledged, 200u);
+    EXPECT_EQ(totals.dropped, 0u);
+    EXPECT_EQ(totals.undelivered, 0u);
+
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/status").size() >= 2; }));
+    const auto status = sub->on("test/R1/status");
+    EXPECT_EQ(status.front().payload, "online");
+    EXPECT_EQ(status.back().payload, "offline");
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/reads").size() >= 200; }));
+    EXPECT_EQ(payloads(sub->on("test/R1/reads")), numbered(1, 200));
+
+    // The status stays for whoever looks later.
+    auto late = subscribe();
+    ASSERT_TRUE(uhf_test::eventually([&] { return !late->on("test/R1/status").empty(); }));
+    EXPECT_TRUE(late->on("test/R1/status").front().retained);
+    EXPECT_EQ(late->on("test/R1/status").front().payload, "offline");
+}
+
+TEST_F(MqttPublisherTest, MessagesWaitWhileTheBrokerIsAwayAndGoOutAfterTheReconnect) {
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    s::MqttPublisher publisher(options());
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    for (int i = 1; i <= 50; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    ASSERT_TRUE(uhf_test::eventually([&] { return publisher.queued() == 0; }));
+
+    broker.stop();
+    std::vector<std::string> notices;
+    ASSERT_TRUE(uhf_test::eventually([&] {
+        for (auto& n : publisher.take_notices()) notices.push_back(n);
+        return has_notice(notices, "lost");
+    }));
+    for (int i = 51; i <= 120; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(publisher.queued(), 70u);
+
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_TRUE(uhf_test::eventually([&] { return publisher.queued() == 0; }, 15s));
+    for (auto& n : publisher.take_notices()) notices.push_back(n);
+    EXPECT_TRUE(has_notice(notices, "is back")) << notices.size();
+    const s::MqttTotals totals = publisher.finish(10s);
+    EXPECT_EQ(totals.acknowledged, 120u);
+    EXPECT_EQ(totals.dropped + totals.undelivered, 0u);
+    // QoS 1 is at least once: a message in flight at the stop may come twice.
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return payloads(sub->on("test/R1/reads")).size() >= 120; }, 15s));
+    EXPECT_EQ(payloads(sub->on("test/R1/reads")), numbered(1, 120));
+}
+
+TEST_F(MqttPublisherTest, AFullQueueDropsNewMessagesAndCountsThem) {
+    auto& broker = start_broker();
+    s::MqttPublisher publisher(options(5));
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    broker.stop();
+    ASSERT_TRUE(uhf_test::eventually([&] { return has_notice(publisher.take_notices(), "lost"); }));
+    for (int i = 1; i <= 8; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(publisher.queued(), 5u);
+    EXPECT_EQ(publisher.totals().dropped, 3u);
+    EXPECT_TRUE(has_notice(publisher.take_notices(), "queue full (5 records)"));
+
+    ASSERT_TRUE(broker.start(&error)) << error;
+    auto sub = subscribe();
+    const s::MqttTotals totals = publisher.finish(15s);
+    EXPECT_EQ(totals.acknowledged, 5u);
+    EXPECT_EQ(totals.dropped, 3u);
+    EXPECT_EQ(totals.undelivered, 0u);
+}
+
+TEST_F(MqttPublisherTest, WhatTheBrokerNeverTookCountsAsUndelivered) {
+    auto& broker = start_broker();
+    s::MqttPublisher publisher(options());
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    broker.stop();
+    for (int i = 1; i <= 4; ++i) publisher.publish("test/R1/reads", "{}");
+    const s::MqttTotals totals = publisher.finish(300ms);
+    EXPECT_EQ(totals.undelivered, 4u);
+    EXPECT_EQ(totals.acknowledged, 0u);
+}
+
+TEST_F(MqttPublisherTest, ABrokerThatWantsAPasswordTakesOnlyTheRightOne) {
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "s3cret-Pw"}};
+    start_broker(users);
+    auto sub = subscribe({}, "reader", "s3cret-Pw");
+
+    struct Case {
+        std::optional<std::string> password;
+        bool accepted;
+    } cases[] = {{"s3cret-Pw", true}, {"wrong-Pw", false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        s::MqttPublisherOptions o = options();
+        std::string error;
+        o.target = *s::parse_mqtt_url(broker_->url("test", "reader"), error);
+        o.password = c.password;
+        s::MqttPublisher publisher(o);
+        EXPECT_EQ(publisher.start(5s, error), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("refused the connection"), std::string::npos) << error;
+            EXPECT_EQ(error.find("Pw"), std::string::npos) << error;
+            continue;
+        }
+        publisher.publish("test/R1/reads", "{\"n\":1}");
+        EXPECT_EQ(publisher.finish(10s).acknowledged, 1u);
+    }
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/reads").size() == 1; }));
+}
+
+TEST_F(MqttPublisherTest, NoBrokerIsAClearErrorAtStart) {
+    auto& broker = start_broker();
+    broker.stop();
+    s::MqttPublisher publisher(options());
+    std::string error;
+    EXPECT_FALSE(publisher.start(2s, error));
+    EXPECT_NE(error.find("cannot reach the MQTT broker 127.0.0.1:" + std::to_string(broker.port())),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("Connection refused"), std::string::npos) << error;
+}
+
+}  // namespace
