@@ -126,8 +126,7 @@ RunningProgram::RunningProgram(const std::string& program, std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
-    if (setup.input)
-        posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
+    if (setup.input) posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
     if (!setup.err_path.empty())
         posix_spawn_file_actions_addopen(&actions, 2, setup.err_path.c_str(),
                                          O_WRONLY | O_NOCTTY | O_APPEND, 0);

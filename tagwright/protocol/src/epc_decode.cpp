@@ -100,7 +100,8 @@ std::optional<Partition> read_partition(Fields& f, const PartitionTable& table) 
     return table[partition];
 }
 
-std::optional<std::string> uri(const char* scheme, std::initializer_list<std::optional<std::string>> parts) {
+std::optional<std::string> uri(const char* scheme,
+                               std::initializer_list<std::optional<std::string>> parts) {
     std::string text = std::string("urn:epc:id:") + scheme + ":";
     bool first = true;
     for (const auto& part : parts) {
@@ -165,13 +166,20 @@ std::optional<std::string> epc_to_uri(std::string_view hex) {
     if (!bits) return std::nullopt;
     Fields f(*bits);
     switch (bits->take(0, 8)) {
-        case 0x30: return sgtin(f);
-        case 0x31: return sscc(f);
-        case 0x32: return sgln(f);
-        case 0x33: return grai(f);
-        case 0x34: return giai(f);
-        case 0x35: return gid(f);
-        default: return std::nullopt;
+        case 0x30:
+            return sgtin(f);
+        case 0x31:
+            return sscc(f);
+        case 0x32:
+            return sgln(f);
+        case 0x33:
+            return grai(f);
+        case 0x34:
+            return giai(f);
+        case 0x35:
+            return gid(f);
+        default:
+            return std::nullopt;
     }
 }
 

@@ -12,13 +12,13 @@
 namespace tagwright::protocol {
 
 struct TidInfo {
-    bool extended = false;        // bit 08h: the tag has an extended TID (XTID)
-    bool security = false;        // bit 09h: Authenticate and/or Challenge
-    bool file = false;            // bit 0Ah: FileOpen
-    uint16_t mask_designer = 0;   // bits 0Bh-13h, 9 bits
-    uint16_t model_number = 0;    // bits 14h-1Fh, 12 bits
-    std::string_view maker;       // from the mask designer list; empty when unknown
-    std::string_view model;       // from the maker's model numbers; empty when unknown
+    bool extended = false;       // bit 08h: the tag has an extended TID (XTID)
+    bool security = false;       // bit 09h: Authenticate and/or Challenge
+    bool file = false;           // bit 0Ah: FileOpen
+    uint16_t mask_designer = 0;  // bits 0Bh-13h, 9 bits
+    uint16_t model_number = 0;   // bits 14h-1Fh, 12 bits
+    std::string_view maker;      // from the mask designer list; empty when unknown
+    std::string_view model;      // from the maker's model numbers; empty when unknown
 };
 
 // Decodes the hex digits of a TID (at least 8; spaces are not allowed). Empty
