@@ -130,6 +130,8 @@ RunningProgram::RunningProgram(const std::string& program, std::vector<std::stri
     if (!setup.err_path.empty())
         posix_spawn_file_actions_addopen(&actions, 2, setup.err_path.c_str(),
                                          O_WRONLY | O_NOCTTY | O_APPEND, 0);
+    else if (setup.err_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, setup.err_fd, 2);
     pid_ = spawn(program, std::move(args), setup, actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/private_device_folders.h"
+#include "platform/pty.h"
 #include "platform/system.h"
 #include "sim/uhf_reader_sim.h"
 #include "text_output.h"
@@ -426,4 +427,102 @@ TEST_F(Cli, WriteVerifyReadsTheWordsBackWithTheSamePreProcess) {
     EXPECT_EQ(std::vector<std::string>(commands.end() - 4, commands.end()),
               (std::vector<std::string>{"T1,20,20,E2001234", "W3,0,2,CAFE0000", "T1,20,20,E2001234",
                                         "R3,0,2"}));
+}
+
+TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "watch");
+    start_reader();
+    const std::vector<std::string> args = {"inventory",  "--repeat", "3",
+                                           "--interval", "300",      "--watch"};
+    auto terminal = platform::serial::Pty::create();
+    ASSERT_TRUE(terminal);
+    std::string out;
+    {
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
+                                         {.err_path = terminal->slave_path()});
+        out = program.read_until("Cycle 3 of 3\n");
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+        EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+    }
+    std::string shown;
+    char buf[4096];
+    for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
+        shown.append(buf, static_cast<size_t>(n));
+    EXPECT_NE(shown.find("\r\x1b[Kcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
+                         "reads, 0:00:0"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\r\x1b[Kcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
+    EXPECT_EQ(out.find("cycle"), std::string::npos);
+
+    // Standard error on a pipe or in a file: not a byte of the line.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    {
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args, {.err_fd = pipe_fds[1]});
+        ::close(pipe_fds[1]);
+        program.read_until("Cycle 3 of 3\n");
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+    }
+    std::string piped;
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+        piped.append(buf, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(piped, "");
+    CliRun in_file = run(args);
+    EXPECT_EQ(in_file.code, 0);
+    EXPECT_EQ(in_file.err, "");
+}
+
+TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect");
+    auto& reader = start_reader();
+    const fs::path err = root_ / "reconnect.err";
+    std::ofstream{err};
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    // The port goes away (searched again), then the reader goes silent on
+    // its named port.
+    const struct {
+        std::vector<std::string> global;
+        bool unplug;
+    } cases[] = {{{}, true}, {{"--port", "COM30"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unplug ? "unplugged" : "silent");
+        std::ofstream{err, std::ios::trunc};
+        std::vector<std::string> args = c.global;
+        for (const char* a : {"inventory", "--repeat", "6", "--interval", "200", "--reconnect"})
+            args.push_back(a);
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args, {.err_path = err.string()});
+        std::string out = program.read_until("Cycle 2 of 6\n");
+        if (c.unplug) {
+            ASSERT_TRUE(reader.unplug());
+        } else {
+            reader.set_fault(sim::UhfReaderFault::Silence);
+        }
+        ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+        // Lost means waiting, however long the reader stays away.
+        platform::sleep_ms(700);
+        EXPECT_EQ(slurp(err).find("reader back"), std::string::npos);
+        if (c.unplug) {
+            ASSERT_TRUE(reader.plug_in());
+        } else {
+            reader.set_fault(sim::UhfReaderFault::None);
+        }
+        out += program.read_until("Cycle 6 of 6\n");
+        out += program.read_until("\x01");  // to the end
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+        EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
+            << slurp(err);
+        // (The link's own notice of a vanished port may come before.)
+        EXPECT_NE(slurp(err).find("reader lost\nreader back\n"), std::string::npos) << slurp(err);
+        // One cycle went unanswered; the others counted on from where they were.
+        const std::string last = out.substr(out.rfind("Cycle 6 of 6\n"));
+        EXPECT_NE(last.find("U3000E20000172211006612345601  5\n"), std::string::npos) << out;
+    }
 }

@@ -28,6 +28,8 @@ struct ProgramSetup {
     // Standard error of a RunningProgram to this file or device (a pty's
     // slave, /dev/null); empty: inherited from the test.
     std::string err_path = {};
+    // Or standard error onto this descriptor of the test (a pipe's write end).
+    int err_fd = -1;
 };
 
 // Runs `command_line` through the shell with its error output discarded and
