@@ -4,8 +4,9 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_codes.h"
+#include "inventory_reconnect.h"
+#include "inventory_watch.h"
 #include "output_error.h"
-#include "platform/system.h"
 #include "runners.h"
 #include "tagwright/protocol/tag_table.h"
 #include "text_output.h"
@@ -32,16 +33,21 @@ void print_table(const p::TagTable& table, std::ostream& out) {
 
 int run_inventory(CommandContext& c) {
     const InventoryOptions& o = c.options.inventory;
+    InventoryReconnect reconnect(c.session, c.host, c.err);
+    if (o.reconnect && !reconnect.remember_reader()) return kExitNoReply;
+    InventoryWatch watch(c.err, o.watch, o.repeat);
     p::TagTable table;
     const s::Plan plan = s::plan_multi();
     c.host.set_quiet(true);
     int answered = 0;
     for (int cycle = 1; cycle <= o.repeat; ++cycle) {
         const s::PlanResult r = s::run_plan(plan, c.host);
+        std::size_t reads = 0;
+        watch.hide();
         if (r.last.replied) {
             ++answered;
-            table.merge_reply(r.last.reply);
-        } else {
+            reads = table.merge_reply(r.last.reply).size();
+        } else if (!o.reconnect) {
             no_reply(r.last, c.err);
         }
         if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
@@ -51,13 +57,19 @@ int run_inventory(CommandContext& c) {
             note_output_error(errno);
             return kExitNoReply;
         }
-        // Repeats stop once the link has given the reader up.
-        if (!m_bConnectFlag) {
+        watch.cycle_done(cycle, table.size(), reads);
+        const bool lost = !r.last.replied || !m_bConnectFlag;
+        if (o.reconnect && lost && cycle < o.repeat) {
+            watch.hide();
+            reconnect.wait_for_reader();
+        } else if (!m_bConnectFlag) {
+            // Repeats stop once the link has given the reader up.
+            watch.hide();
             c.err << "The reader is gone; the inventory stops.\n";
             return kExitNoReply;
         }
         if (cycle < o.repeat && o.interval_ms > 0)
-            platform::sleep_ms(static_cast<uint32_t>(o.interval_ms));
+            watch.pause(static_cast<uint32_t>(o.interval_ms));
     }
     return answered > 0 ? kExitSuccess : kExitNoReply;
 }
