@@ -25,9 +25,11 @@ std::string password_problem(RecordOptions& o) {
         std::string text(read.bytes.begin(), read.bytes.end());
         text = text.substr(0, text.find('\n'));
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (text.empty()) return "The password file " + o.mqtt_password_file + " holds no password.";
+        if (text.empty())
+            return "The password file " + o.mqtt_password_file + " holds no password.";
         o.mqtt_password = std::move(text);
-    } else if (auto env = platform::environment_value(kMqttPasswordVariable); env && !env->empty()) {
+    } else if (auto env = platform::environment_value(kMqttPasswordVariable);
+               env && !env->empty()) {
         o.mqtt_password = std::move(*env);
     }
     if (o.mqtt_password && o.target->user.empty())
@@ -45,8 +47,9 @@ void add_record_options(CLI::App& sub, RecordOptions& o) {
     sub.add_option("--output", o.output, "append the records to FILE instead of standard output")
         ->type_name("FILE");
     auto* publish =
-        sub.add_option("--publish", o.publish,
-                       "publish every record to an MQTT broker: mqtt[s]://[USER@]HOST[:PORT]/PREFIX")
+        sub.add_option(
+               "--publish", o.publish,
+               "publish every record to an MQTT broker: mqtt[s]://[USER@]HOST[:PORT]/PREFIX")
             ->type_name("URL");
     sub.add_option("--mqtt-password-file", o.mqtt_password_file,
                    "the broker password, first line of FILE (else $TAGWRIGHT_MQTT_PASSWORD)")

@@ -22,11 +22,11 @@ namespace tagwright::cli {
 constexpr const char* kMqttPasswordVariable = "TAGWRIGHT_MQTT_PASSWORD";
 
 struct RecordOptions {
-    std::string format_name = "table";  // --format table|csv|jsonl
-    std::string output;                 // --output FILE
-    std::string publish;                // --publish URL
-    std::string mqtt_password_file;     // --mqtt-password-file FILE
-    std::string mqtt_cafile;            // --mqtt-cafile FILE
+    std::string format_name = "table";                    // --format table|csv|jsonl
+    std::string output;                                   // --output FILE
+    std::string publish;                                  // --publish URL
+    std::string mqtt_password_file;                       // --mqtt-password-file FILE
+    std::string mqtt_cafile;                              // --mqtt-cafile FILE
     std::size_t mqtt_queue = session::kDefaultMqttQueue;  // --mqtt-queue N
 
     // Filled by record_options_problem once the options are checked.
