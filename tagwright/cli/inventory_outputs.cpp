@@ -20,6 +20,7 @@ namespace {
 constexpr auto kConnectTimeout = 10s;
 // How long the end waits for a broker to take what is queued.
 constexpr auto kDrainTimeout = 10s;
+constexpr auto kQuietDrain = 1s;
 
 }  // namespace
 
@@ -107,10 +108,12 @@ void InventoryOutputs::print_notices() {
 
 int InventoryOutputs::finish(int code) {
     if (!publisher_) return code;
-    if (const std::size_t queued = publisher_->queued(); queued > 0)
+    // Said only when the broker is slow to take the rest, as when it is away.
+    if (!publisher_->wait_until_delivered(kQuietDrain)) {
         context_.err << "tagwright-cli: waiting up to "
                      << std::chrono::duration_cast<std::chrono::seconds>(kDrainTimeout).count()
-                     << " s for the MQTT broker to take " << queued << " records\n";
+                     << " s for the MQTT broker to take " << publisher_->queued() << " records\n";
+    }
     const s::MqttTotals totals = publisher_->finish(kDrainTimeout);
     print_notices();
     publisher_.reset();

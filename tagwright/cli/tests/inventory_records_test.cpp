@@ -125,8 +125,9 @@ TEST_F(InventoryRecords, EachCycleReachesTheFileAsItEnds) {
                                      std::chrono::seconds(10)));
     cli.kill(SIGTERM);  // it holds the port
     // Standard output that is no terminal: each cycle is flushed, not buffered.
-    CliProcess piped(root_, {"inventory", "--repeat", "2", "--interval", "60000", "--format", "csv"},
-                     {}, "piped");
+    CliProcess piped(root_,
+                     {"inventory", "--repeat", "2", "--interval", "60000", "--format", "csv"}, {},
+                     "piped");
     ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(piped.out()).size() == 5; },
                                      std::chrono::seconds(10)));
 }

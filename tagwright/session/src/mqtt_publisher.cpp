@@ -274,6 +274,12 @@ std::size_t MqttPublisher::queued() const {
     return state_->outstanding;
 }
 
+bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds timeout) {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    return s.changed.wait_for(lock, timeout, [&] { return s.outstanding == 0; });
+}
+
 MqttTotals MqttPublisher::totals() const {
     std::lock_guard lock(state_->mutex);
     return state_->totals;

@@ -26,8 +26,7 @@ class MqttPublisherTest : public ::testing::Test {
         EXPECT_TRUE(broker_->start(&error)) << error;
         return *broker_;
     }
-    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {},
-                                                  std::string user = {},
+    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
         st::MqttSubscriberOptions o;
         o.port = broker_->port();
@@ -109,7 +108,8 @@ TEST_F(MqttPublisherTest, MessagesWaitWhileTheBrokerIsAwayAndGoOutAfterTheReconn
     s::MqttPublisher publisher(options());
     std::string error;
     ASSERT_TRUE(publisher.start(5s, error)) << error;
-    for (int i = 1; i <= 50; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 1; i <= 50; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     ASSERT_TRUE(uhf_test::eventually([&] { return publisher.queued() == 0; }));
 
     broker.stop();
@@ -118,7 +118,8 @@ TEST_F(MqttPublisherTest, MessagesWaitWhileTheBrokerIsAwayAndGoOutAfterTheReconn
         for (auto& n : publisher.take_notices()) notices.push_back(n);
         return has_notice(notices, "lost");
     }));
-    for (int i = 51; i <= 120; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 51; i <= 120; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(publisher.queued(), 70u);
 
     ASSERT_TRUE(broker.start(&error)) << error;
@@ -141,7 +142,8 @@ TEST_F(MqttPublisherTest, AFullQueueDropsNewMessagesAndCountsThem) {
     ASSERT_TRUE(publisher.start(5s, error)) << error;
     broker.stop();
     ASSERT_TRUE(uhf_test::eventually([&] { return has_notice(publisher.take_notices(), "lost"); }));
-    for (int i = 1; i <= 8; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 1; i <= 8; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(publisher.queued(), 5u);
     EXPECT_EQ(publisher.totals().dropped, 3u);
     EXPECT_TRUE(has_notice(publisher.take_notices(), "queue full (5 records)"));
