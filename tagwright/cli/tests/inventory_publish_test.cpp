@@ -100,10 +100,12 @@ TEST_F(InventoryPublish, TheLastWillShowsAKilledInventoryAsOffline) {
     auto sub = subscribe();
     CliProcess cli(root_, {"inventory", "--repeat", "100000", "--interval", "100", "--publish",
                            broker_->url("site")});
-    ASSERT_TRUE(uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
     EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"), std::vector<std::string>{"online"});
     EXPECT_EQ(cli.kill(SIGKILL), 128 + SIGKILL);
-    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 2; }, 10s));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 2; }, 10s));
     EXPECT_EQ(statuses(*sub, "site/SSIM00001/status").back(), "offline");
     // Retained: whoever looks later sees it too.
     auto late = subscribe();
@@ -120,13 +122,16 @@ TEST_F(InventoryPublish, RecordsWaitWhileTheBrokerRestartsAndAllArrive) {
     auto sub = subscribe("collector");
     CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
                            "--publish", broker.url("site")});
-    ASSERT_TRUE(uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
     broker.stop();
-    ASSERT_TRUE(uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
         << cli.err();
     // Cycles go on while the broker is away.
     const std::size_t before = lines_of(cli.out()).size();
-    ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
     std::string error;
     ASSERT_TRUE(broker.start(&error)) << error;
     ASSERT_EQ(cli.wait(), 0) << cli.err();
@@ -148,7 +153,8 @@ TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
     auto sub = subscribe();
     CliProcess cli(root_, {"inventory", "--repeat", "15", "--interval", "100", "--publish",
                            broker.url("site"), "--mqtt-queue", "6"});
-    ASSERT_TRUE(uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
     broker.stop();
     ASSERT_TRUE(uhf_test::eventually(
         [&] { return cli.err().find("MQTT queue full (6 records)") != std::string::npos; }, 10s))
@@ -175,8 +181,8 @@ TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironmen
     CliProcess from_file(root_, {"inventory", "--publish", url, "--mqtt-password-file", good}, {},
                          "file");
     EXPECT_EQ(from_file.wait(), 0) << from_file.err();
-    CliProcess from_env(root_, {"inventory", "--publish", url}, {"TAGWRIGHT_MQTT_PASSWORD=Pa55-word"},
-                        "env");
+    CliProcess from_env(root_, {"inventory", "--publish", url},
+                        {"TAGWRIGHT_MQTT_PASSWORD=Pa55-word"}, "env");
     EXPECT_EQ(from_env.wait(), 0) << from_env.err();
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/reads").size() >= 8; }));
 
@@ -203,9 +209,9 @@ TEST_F(InventoryPublish, AReaderIdCannotChangeTheTopicStructure) {
     ASSERT_TRUE(
         uhf_test::eventually([&] { return sub->on("site/Sdock%2F1%2B%23/reads").size() == 4; }));
     // The record itself keeps the ID as the reader sent it.
-    EXPECT_NE(sub->on("site/Sdock%2F1%2B%23/reads").front().payload.find(
-                  R"("reader_id":"Sdock/1+#")"),
-              std::string::npos);
+    EXPECT_NE(
+        sub->on("site/Sdock%2F1%2B%23/reads").front().payload.find(R"("reader_id":"Sdock/1+#")"),
+        std::string::npos);
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->count() == 6; }));  // 4 reads, 2 statuses
 }
 

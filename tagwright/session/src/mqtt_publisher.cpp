@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kOnline = "online";
 constexpr const char* kOffline = "offline";
+constexpr unsigned kInflightWindow = 100;
 
 void init_library() {
     static std::once_flag once;
@@ -164,6 +165,9 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     mosquitto_publish_callback_set(s.mosq, &State::on_publish);
     mosquitto_log_callback_set(s.mosq, &State::on_log);
     mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    // More unacknowledged messages on the wire than libmosquitto's 20: a
+    // little faster to a busy broker, and a reconnect resends at most these.
+    mosquitto_max_inflight_messages_set(s.mosq, kInflightWindow);
     mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
 
     int rc = MOSQ_ERR_SUCCESS;
