@@ -40,6 +40,7 @@ struct MqttPublisher::State {
     int connack = -1;  // the broker's answer to the first connect; -1 none yet
     bool connected = false;
     bool ever_connected = false;
+    bool lost_before_connack = false;  // the first connection ended unanswered (TLS, ...)
     bool stopping = false;
     bool told_full = false;
     bool told_refused = false;
@@ -101,6 +102,7 @@ struct MqttPublisher::State {
         std::lock_guard lock(s.mutex);
         const bool was = s.connected;
         s.connected = false;
+        if (s.connack < 0) s.lost_before_connack = true;
         if (was && rc != 0 && !s.stopping)
             s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
                                 " lost; records wait and go out after the reconnect (" +
@@ -121,8 +123,14 @@ struct MqttPublisher::State {
     static void on_log(mosquitto*, void* obj, int level, const char* text) {
         if (level != MOSQ_LOG_ERR || !text) return;
         State& s = of(obj);
-        std::lock_guard lock(s.mutex);
-        s.last_library_error = text;
+        {
+            std::lock_guard lock(s.mutex);
+            s.last_library_error = text;
+            // An error before the broker's answer ends the first attempt
+            // (libmosquitto retries a failed TLS handshake without end).
+            if (s.connack < 0) s.lost_before_connack = true;
+        }
+        s.changed.notify_all();
     }
 
     void stop_connection() {
@@ -224,10 +232,13 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     s.loop_running = true;
 
     std::unique_lock lock(s.mutex);
-    s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0; });
+    s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0 || s.lost_before_connack; });
     if (s.connack == 0) return true;
     if (s.connack > 0) {
         error = where + " refused the connection: " + mosquitto_connack_string(s.connack);
+    } else if (s.lost_before_connack) {
+        error = "the connection to the " + where + " failed before it answered";
+        if (!s.last_library_error.empty()) error += ": " + s.last_library_error;
     } else {
         error = where + " did not accept the connection within " +
                 std::to_string(timeout.count() / 1000) + " s";
