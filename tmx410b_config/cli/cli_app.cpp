@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@ class Parser {
             for (const Argument& a : c.arguments) add(*sub, a);
             apps_[c.name] = sub;
         }
+        app_.footer(synopsis());
     }
 
     // An exit code when the run ends here (help, a usage error).
@@ -81,6 +83,35 @@ class Parser {
     }
 
   private:
+    // Every command with its arguments, so that --help (and the manual page
+    // made from it) names every option.
+    static std::string synopsis() {
+        auto upper = [](std::string t) {
+            for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return t;
+        };
+        std::string out = "Commands and their arguments (COMMAND --help for each):\n";
+        for (const Command& c : command_table()) {
+            if (!c.run) continue;
+            std::string line = "  tmx410b-cli " + c.name;
+            for (const Argument& a : c.arguments) {
+                const bool option = a.name.rfind("--", 0) == 0;
+                std::string value = a.number ? std::string(a.range.name) : upper(a.name);
+                if (option) value = a.number ? "N" : upper(a.name.substr(2));
+                if (!a.choices.empty()) {
+                    value.clear();
+                    for (const auto& choice : a.choices)
+                        value += (value.empty() ? "" : "|") + choice;
+                }
+                if (a.texts) value += "...";
+                std::string shown = option ? a.name + (a.flag ? "" : " " + value) : value;
+                line += " " + (a.required ? shown : "[" + shown + "]");
+            }
+            out += line + "\n";
+        }
+        return out;
+    }
+
     void add(CLI::App& to, const Argument& a) {
         CLI::Option* o = nullptr;
         if (a.text) {
