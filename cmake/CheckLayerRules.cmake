@@ -8,7 +8,7 @@ set(system_headers
   "time\\.h" "signal\\.h" "dirent\\.h" "pwd\\.h" "grp\\.h" "sched\\.h" "spawn\\.h" "netdb\\.h"
   "netinet/[^>]*" "arpa/[^>]*" "linux/[^>]*" "semaphore\\.h" "pty\\.h"
   "windows\\.h" "winsock2\\.h" "ws2tcpip\\.h" "setupapi\\.h" "hidsdi\\.h" "hidpi\\.h" "io\\.h"
-  "process\\.h")
+  "process\\.h" "csignal")
 list(JOIN system_headers "|" headers)
 set(system_calls
   "open" "close" "read" "write" "stat" "lstat" "fstat" "ioctl" "fcntl" "poll" "select" "kill"
@@ -16,7 +16,7 @@ set(system_calls
 list(JOIN system_calls "|" calls)
 # A call through the global scope ("::write(fd, ...)"), not a member's "x::write(".
 set(system_pattern
-  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(")
+  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(|(^|[^A-Za-z0-9_])sigaction[ \t]*\\(")
 set(qt_pattern "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/[^>\"]*)[>\"]")
 
 set(found "")
