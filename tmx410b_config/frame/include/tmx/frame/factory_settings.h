@@ -16,9 +16,9 @@
 namespace tmx {
 
 struct FactorySettings {
-    UsbMode usb_mode;    // keyboard on, no automatic sending, Enter added, key delay 5 ms
-    ReadMode read_mode;  // auto, same card, beep and LED; scan 5 x 10 ms, same card 10 x 100 ms
-    IdFormat id_format;  // automatic read, least significant byte first, HEXADECIMAL, no shifts
+    UsbMode usb_mode;       // keyboard on, no automatic sending, Enter added, key delay 5 ms
+    ReadMode read_mode;     // auto, same card, beep and LED; scan 5 x 10 ms, same card 10 x 100 ms
+    IdFormat id_format;     // automatic read, least significant byte first, HEXADECIMAL, no shifts
     int uart_index = 9;     // 115200
     int wiegand_index = 0;  // 26 bits
     DataShift data_shift;   // Read page: no shifts
