@@ -107,10 +107,13 @@ std::string check_arguments(const CliOptions& o, const SubCommand& sub, const CL
     const CommandSpec& c = *sub.spec;
     if (o.port && o.port->empty())
         return "--port names no port (an unset variable?); leave it out to search every port.";
-    if (o.port && !c.connects)
-        return std::string(c.name) + " searches every port; --port does not apply.";
-    if (app.count("--log") > 0 && !c.connects)
-        return std::string(c.name) + " sends nothing to log; --log does not apply.";
+    const std::string name(c.name);
+    if (c.link == Link::None && (o.port || app.count("--log") > 0 || o.simulate))
+        return name + " needs no reader; --port, --log and --simulate do not apply.";
+    if (o.port && c.link == Link::SearchOnly)
+        return name + " searches every port; --port does not apply.";
+    if (app.count("--log") > 0 && c.link == Link::SearchOnly)
+        return name + " sends nothing to log; --log does not apply.";
     if (!o.scenario.empty() && !o.simulate) return "--scenario applies only with --simulate.";
     if (const char* why = session::SimulatedReader::unavailable_reason(); why && o.simulate)
         return why;
@@ -196,6 +199,13 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
         err << "tagwright-cli: " << problem << "\n";
         result.exit_code = kExitUsage;
         return result;
+    }
+    if (chosen->spec->check_options) {
+        if (std::string problem = chosen->spec->check_options(o, *chosen->app); !problem.empty()) {
+            err << "tagwright-cli: " << problem << "\n";
+            result.exit_code = kExitUsage;
+            return result;
+        }
     }
     result.options = std::move(o);
     return result;
