@@ -21,6 +21,7 @@
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx_files/function_keys.h"
+#include "typed_number.h"
 
 using tmx::session::CardGrid;
 
@@ -241,6 +242,17 @@ void TCardPage::report_run(tmx::session::CardRunEnd end, const std::string& prob
 }
 
 void TCardPage::btnReadAllCardClick() {
+    // Card numbers are two bytes; a text that is no number reads from 1 to 100.
+    const auto start = typed_number(this, {"Start No", 0, tmx::files::kMaxCardNumber, 1, false},
+                                    edtStartCardNo->text());
+    const auto end = start
+                         ? typed_number(this, {"End No", 0, tmx::files::kMaxCardNumber, 100, false},
+                                        edtEndCardNo->text())
+                         : std::nullopt;
+    if (!end) {
+        host_.report_error();
+        return;
+    }
     ResetGrid();
     host_.pump();
     tmx::session::ReadAllResult r;
@@ -248,8 +260,7 @@ void TCardPage::btnReadAllCardClick() {
         WaitCursor wait;
         CancelCaption cancel(btnReadAllCard);
         cancel_ = false;
-        r = tmx::session::read_all_cards(link_, grid_, edtStartCardNo->text().toStdString(),
-                                         edtEndCardNo->text().toStdString(),
+        r = tmx::session::read_all_cards(link_, grid_, std::to_string(*start), std::to_string(*end),
                                          tmx::session::CardRunControl{&cancel_});
         edtStartCardNo->setText(QString::number(r.range.start));
         edtEndCardNo->setText(QString::number(r.range.end));
@@ -289,12 +300,22 @@ void TCardPage::sgdCardDataClick(int row_index) {
     edCardFUN->setText(QString::fromStdString(row.code));
 }
 
+// The function code typed for Add and Update: one byte; a text that is no
+// number leaves the row's code empty, as the grid has it.
+bool TCardPage::code_fits() {
+    return typed_number(this, {"FUN", 0, tmx::files::kMaxFunctionCode, -1, false},
+                        edCardFUN->text())
+        .has_value();
+}
+
 void TCardPage::btnCardAddClick() {
+    if (!code_fits()) return;
     grid_.add(edCardUID->text().toStdString(), edCardFUN->text().toStdString());
     model_->changed();
 }
 
 void TCardPage::btnCardUpdateClick() {
+    if (!code_fits()) return;
     grid_.update(edCardNo->text().toStdString(), edCardUID->text().toStdString(),
                  edCardFUN->text().toStdString());
     model_->changed();

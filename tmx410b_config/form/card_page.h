@@ -45,6 +45,7 @@ class TCardPage : public QWidget {
 
   private:
     void refresh();
+    bool code_fits();
     void report_run(tmx::session::CardRunEnd end, const std::string& problem);
     tmx::TmxLink& link_;
     PageHost& host_;

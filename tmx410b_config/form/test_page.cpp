@@ -13,6 +13,7 @@
 #include "gui/controls.h"
 #include "test_page.h"
 #include "tmx/session/test_page.h"
+#include "typed_number.h"
 
 namespace {
 
@@ -170,9 +171,17 @@ void TTestPage::btnAutoRunClick() {
 }
 
 void TTestPage::btnActionClick() {
+    // Only the low 8 bits go out, but a number beyond an int is not the one
+    // typed; a text that is no number is 50.
+    const auto time =
+        typed_number(this, {"Time", INT32_MIN, INT32_MAX, tmx::session::kDefaultActionTime, false},
+                     edActionTime->text());
+    if (!time) {
+        host_.report_error();
+        return;
+    }
     const tmx::session::ActionFlags flags{chkBeeper->isChecked(), chkRedLED->isChecked(),
                                           chkGreenLED->isChecked(), chkYellowLED->isChecked()};
-    tmx::session::reader_action(link_, flags, edActionTime->text().toStdString())
-        ? host_.report_ok()
-        : host_.report_error();
+    tmx::session::reader_action(link_, flags, std::to_string(*time)) ? host_.report_ok()
+                                                                     : host_.report_error();
 }
