@@ -41,6 +41,7 @@ class TmxPagesTest : public QObject {
     void failedUpgradeEndsOnItsOwnOutcome();
     void closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack();
     void closeDuringAutoRunEndsTheLoopThenTheWindow();
+    void closeDuringReadAllEndsItThenTheWindow();
     void autoTestLogKeepsOneLinePerCard();
     void failedSaveIsReported();
     void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
@@ -408,6 +409,20 @@ void TmxPagesTest::closeDuringAutoRunEndsTheLoopThenTheWindow() {
     const size_t polls = frames_of(0x01);
     QTest::qWait(300);
     QCOMPARE(frames_of(0x01), polls);
+}
+
+void TmxPagesTest::closeDuringReadAllEndsItThenTheWindow() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    w<QLineEdit>("edtEndCardNo")->setText("9999");
+    bool refused_while_running = false;
+    QTimer::singleShot(200, this, [&] { refused_while_running = !form_->close(); });
+    click("btnReadAllCard");
+    QVERIFY(refused_while_running);
+    QTRY_VERIFY(!form_->isVisible());
+    const size_t reads = frames_of(0x94);
+    QVERIFY(reads < 9999);
+    QTest::qWait(300);
+    QCOMPARE(frames_of(0x94), reads);
 }
 
 void TmxPagesTest::autoTestLogKeepsOneLinePerCard() {
