@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -124,7 +125,7 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
 
     mutable std::mutex mutex;  // guards everything below
     std::condition_variable queued;
-    BoundedByteQueue to_host{kMaxQueuedToHost};
+    BoundedByteQueue to_host{config.host_buffer_bytes ? config.host_buffer_bytes : SIZE_MAX};
     std::deque<std::vector<uint8_t>> raw_reports;
     auth::Bytes answer{};
     BridgeStats stats;

@@ -21,9 +21,9 @@ enum class Authentication {
     RefuseAnswer,     // refuses to give the feature report back
 };
 
-// The bridge's buffer towards the host. A host that does not read for a
-// while loses the oldest of the device's sends, whole, as a bridge chip
-// with a small buffer would.
+// The buffer of a bridge chip towards the host, as the simulated reader's
+// bridge has it: a host that does not read for a while loses the oldest of
+// the device's sends, whole.
 constexpr size_t kMaxQueuedToHost = 4096;
 
 constexpr uint16_t kDefaultVendorId = 0x2A1B;
@@ -42,6 +42,9 @@ struct BridgeConfig {
     // One input report per interval, like an interrupt endpoint polled once
     // a frame (1 ms at full speed). 0 sends as fast as the host takes them.
     int input_interval_ms = 1;
+    // Bytes the device's sends may fill while they wait for input reports;
+    // 0 keeps them all (a stream test that needs every byte).
+    size_t host_buffer_bytes = 0;
     // A second interface of the same device with another top-level usage,
     // registered as "<name>-aux"; it answers no feature reports.
     bool second_interface = false;
