@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         box.set_line_cap(cap);
         box.resize(640, 400);
         box.show();
-        box.m_strLogPath = dir.filePath(QStringLiteral("Tagwright.log"));
+        box.SetLogPath(dir.filePath(QStringLiteral("Tagwright.log")));
         const Run with_file = append_lines(
             file_lines, [&](int i) { box.AddLine(line_text(i), i % 2 == 0 ? 16 : 17, 1); });
         std::printf("log append logfile=on lines=%d us_per_line=%.2f\n", file_lines,

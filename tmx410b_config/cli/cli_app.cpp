@@ -12,9 +12,7 @@
 #include "connection.h"
 #include "exit_codes.h"
 #include "outcome.h"
-#include "platform/private_device_folders.h"
-#include "sim/tmx_loader.h"
-#include "tmx_reader/tmx_reader_sim.h"
+#include "simulation.h"
 
 namespace tmx::cli {
 
@@ -102,7 +100,8 @@ class Parser {
                 if (option) value = a.number ? "N" : upper(a.name.substr(2));
                 if (!a.choices.empty()) {
                     value.clear();
-                    for (const auto& choice : a.choices) value += (value.empty() ? "" : "|") + choice;
+                    for (const auto& choice : a.choices)
+                        value += (value.empty() ? "" : "|") + choice;
                 }
                 if (a.texts) value += "...";
                 std::string shown = option ? a.name + (a.flag ? "" : " " + value) : value;
@@ -143,28 +142,6 @@ class Parser {
     std::map<const Argument*, std::string> texts_;
 };
 
-// The reader of --simulate with a port map of its own, for this run only.
-struct Simulation {
-    std::unique_ptr<platform::PrivateDeviceFolders> folders;
-    std::unique_ptr<tmx_reader::TmxReaderSim> sim;
-
-    bool start(const Invocation& in) {
-        const bool usb = trim(in.port) == kUsbPortName;
-        folders = std::make_unique<platform::PrivateDeviceFolders>("tmx-sim");
-        tmx_reader::SimOptions so;
-        so.transport = usb ? tmx_reader::Transport::Usb : tmx_reader::Transport::Serial;
-        so.port_name = usb ? "" : trim(in.port);
-        sim = std::make_unique<tmx_reader::TmxReaderSim>(so);
-        sim::tmx_loader::install(sim->device(), sim::tmx_loader::FirmwareState(so.reader.firmware));
-        std::string error;
-        if (!folders->ok() || !sim->start(&error)) {
-            std::cerr << "tmx410b-cli: the simulated reader did not start: " << error << "\n";
-            return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -180,7 +157,8 @@ int run_cli(int argc, char** argv) {
         if (auto rc = command->check(in)) return *rc;
 
     Simulation simulation;
-    if (in.simulate && !simulation.start(in)) return kExitNoReader;
+    if (in.simulate)
+        if (auto rc = simulation.start(in)) return *rc;
 
     CliHost host;
     host.port = in.port;

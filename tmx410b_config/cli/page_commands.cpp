@@ -8,6 +8,7 @@
 #include "cli_host.h"
 #include "interrupt.h"
 #include "outcome.h"
+#include "platform/system.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx/frame/number_field.h"
@@ -171,12 +172,7 @@ int run_test(Context& ctx) {
     session::AutoTestHooks hooks;
     // Ctrl+C is the way a test without --cycles ends: not a failure.
     hooks.running = [&] { return !interrupted() && (!ctx.in.cycles || polls < *ctx.in.cycles); };
-    hooks.now = [] {
-        std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return tm;
-    };
+    hooks.now = [] { return platform::local_time(std::time(nullptr)); };
     hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
     hooks.polled = [&] {
         ++polls;

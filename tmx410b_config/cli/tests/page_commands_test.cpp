@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli_run.h"
 #include "sim/tmx_loader.h"
@@ -234,13 +235,20 @@ TEST_F(PageCommandsTest, InterruptedDownloadLeavesTheReaderInItsLoaderUntilFirmw
     write("big.wfw", std::string(file.begin(), file.end()));
 
     int code = -1;
+    std::vector<std::string> lines;
     {
         uhf_test::RunningProgram cli(TMX_CLI_PATH, {"--port", "USB", "firmware", path("big.wfw")});
         ASSERT_TRUE(uhf_test::eventually([&] { return firmware_.stats().blocks_stored >= 50; },
                                          std::chrono::seconds(40)));
         code = cli.stop();
+        for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line())
+            lines.push_back(line);
     }
     EXPECT_EQ(code, 130);
+    // The outcome is the last line, the download's reason before it.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "Firmware upgrade error!\n");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("reason: ", 0), 0u) << lines[lines.size() - 2];
     EXPECT_EQ(firmware_.stats().downloads_verified, 0u);
     EXPECT_TRUE(reader().in_loader());
 
