@@ -32,6 +32,8 @@ struct MosquittoOptions {
     // TLS listener: the server's certificate and key (PEM).
     std::string tls_certfile;
     std::string tls_keyfile;
+    // More configuration lines, as mosquitto.conf(5) has them.
+    std::string extra_config;
 };
 
 class MosquittoBroker {
@@ -141,6 +143,7 @@ class MosquittoBroker {
         }
         // Collectors keep every message for a subscriber that falls behind.
         conf << "max_queued_messages 0\n";
+        conf << options_.extra_config;
         conf << "log_dest file " << folder_ << "/mosquitto.log\n";
         conf << "log_type error\nlog_type warning\nlog_type notice\n";
         if (!conf) return false;
