@@ -199,6 +199,13 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
         result.exit_code = kExitUsage;
         return result;
     }
+    if (chosen->spec->check_options) {
+        if (std::string problem = chosen->spec->check_options(o, *chosen->app); !problem.empty()) {
+            err << "tagwright-cli: " << problem << "\n";
+            result.exit_code = kExitUsage;
+            return result;
+        }
+    }
     result.options = std::move(o);
     return result;
 }

@@ -1,10 +1,11 @@
 #include "command_table.h"
 
 #include "cli_options.h"
+#include "decode_flag.h"
 #include "inventory_options.h"
 #include "pre_process_options.h"
+#include "record_options.h"
 #include "runners.h"
-#include "tid_options.h"
 
 namespace tagwright::cli {
 
@@ -55,6 +56,11 @@ constexpr const char* kPreProcessSynopsis = "[--password PWD | --select BANK ADD
 
 void inventory_options(CLI::App& sub, CliOptions& o) {
     add_inventory_options(sub, o.inventory);
+    add_record_options(sub, o.inventory.records);
+}
+
+std::string check_inventory_options(CliOptions& o, const CLI::App& sub) {
+    return record_options_problem(o.inventory.records, sub);
 }
 
 void tid_options(CLI::App& sub, CliOptions& o);
@@ -77,8 +83,13 @@ const CommandSpec kCommands[] = {
      .run = run_tid},
     {.name = "inventory",
      .help = "multi-tag inventory; prints the counted tag table",
-     .options_synopsis = "[--repeat N] [--interval MS] [--watch] [--reconnect]",
+     .options_synopsis =
+         "[--repeat N] [--interval MS] [--watch] [--reconnect] [--decode]\n"
+         "            [--format table|csv|jsonl] [--output FILE]\n"
+         "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
+         "             [--mqtt-cafile FILE] [--mqtt-queue N]]",
      .add_options = inventory_options,
+     .check_options = check_inventory_options,
      .run = run_inventory},
     {.name = "select",
      .help = "select tags by a bit pattern",

@@ -66,6 +66,9 @@ struct CommandSpec {
     std::string_view options_synopsis = {};
     // Adds the command's own options to its sub-command, bound to `options`.
     void (*add_options)(CLI::App& sub, CliOptions& options) = nullptr;
+    // Checks the command's own options once parsed, before any device work;
+    // returns the problem, empty when there is none.
+    std::string (*check_options)(CliOptions& options, const CLI::App& sub) = nullptr;
     // The plan the reader fields make. Its refusals are found before the
     // port is touched.
     session::Plan (*plan)(const session::ReaderFields& fields) = nullptr;

@@ -1,6 +1,8 @@
 // The options of `tagwright-cli inventory`.
 #pragma once
 
+#include "record_options.h"
+
 namespace CLI {
 class App;
 }
@@ -12,6 +14,7 @@ struct InventoryOptions {
     int interval_ms = 0;     // --interval MS
     bool watch = false;      // --watch: live status line on a terminal
     bool reconnect = false;  // --reconnect: wait for a lost reader
+    RecordOptions records;   // --format, --output, --publish and its options
 };
 
 void add_inventory_options(CLI::App& sub, InventoryOptions& options);

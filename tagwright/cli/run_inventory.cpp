@@ -4,6 +4,7 @@
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_codes.h"
+#include "inventory_outputs.h"
 #include "inventory_reconnect.h"
 #include "inventory_watch.h"
 #include "output_error.h"
@@ -39,25 +40,33 @@ int run_inventory(CommandContext& c) {
     p::TagTable table;
     const s::Plan plan = s::plan_multi();
     c.host.set_quiet(true);
+    InventoryOutputs outputs(o.records, c);
+    if (int code = outputs.start(); code != kExitSuccess) return outputs.finish(code);
     int answered = 0;
     for (int cycle = 1; cycle <= o.repeat; ++cycle) {
         const s::PlanResult r = s::run_plan(plan, c.host);
-        std::size_t reads = 0;
+        const platform::SystemTime read_at = platform::system_time_utc();
+        std::vector<std::size_t> touched;
         watch.hide();
         if (r.last.replied) {
             ++answered;
-            reads = table.merge_reply(r.last.reply).size();
+            touched = table.merge_reply(r.last.reply);
         } else if (!o.reconnect) {
             no_reply(r.last, c.err);
         }
-        if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
-        print_table(table, c.out);
-        // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
-        if (!c.out.flush()) {
-            note_output_error(errno);
-            return kExitNoReply;
+        if (outputs.table_on_output()) {
+            if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
+            print_table(table, c.out);
+            // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
+            if (!c.out.flush()) {
+                note_output_error(errno);
+                return outputs.finish(kExitNoReply);
+            }
         }
-        watch.cycle_done(cycle, table.size(), reads);
+        if (int code = outputs.write_cycle(static_cast<uint64_t>(cycle), read_at, table, touched);
+            code != kExitSuccess)
+            return outputs.finish(code);
+        watch.cycle_done(cycle, table.size(), touched.size());
         const bool lost = !r.last.replied || !m_bConnectFlag;
         if (o.reconnect && lost && cycle < o.repeat) {
             watch.hide();
@@ -66,12 +75,12 @@ int run_inventory(CommandContext& c) {
             // Repeats stop once the link has given the reader up.
             watch.hide();
             c.err << "The reader is gone; the inventory stops.\n";
-            return kExitNoReply;
+            return outputs.finish(kExitNoReply);
         }
         if (cycle < o.repeat && o.interval_ms > 0)
             watch.pause(static_cast<uint32_t>(o.interval_ms));
     }
-    return answered > 0 ? kExitSuccess : kExitNoReply;
+    return outputs.finish(answered > 0 ? kExitSuccess : kExitNoReply);
 }
 
 }  // namespace tagwright::cli

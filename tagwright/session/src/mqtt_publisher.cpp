@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kOnline = "online";
 constexpr const char* kOffline = "offline";
+constexpr unsigned kInflightWindow = 100;
 
 void init_library() {
     static std::once_flag once;
@@ -39,6 +40,7 @@ struct MqttPublisher::State {
     int connack = -1;  // the broker's answer to the first connect; -1 none yet
     bool connected = false;
     bool ever_connected = false;
+    bool lost_before_connack = false;  // the first connection ended unanswered (TLS, ...)
     bool stopping = false;
     bool told_full = false;
     bool told_refused = false;
@@ -100,6 +102,7 @@ struct MqttPublisher::State {
         std::lock_guard lock(s.mutex);
         const bool was = s.connected;
         s.connected = false;
+        if (s.connack < 0) s.lost_before_connack = true;
         if (was && rc != 0 && !s.stopping)
             s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
                                 " lost; records wait and go out after the reconnect (" +
@@ -120,8 +123,14 @@ struct MqttPublisher::State {
     static void on_log(mosquitto*, void* obj, int level, const char* text) {
         if (level != MOSQ_LOG_ERR || !text) return;
         State& s = of(obj);
-        std::lock_guard lock(s.mutex);
-        s.last_library_error = text;
+        {
+            std::lock_guard lock(s.mutex);
+            s.last_library_error = text;
+            // An error before the broker's answer ends the first attempt
+            // (libmosquitto retries a failed TLS handshake without end).
+            if (s.connack < 0) s.lost_before_connack = true;
+        }
+        s.changed.notify_all();
     }
 
     void stop_connection() {
@@ -164,6 +173,9 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     mosquitto_publish_callback_set(s.mosq, &State::on_publish);
     mosquitto_log_callback_set(s.mosq, &State::on_log);
     mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    // More unacknowledged messages on the wire than libmosquitto's 20: a
+    // little faster to a busy broker, and a reconnect resends at most these.
+    mosquitto_max_inflight_messages_set(s.mosq, kInflightWindow);
     mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
 
     int rc = MOSQ_ERR_SUCCESS;
@@ -220,10 +232,13 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     s.loop_running = true;
 
     std::unique_lock lock(s.mutex);
-    s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0; });
+    s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0 || s.lost_before_connack; });
     if (s.connack == 0) return true;
     if (s.connack > 0) {
         error = where + " refused the connection: " + mosquitto_connack_string(s.connack);
+    } else if (s.lost_before_connack) {
+        error = "the connection to the " + where + " failed before it answered";
+        if (!s.last_library_error.empty()) error += ": " + s.last_library_error;
     } else {
         error = where + " did not accept the connection within " +
                 std::to_string(timeout.count() / 1000) + " s";
@@ -272,6 +287,12 @@ std::vector<std::string> MqttPublisher::take_notices() {
 std::size_t MqttPublisher::queued() const {
     std::lock_guard lock(state_->mutex);
     return state_->outstanding;
+}
+
+bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds timeout) {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    return s.changed.wait_for(lock, timeout, [&] { return s.outstanding == 0; });
 }
 
 MqttTotals MqttPublisher::totals() const {

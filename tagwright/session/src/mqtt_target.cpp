@@ -16,7 +16,8 @@ bool all_digits(std::string_view s) {
 
 // Why a prefix cannot lead the topics, or empty when it can.
 std::string prefix_fault(std::string_view prefix) {
-    if (prefix.empty()) return "the address needs a topic prefix after the host: mqtt://HOST/PREFIX";
+    if (prefix.empty())
+        return "the address needs a topic prefix after the host: mqtt://HOST/PREFIX";
     if (prefix.front() == '/' || prefix.back() == '/' || prefix.find("//") != std::string::npos)
         return "the topic prefix has an empty level";
     for (const char c : prefix) {

@@ -3,6 +3,8 @@
 // broker that goes away and comes back, a queue that overflows, passwords.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "mqtt_subscriber.h"
@@ -26,8 +28,7 @@ class MqttPublisherTest : public ::testing::Test {
         EXPECT_TRUE(broker_->start(&error)) << error;
         return *broker_;
     }
-    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {},
-                                                  std::string user = {},
+    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
         st::MqttSubscriberOptions o;
         o.port = broker_->port();
@@ -109,7 +110,8 @@ TEST_F(MqttPublisherTest, MessagesWaitWhileTheBrokerIsAwayAndGoOutAfterTheReconn
     s::MqttPublisher publisher(options());
     std::string error;
     ASSERT_TRUE(publisher.start(5s, error)) << error;
-    for (int i = 1; i <= 50; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 1; i <= 50; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     ASSERT_TRUE(uhf_test::eventually([&] { return publisher.queued() == 0; }));
 
     broker.stop();
@@ -118,7 +120,8 @@ TEST_F(MqttPublisherTest, MessagesWaitWhileTheBrokerIsAwayAndGoOutAfterTheReconn
         for (auto& n : publisher.take_notices()) notices.push_back(n);
         return has_notice(notices, "lost");
     }));
-    for (int i = 51; i <= 120; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 51; i <= 120; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(publisher.queued(), 70u);
 
     ASSERT_TRUE(broker.start(&error)) << error;
@@ -141,7 +144,8 @@ TEST_F(MqttPublisherTest, AFullQueueDropsNewMessagesAndCountsThem) {
     ASSERT_TRUE(publisher.start(5s, error)) << error;
     broker.stop();
     ASSERT_TRUE(uhf_test::eventually([&] { return has_notice(publisher.take_notices(), "lost"); }));
-    for (int i = 1; i <= 8; ++i) publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    for (int i = 1; i <= 8; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(publisher.queued(), 5u);
     EXPECT_EQ(publisher.totals().dropped, 3u);
     EXPECT_TRUE(has_notice(publisher.take_notices(), "queue full (5 records)"));
@@ -204,6 +208,47 @@ TEST_F(MqttPublisherTest, NoBrokerIsAClearErrorAtStart) {
               std::string::npos)
         << error;
     EXPECT_NE(error.find("Connection refused"), std::string::npos) << error;
+}
+
+// A certificate authority and a server certificate for 127.0.0.1 made by
+// openssl in `folder`; false when openssl is missing or fails.
+bool make_certificates(const std::string& folder) {
+    const std::string d = "'" + folder + "'";
+    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    const std::string script =
+        "cd " + d + " && openssl req -x509" + ec +
+        " -keyout ca.key -out ca.pem -subj /CN=TestCA -days 2"
+        " && openssl req" +
+        ec +
+        " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
+        " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext"
+        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial"
+        " -out server.pem -days 2 -extfile ext";
+    return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(MqttPublisherTest, MqttsTrustsTheGivenCertificatesAndRefusesAnUnknownServer) {
+    const std::string tls = folders_.root() + "/tls";
+    std::filesystem::create_directories(tls);
+    ASSERT_TRUE(make_certificates(tls));
+    uhf_test::MosquittoOptions options;
+    options.tls_certfile = tls + "/server.pem";
+    options.tls_keyfile = tls + "/server.key";
+    start_broker(options);
+
+    s::MqttPublisherOptions trusted = this->options();
+    trusted.cafile = tls + "/ca.pem";
+    ASSERT_TRUE(trusted.target.tls);
+    s::MqttPublisher publisher(trusted);
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    publisher.publish("test/R1/reads", "{}");
+    EXPECT_EQ(publisher.finish(10s).acknowledged, 1u);
+
+    // The system's certificates do not know the test's authority.
+    s::MqttPublisher stranger(this->options());
+    EXPECT_FALSE(stranger.start(5s, error));
+    EXPECT_NE(error.find("certificate verify failed"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ struct MosquittoOptions {
     // TLS listener: the server's certificate and key (PEM).
     std::string tls_certfile;
     std::string tls_keyfile;
+    // More configuration lines, as mosquitto.conf(5) has them.
+    std::string extra_config;
 };
 
 class MosquittoBroker {
@@ -54,7 +56,8 @@ class MosquittoBroker {
     // Starts the broker (on the port of the first start when started again)
     // and waits until it takes connections. False with the reason in `error`.
     bool start(std::string* error = nullptr) {
-        if (program().empty()) return fail(error, "mosquitto is not installed (scripts/install-deps.sh)");
+        if (program().empty())
+            return fail(error, "mosquitto is not installed (scripts/install-deps.sh)");
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (port_ == 0 || !fixed_port_) port_ = free_port();
             if (!write_config()) return fail(error, "cannot write the configuration in " + folder_);
@@ -66,8 +69,8 @@ class MosquittoBroker {
             posix_spawn_file_actions_init(&actions);
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
             const std::string out = folder_ + "/mosquitto.out";
-            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                             0600);
+            posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0600);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
             const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
             posix_spawn_file_actions_destroy(&actions);
@@ -140,6 +143,7 @@ class MosquittoBroker {
         }
         // Collectors keep every message for a subscriber that falls behind.
         conf << "max_queued_messages 0\n";
+        conf << options_.extra_config;
         conf << "log_dest file " << folder_ << "/mosquitto.log\n";
         conf << "log_type error\nlog_type warning\nlog_type notice\n";
         if (!conf) return false;

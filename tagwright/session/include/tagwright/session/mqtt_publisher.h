@@ -62,6 +62,8 @@ class MqttPublisher {
 
     // Messages not yet acknowledged.
     std::size_t queued() const;
+    // Waits at most `timeout` until nothing is queued; whether that came.
+    bool wait_until_delivered(std::chrono::milliseconds timeout);
     MqttTotals totals() const;
 
     // The clean end: "offline" on the status topic, then waits at most

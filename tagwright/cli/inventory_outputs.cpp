@@ -1,0 +1,134 @@
+#include "inventory_outputs.h"
+
+#include <cerrno>
+
+#include "cli_host.h"
+#include "command_table.h"
+#include "exit_codes.h"
+#include "output_error.h"
+#include "reader_session.h"
+#include "record_uris.h"
+#include "tagwright/session/mqtt_record_sink.h"
+#include "tagwright/session/record_format.h"
+
+namespace tagwright::cli {
+
+namespace s = tagwright::session;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kConnectTimeout = 10s;
+// How long the end waits for a broker to take what is queued.
+constexpr auto kDrainTimeout = 10s;
+constexpr auto kQuietDrain = 1s;
+
+}  // namespace
+
+InventoryOutputs::InventoryOutputs(const RecordOptions& options, CommandContext& context)
+    : options_(options), context_(context) {}
+
+InventoryOutputs::~InventoryOutputs() = default;
+
+bool InventoryOutputs::table_on_output() const {
+    return options_.format == s::RecordFormat::Table;
+}
+
+int InventoryOutputs::start() {
+    const bool records = options_.format != s::RecordFormat::Table || options_.target;
+    if (!records) return kExitSuccess;
+    const s::PlanResult id = s::run_plan(s::plan_reader_id(), context_.host);
+    if (!id.last.replied) {
+        context_.err << "The reader did not tell its ID.\n";
+        return no_reply(id.last, context_.err);
+    }
+    reader_id_ = s::reader_id_text(id.last.reply);
+
+    if (options_.format == s::RecordFormat::Csv && !options_.output_sink) {
+        context_.out << s::csv_header_line(options_.decode);
+        if (!context_.out.flush()) {
+            note_output_error(errno);
+            return kExitNoReply;
+        }
+    }
+    if (!options_.target) return kExitSuccess;
+    if (reader_id_.empty()) {
+        context_.err << "tagwright-cli: the reader's ID is empty, so it cannot name the MQTT "
+                        "topics.\n";
+        return kExitNoReply;
+    }
+    s::MqttPublisherOptions mqtt;
+    mqtt.target = *options_.target;
+    mqtt.password = options_.mqtt_password;
+    mqtt.cafile = options_.mqtt_cafile;
+    mqtt.status_topic = s::status_topic(mqtt.target, reader_id_);
+    mqtt.queue_capacity = options_.mqtt_queue;
+    reads_topic_ = s::reads_topic(mqtt.target, reader_id_);
+    publisher_ = std::make_unique<s::MqttPublisher>(std::move(mqtt));
+    std::string error;
+    if (!publisher_->start(kConnectTimeout, error)) {
+        publisher_.reset();
+        context_.err << "tagwright-cli: " << error << "\n";
+        return kExitNoReply;
+    }
+    return kExitSuccess;
+}
+
+int InventoryOutputs::write_cycle(uint64_t cycle, const platform::SystemTime& when,
+                                  const protocol::TagTable& table,
+                                  const std::vector<std::size_t>& touched) {
+    if (options_.format == s::RecordFormat::Table && !publisher_) return kExitSuccess;
+    const s::CycleStamp stamp{s::iso8601_utc(when), cycle, context_.session.port(), reader_id_};
+    std::vector<s::InventoryRecord> records = s::cycle_records(stamp, table, touched);
+    if (options_.decode) add_uris(records);
+    if (publisher_) {
+        s::MqttRecordSink(*publisher_, reads_topic_).write_cycle(records);
+        print_notices();
+    }
+    if (options_.format == s::RecordFormat::Table) return kExitSuccess;
+    if (options_.output_sink) {
+        if (!options_.output_sink->write_cycle(records)) {
+            context_.err << "tagwright-cli: cannot write the output file " << options_.output
+                         << ": " << options_.output_sink->error() << ".\n";
+            return kExitNoReply;
+        }
+        return kExitSuccess;
+    }
+    context_.out << s::format_records(options_.format, records);
+    // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
+    if (!context_.out.flush()) {
+        note_output_error(errno);
+        return kExitNoReply;
+    }
+    return kExitSuccess;
+}
+
+void InventoryOutputs::print_notices() {
+    for (const std::string& line : publisher_->take_notices())
+        context_.err << "tagwright-cli: " << line << "\n";
+}
+
+int InventoryOutputs::finish(int code) {
+    if (!publisher_) return code;
+    // Said only when the broker is slow to take the rest, as when it is away.
+    if (!publisher_->wait_until_delivered(kQuietDrain)) {
+        context_.err << "tagwright-cli: waiting up to "
+                     << std::chrono::duration_cast<std::chrono::seconds>(kDrainTimeout).count()
+                     << " s for the MQTT broker to take " << publisher_->queued() << " records\n";
+    }
+    const s::MqttTotals totals = publisher_->finish(kDrainTimeout);
+    print_notices();
+    publisher_.reset();
+    if (totals.dropped > 0)
+        context_.err << "tagwright-cli: " << totals.dropped
+                     << " records were dropped: the MQTT queue of " << options_.mqtt_queue
+                     << " was full while the broker was away (--mqtt-queue N).\n";
+    if (totals.undelivered > 0)
+        context_.err << "tagwright-cli: " << totals.undelivered
+                     << " records were not delivered: the MQTT broker did not take them before "
+                        "the end.\n";
+    if (totals.dropped + totals.undelivered > 0 && code == kExitSuccess) return kExitNoReply;
+    return code;
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,53 @@
+// Where an inventory's records go besides the counted table: standard
+// output or the --output file as CSV or JSON lines, and the MQTT broker of
+// --publish. Set up once the reader is connected, fed once per cycle.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "record_options.h"
+#include "tagwright/protocol/tag_table.h"
+#include "tagwright/session/inventory_record.h"
+#include "tagwright/session/mqtt_publisher.h"
+
+namespace tagwright::cli {
+
+struct CommandContext;
+
+class InventoryOutputs {
+  public:
+    InventoryOutputs(const RecordOptions& options, CommandContext& context);
+    ~InventoryOutputs();
+
+    // Reads the reader's ID when the records need it, writes the CSV header
+    // to standard output and connects to the broker. An exit code.
+    int start();
+
+    // Whether standard output shows the counted table (--format table).
+    bool table_on_output() const;
+
+    // The records of one cycle, whose reply was read at `when`; `touched`
+    // as TagTable::merge_reply gave them. An exit code: kExitNoReply when
+    // the records could not be written.
+    int write_cycle(uint64_t cycle, const platform::SystemTime& when,
+                    const protocol::TagTable& table, const std::vector<std::size_t>& touched);
+
+    // The end: waits for the broker to take what is queued and says what it
+    // did not take. Returns `code`, or kExitNoReply when records were lost.
+    int finish(int code);
+
+  private:
+    void print_notices();
+
+    const RecordOptions& options_;
+    CommandContext& context_;
+    std::string reader_id_;
+    std::string reads_topic_;
+    std::unique_ptr<session::MqttPublisher> publisher_;
+};
+
+}  // namespace tagwright::cli

@@ -1,0 +1,228 @@
+// tagwright-cli inventory --publish against a real Mosquitto broker on a free
+// localhost port: every record as a QoS 1 message, the reader's retained
+// status with its last will, a broker that restarts during the inventory, a
+// queue that overflows, and a broker that wants a password.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli_process.h"
+#include "mqtt_subscriber.h"
+#include "sim/uhf_reader_sim.h"
+#include "uhf_test/mosquitto_broker.h"
+#include "uhf_test/support.h"
+
+namespace fs = std::filesystem;
+namespace st = tagwright::session::testing;
+using namespace std::chrono_literals;
+using tagwright_cli_test::CliProcess;
+using tagwright_cli_test::lines_of;
+
+namespace {
+
+class InventoryPublish : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folders_.ok());
+        fs::create_directories(broker_folder_);
+    }
+    sim::UhfReaderSim& start_reader(const std::string& reader_id = "SIM00001") {
+        sim::UhfReaderSimOptions options;
+        options.port_name = "COM30";
+        options.reader_id = reader_id;
+        reader_ = std::make_unique<sim::UhfReaderSim>(options);
+        std::string error;
+        EXPECT_TRUE(reader_->start(&error)) << error;
+        return *reader_;
+    }
+    uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
+        broker_ = std::make_unique<uhf_test::MosquittoBroker>(broker_folder_, std::move(options));
+        std::string error;
+        EXPECT_TRUE(broker_->start(&error)) << error;
+        return *broker_;
+    }
+    std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
+                                                  std::optional<std::string> password = {}) {
+        st::MqttSubscriberOptions o;
+        o.port = broker_->port();
+        o.topics = {"site/#"};
+        o.client_id = std::move(client_id);
+        o.user = std::move(user);
+        o.password = std::move(password);
+        auto sub = std::make_unique<st::MqttSubscriber>(o);
+        std::string error;
+        EXPECT_TRUE(sub->start(error)) << error;
+        return sub;
+    }
+
+    uhf_test::Watchdog watchdog_{90s, "inventory publish"};
+    platform::PrivateDeviceFolders folders_{"tagwright-publish-test"};
+    const fs::path root_ = folders_.root();
+    const std::string broker_folder_ = folders_.root() + "/broker";
+    std::unique_ptr<sim::UhfReaderSim> reader_;
+    std::unique_ptr<uhf_test::MosquittoBroker> broker_;
+};
+
+std::set<std::string> payloads(const std::vector<st::MqttMessage>& messages) {
+    std::set<std::string> out;
+    for (const auto& m : messages) out.insert(m.payload);
+    return out;
+}
+
+std::vector<std::string> statuses(const st::MqttSubscriber& sub, const std::string& topic) {
+    std::vector<std::string> out;
+    for (const auto& m : sub.on(topic)) out.push_back(m.payload);
+    return out;
+}
+
+TEST_F(InventoryPublish, EveryRecordIsOneMessageBetweenOnlineAndOffline) {
+    start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "3", "--format", "jsonl", "--publish",
+                           broker_->url("site")});
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 12u);
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/reads").size() >= 12; }));
+    // The message is the jsonl line, without its line end.
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+              std::set<std::string>(lines.begin(), lines.end()));
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 2; }));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
+              (std::vector<std::string>{"online", "offline"}));
+    EXPECT_EQ(cli.err(), "");
+}
+
+TEST_F(InventoryPublish, TheLastWillShowsAKilledInventoryAsOffline) {
+    start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "100000", "--interval", "100", "--publish",
+                           broker_->url("site")});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"), std::vector<std::string>{"online"});
+    EXPECT_EQ(cli.kill(SIGKILL), 128 + SIGKILL);
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 2; }, 10s));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status").back(), "offline");
+    // Retained: whoever looks later sees it too.
+    auto late = subscribe();
+    ASSERT_TRUE(uhf_test::eventually([&] { return !late->on("site/SSIM00001/status").empty(); }));
+    EXPECT_EQ(late->on("site/SSIM00001/status").front().payload, "offline");
+    EXPECT_TRUE(late->on("site/SSIM00001/status").front().retained);
+}
+
+TEST_F(InventoryPublish, RecordsWaitWhileTheBrokerRestartsAndAllArrive) {
+    start_reader();
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;  // the subscriber's session outlives the restart
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
+                           "--publish", broker.url("site")});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    broker.stop();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+        << cli.err();
+    // Cycles go on while the broker is away.
+    const std::size_t before = lines_of(cli.out()).size();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    EXPECT_NE(cli.err().find("is back"), std::string::npos) << cli.err();
+
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 80u);
+    const std::set<std::string> want(lines.begin(), lines.end());
+    // QoS 1 is at least once: a message in flight at the stop may come twice.
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return payloads(sub->on("site/SSIM00001/reads")).size() >= want.size(); }, 15s))
+        << payloads(sub->on("site/SSIM00001/reads")).size() << " of " << want.size();
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")), want);
+}
+
+TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
+    start_reader();
+    auto& broker = start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "15", "--interval", "100", "--publish",
+                           broker.url("site"), "--mqtt-queue", "6"});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    broker.stop();
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return cli.err().find("MQTT queue full (6 records)") != std::string::npos; }, 10s))
+        << cli.err();
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    EXPECT_EQ(cli.wait(), 4) << cli.err();
+    EXPECT_NE(cli.err().find(" records were dropped: the MQTT queue of 6 was full"),
+              std::string::npos)
+        << cli.err();
+}
+
+TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironment) {
+    start_reader();
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "Pa55-word"}};
+    start_broker(users);
+    auto sub = subscribe({}, "reader", "Pa55-word");
+    const std::string url = broker_->url("site", "reader");
+    const std::string good = folders_.root() + "/good", bad = folders_.root() + "/bad";
+    std::ofstream(good) << "Pa55-word\n";
+    std::ofstream(bad) << "Wr0ng-word\n";
+
+    CliProcess from_file(root_, {"inventory", "--publish", url, "--mqtt-password-file", good}, {},
+                         "file");
+    EXPECT_EQ(from_file.wait(), 0) << from_file.err();
+    CliProcess from_env(root_, {"inventory", "--publish", url},
+                        {"TAGWRIGHT_MQTT_PASSWORD=Pa55-word"}, "env");
+    EXPECT_EQ(from_env.wait(), 0) << from_env.err();
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/reads").size() >= 8; }));
+
+    CliProcess wrong(root_, {"inventory", "--publish", url, "--mqtt-password-file", bad}, {},
+                     "wrong");
+    EXPECT_EQ(wrong.wait(), 4);
+    EXPECT_NE(wrong.err().find("refused the connection: Connection Refused: not authorised"),
+              std::string::npos)
+        << wrong.err();
+    CliProcess none(root_, {"inventory", "--publish", url}, {}, "none");
+    EXPECT_EQ(none.wait(), 4);
+    for (const CliProcess* p : {&from_file, &from_env, &wrong, &none}) {
+        EXPECT_EQ(p->err().find("-word"), std::string::npos) << p->err();
+        EXPECT_EQ(p->out().find("-word"), std::string::npos);
+    }
+}
+
+TEST_F(InventoryPublish, AReaderIdCannotChangeTheTopicStructure) {
+    start_reader("dock/1+#");
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--publish", broker_->url("site")});
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return sub->on("site/Sdock%2F1%2B%23/reads").size() == 4; }));
+    // The record itself keeps the ID as the reader sent it.
+    EXPECT_NE(
+        sub->on("site/Sdock%2F1%2B%23/reads").front().payload.find(R"("reader_id":"Sdock/1+#")"),
+        std::string::npos);
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->count() == 6; }));  // 4 reads, 2 statuses
+}
+
+TEST_F(InventoryPublish, NoBrokerEndsTheRunWithTheReason) {
+    start_reader();
+    auto& broker = start_broker();
+    broker.stop();
+    CliProcess cli(root_, {"inventory", "--publish", broker.url("site")});
+    EXPECT_EQ(cli.wait(), 4);
+    EXPECT_NE(cli.err().find("cannot reach the MQTT broker 127.0.0.1:"), std::string::npos)
+        << cli.err();
+}
+
+}  // namespace
