@@ -553,3 +553,22 @@ TEST_F(Cli, InventoryDecodeAddsTheUriToCsvAndJsonRecords) {
     EXPECT_EQ(run({"inventory", "--format", "jsonl"}).out.find("uri"), std::string::npos);
     EXPECT_EQ(run({"inventory", "--decode"}).code, 1);
 }
+
+TEST_F(Cli, HelpNamesEveryOptionOfTheCommands) {
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"inventory", {"--repeat", "--interval", "--watch", "--reconnect", "--decode"}},
+        {"tid", {"--decode"}},
+        {"write", {"--password", "--select", "--verify"}},
+        {"epc-decode", {"HEX"}},
+    };
+    for (const auto& c : cases) {
+        CliRun help = run({c.command, "--help"});
+        EXPECT_EQ(help.code, 0);
+        for (const auto& option : c.options)
+            EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
+    }
+    EXPECT_NE(run({"--help"}).out.find("  epc-decode HEX\n"), std::string::npos);
+}
