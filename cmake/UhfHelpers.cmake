@@ -1,8 +1,11 @@
-# uhf_add_gtest(NAME <target> SOURCES <files...> LIBS <libs...>)
-# Builds a GoogleTest executable into <build>/bin and registers its cases with ctest.
+# uhf_add_gtest(NAME <target> SOURCES <files...> LIBS <libs...> [PORTABLE]
+#               [LABELS <labels...>] [TIMEOUT <s>])
+# Builds a GoogleTest executable into <build>/bin and registers its cases with
+# ctest. PORTABLE: the test needs neither a simulator nor POSIX, and is built
+# for Windows too (run there under Wine); the others are Linux-only.
 function(uhf_add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT UHF_BUILD_TESTS)
+  cmake_parse_arguments(T "PORTABLE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT UHF_BUILD_TESTS OR (WIN32 AND NOT T_PORTABLE))
     return()
   endif()
   if(NOT T_TIMEOUT)
@@ -10,11 +13,18 @@ function(uhf_add_gtest)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Cross builds list the cases when ctest runs, under the emulator, rather
+  # than in the build.
+  set(discovery_mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  endif()
   # The executable's name leads each case's name, so equal suite names in two
   # executables cannot clash.
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE ${discovery_mode}
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
@@ -50,7 +60,7 @@ endfunction()
 # uninstrumented builds: at -O0 and under the sanitizers the compiler leaves
 # weak copies of library templates and instrumentation symbols behind.
 function(uhf_add_export_check target allowed)
-  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR WIN32)
     return()
   endif()
   add_test(NAME ${target}_exports

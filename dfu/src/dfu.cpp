@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,8 +46,16 @@ void fail(State& s, uint32_t code, std::string detail) {
     s.detail = std::move(detail);
 }
 
+// Numbers in words without std::to_string, whose libstdc++ helpers would
+// leave the library as exported symbols.
+std::string number(uint32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(n));
+    return text;
+}
+
 std::string block_name(uint32_t block, uint32_t blocks) {
-    return "block " + std::to_string(block) + " of " + std::to_string(blocks);
+    return "block " + number(block) + " of " + number(blocks);
 }
 
 State& state() {
@@ -133,7 +142,7 @@ bool send_blocks(State& s, const unsigned char* image, uint32_t length, size_t b
         if (requests[block] >= kMaxRequestsOfABlock) {
             fail(s,
                  DFU_ERROR_REFUSED_BASE + static_cast<uint32_t>(dfu::protocol::Reason::OutOfOrder),
-                 block_name(block, blocks) + " asked for " + std::to_string(kMaxRequestsOfABlock) +
+                 block_name(block, blocks) + " asked for " + number(kMaxRequestsOfABlock) +
                      " times: the loader keeps sending the download back");
             return false;
         }
@@ -164,8 +173,7 @@ bool send_blocks(State& s, const unsigned char* image, uint32_t length, size_t b
         if (a.reason == proto::Reason::OutOfOrder) {
             if (requests[block] >= kMaxRequestsOfABlock) {
                 fail(s, refused,
-                     block_name(block, blocks) + " asked for " +
-                         std::to_string(kMaxRequestsOfABlock) +
+                     block_name(block, blocks) + " asked for " + number(kMaxRequestsOfABlock) +
                          " times: the loader keeps sending the download back");
                 return false;
             }
@@ -175,7 +183,7 @@ bool send_blocks(State& s, const unsigned char* image, uint32_t length, size_t b
         } else if (a.reason == proto::Reason::WriteFailed) {
             if (requests[block] >= tries) {
                 fail(s, refused,
-                     block_name(block, blocks) + " refused " + std::to_string(requests[block]) +
+                     block_name(block, blocks) + " refused " + number(requests[block]) +
                          " times: " + DFU_Error_Text(refused));
                 return false;
             }

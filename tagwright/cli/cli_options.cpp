@@ -6,8 +6,8 @@
 #include "command_table.h"
 #include "exit_codes.h"
 #include "pre_process_options.h"
-#include "sim/uhf_reader_sim.h"
 #include "tagwright/protocol/log_file.h"
+#include "tagwright/session/simulated_reader.h"
 
 namespace tagwright::cli {
 
@@ -116,6 +116,8 @@ std::string check_arguments(const CliOptions& o, const SubCommand& sub, const CL
     if (app.count("--log") > 0 && c.link == Link::SearchOnly)
         return name + " sends nothing to log; --log does not apply.";
     if (!o.scenario.empty() && !o.simulate) return "--scenario applies only with --simulate.";
+    if (const char* why = session::SimulatedReader::unavailable_reason(); why && o.simulate)
+        return why;
     if (app.count("--scenario") > 0 && o.scenario.empty()) return "--scenario names no file.";
     for (size_t i = 0; i < c.arguments.size(); ++i) {
         if (auto problem = argument_problem(c.arguments[i], sub.values[i]); !problem.empty())
@@ -188,8 +190,7 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
     // parse is a usage error, found before the simulated reader starts.
     if (!o.scenario.empty()) {
         std::string why;
-        if (!sim::read_scenario_file(o.scenario, o.scenario_text, &why) ||
-            !sim::check_scenario(o.scenario_text, &why)) {
+        if (!session::SimulatedReader::read_scenario(o.scenario, o.scenario_text, &why)) {
             err << "tagwright-cli: " << why << "\n";
             result.exit_code = kExitUsage;
             return result;

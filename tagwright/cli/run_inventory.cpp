@@ -8,6 +8,7 @@
 #include "inventory_reconnect.h"
 #include "inventory_watch.h"
 #include "output_error.h"
+#include "platform/system.h"
 #include "runners.h"
 #include "tagwright/protocol/tag_table.h"
 #include "text_output.h"

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,9 +12,7 @@
 #include "connection.h"
 #include "exit_codes.h"
 #include "outcome.h"
-#include "platform/private_device_folders.h"
-#include "sim/tmx_loader.h"
-#include "tmx_reader/tmx_reader_sim.h"
+#include "simulation.h"
 
 namespace tmx::cli {
 
@@ -39,6 +38,7 @@ class Parser {
             for (const Argument& a : c.arguments) add(*sub, a);
             apps_[c.name] = sub;
         }
+        app_.footer(synopsis());
     }
 
     // An exit code when the run ends here (help, a usage error).
@@ -83,6 +83,35 @@ class Parser {
     }
 
   private:
+    // Every command with its arguments, so that --help (and the manual page
+    // made from it) names every option.
+    static std::string synopsis() {
+        auto upper = [](std::string t) {
+            for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return t;
+        };
+        std::string out = "Commands and their arguments (COMMAND --help for each):\n";
+        for (const Command& c : command_table()) {
+            if (!c.run) continue;
+            std::string line = "  tmx410b-cli " + c.name;
+            for (const Argument& a : c.arguments) {
+                const bool option = a.name.rfind("--", 0) == 0;
+                std::string value = a.number ? std::string(a.range.name) : upper(a.name);
+                if (option) value = a.number ? "N" : upper(a.name.substr(2));
+                if (!a.choices.empty()) {
+                    value.clear();
+                    for (const auto& choice : a.choices)
+                        value += (value.empty() ? "" : "|") + choice;
+                }
+                if (a.texts) value += "...";
+                std::string shown = option ? a.name + (a.flag ? "" : " " + value) : value;
+                line += " " + (a.required ? shown : "[" + shown + "]");
+            }
+            out += line + "\n";
+        }
+        return out;
+    }
+
     void add(CLI::App& to, const Argument& a) {
         CLI::Option* o = nullptr;
         if (a.text) {
@@ -113,28 +142,6 @@ class Parser {
     std::map<const Argument*, std::string> texts_;
 };
 
-// The reader of --simulate with a port map of its own, for this run only.
-struct Simulation {
-    std::unique_ptr<platform::PrivateDeviceFolders> folders;
-    std::unique_ptr<tmx_reader::TmxReaderSim> sim;
-
-    bool start(const Invocation& in) {
-        const bool usb = trim(in.port) == kUsbPortName;
-        folders = std::make_unique<platform::PrivateDeviceFolders>("tmx-sim");
-        tmx_reader::SimOptions so;
-        so.transport = usb ? tmx_reader::Transport::Usb : tmx_reader::Transport::Serial;
-        so.port_name = usb ? "" : trim(in.port);
-        sim = std::make_unique<tmx_reader::TmxReaderSim>(so);
-        sim::tmx_loader::install(sim->device(), sim::tmx_loader::FirmwareState(so.reader.firmware));
-        std::string error;
-        if (!folders->ok() || !sim->start(&error)) {
-            std::cerr << "tmx410b-cli: the simulated reader did not start: " << error << "\n";
-            return false;
-        }
-        return true;
-    }
-};
-
 }  // namespace
 
 int run_cli(int argc, char** argv) {
@@ -150,7 +157,8 @@ int run_cli(int argc, char** argv) {
         if (auto rc = command->check(in)) return *rc;
 
     Simulation simulation;
-    if (in.simulate && !simulation.start(in)) return kExitNoReader;
+    if (in.simulate)
+        if (auto rc = simulation.start(in)) return *rc;
 
     CliHost host;
     host.port = in.port;

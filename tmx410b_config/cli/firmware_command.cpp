@@ -5,6 +5,7 @@
 #include "cli_host.h"
 #include "connection.h"
 #include "dfu/dfu.h"
+#include "interrupt.h"
 #include "outcome.h"
 #include "progress_json.h"
 #include "tmx/frame/model.h"
@@ -40,10 +41,6 @@ int traced_download(const unsigned char* image, uint32_t address, uint32_t lengt
     g_trace.downloaded = r != 0;
     if (!r) note_failure();
     return r;
-}
-
-std::string reason_text() {
-    return g_trace.error == DFU_ERROR_NONE ? std::string() : DFU_Error_Text(g_trace.error);
 }
 
 // The form's texts for a person (standard output), or JSON lines for a
@@ -142,6 +139,8 @@ int exit_code(session::UpgradeOutcome outcome) {
             return kExitRefused;
         case session::UpgradeOutcome::NoConnect:
             return kExitNoReader;
+        case session::UpgradeOutcome::Cancelled:
+            return kExitInterrupted;
         case session::UpgradeOutcome::NoLoader:
         case session::UpgradeOutcome::DownloadFailed:
             break;
@@ -164,22 +163,35 @@ int run_firmware(Context& ctx) {
     if (!ctx.in.key.empty()) settings.key = *files::parse_firmware_key(ctx.in.key);
     const bool json = ctx.in.progress == "json";
     g_trace = {};
-    // The file's type is checked against the model the reader names.
+    // The file's type is checked against the model the reader names; a
+    // reader left in its loader names none and gets the download at once.
     if (!ctx.link.connect()) {
-        if (!json) return no_reader(ctx);
-        say("no reader on " + ctx.in.port);
-        std::cout << progress_json({0, kNoConnect, 1, false, "no reader on " + ctx.in.port})
-                  << std::endl;
-        return kExitNoReader;
+        if (ctx.link.failure() != LinkFailure::InLoader) {
+            if (!json) return no_reader(ctx);
+            const std::string why = ctx.link.failure() == LinkFailure::InUse
+                                        ? kMsgReaderInUse
+                                        : "no reader on " + ctx.in.port;
+            say(why);
+            std::cout << progress_json({0, kNoConnect, 1, false, why}) << std::endl;
+            return kExitNoReader;
+        }
+        say("the reader is in its loader: the download goes there");
     }
-    const session::DfuCalls dfu{traced_reset_to_isp, traced_download, DFU_Reset_To_AP};
+    const session::DfuCalls dfu{traced_reset_to_isp, traced_download, DFU_Reset_To_AP,
+                                DFU_Last_Error, DFU_Last_Error_Text};
     CliUpgradeHost host(ctx.link, ctx.host, json);
-    const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings, dfu);
+    catch_interrupts();
+    const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings, dfu, &interrupted());
     const bool ok = r.outcome == session::UpgradeOutcome::Ok;
-    std::string reason = reason_text();
+    std::string reason = r.reason;
     if (r.outcome == session::UpgradeOutcome::NoConnect) reason = "no reader on " + ctx.in.port;
     if (r.outcome == session::UpgradeOutcome::LoadFailed) reason = host.last_text();
     int code = exit_code(r.outcome);
+    if (r.outcome == session::UpgradeOutcome::Cancelled) {
+        if (reason.empty()) reason = "interrupted";
+        say(r.in_loader ? std::string(kMsgReaderInLoader)
+                        : std::string("interrupted before the reader entered its loader"));
+    }
     if (ok && !host.reconnected) {
         say("the reader did not answer after the upgrade");
         code = kExitNoReply;

@@ -6,14 +6,31 @@
 
 namespace tmx::cli {
 
-int failure_code(const CliHost& host) {
-    return host.answered() ? kExitReaderError : kExitNoReply;
+bool answered(const TmxLink& link) {
+    switch (link.failure()) {
+        case LinkFailure::None:
+        case LinkFailure::Refused:
+        case LinkFailure::Malformed:
+            return true;
+        case LinkFailure::NoReply:
+            // A whole frame for this request, shorter than the good reply:
+            // the reader said something else ("R" alone: no tag).
+            return link.reply().count >= 3;
+        default:
+            return false;
+    }
 }
 
-int report(bool ok, const CliHost& host, int if_failed) {
+int failure_code(const TmxLink& link) {
+    if (link.failure() == LinkFailure::InUse) return kExitNoReader;
+    return answered(link) ? kExitReaderError : kExitNoReply;
+}
+
+int report(bool ok, const TmxLink& link, int if_failed) {
+    if (!ok && link.failure() == LinkFailure::Malformed) say(kMsgMalformedData);
     std::cout << (ok ? kCommandOk : kCommandError) << std::endl;
     if (ok) return kExitSuccess;
-    return if_failed >= 0 ? if_failed : failure_code(host);
+    return if_failed >= 0 ? if_failed : failure_code(link);
 }
 
 void say(const std::string& why) {
@@ -23,11 +40,6 @@ void say(const std::string& why) {
 int refuse(const std::string& why) {
     say(why);
     return kExitRefused;
-}
-
-int malformed(const CliHost& host) {
-    say("the reader sent malformed data");
-    return report(false, host, kExitReaderError);
 }
 
 }  // namespace tmx::cli

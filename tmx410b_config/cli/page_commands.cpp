@@ -1,14 +1,14 @@
 #include "page_commands.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 
 #include "cli_host.h"
-#include "firmware_command.h"
+#include "interrupt.h"
 #include "outcome.h"
+#include "platform/system.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx/frame/number_field.h"
@@ -19,11 +19,6 @@
 namespace tmx::cli {
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) {
-    g_stop = 1;
-}
 
 // Far more than a full table of cards; a larger file is not a card file.
 constexpr uint64_t kMaxCardFileBytes = 1 << 20;
@@ -80,32 +75,42 @@ std::optional<int> check_card_range(const Invocation& in) {
     return std::nullopt;
 }
 
+// The exit code of a card run that did not get every card: interrupted,
+// the reader gone silent, or cards it answered with an error.
+int card_run_failure(const TmxLink& link, session::CardRunEnd end, const std::string& problem) {
+    if (end == session::CardRunEnd::Cancelled) return kExitInterrupted;
+    if (!problem.empty()) say(problem);
+    if (end == session::CardRunEnd::Silent) return kExitNoReply;
+    return answered(link) ? kExitReaderError : kExitNoReply;
+}
+
 int read_cards(Context& ctx, bool save) {
     session::CardGrid grid;
     const int64_t start = ctx.in.start.value_or(1), end = ctx.in.end.value_or(100);
-    ctx.host.clear_unanswered();
-    const auto r =
-        session::read_all_cards(ctx.link, grid, std::to_string(start), std::to_string(end));
+    catch_interrupts();
+    const auto r = session::read_all_cards(ctx.link, grid, std::to_string(start),
+                                           std::to_string(end), {&interrupted()});
     print_rows(grid);
     const int total = static_cast<int>(end - start + 1);
     std::cerr << "cards " << start << " to " << end << ": " << r.read << " read, " << total - r.read
-              << " not read\n";
-    const int failed_code = ctx.host.unanswered() > 0 ? kExitNoReply : kExitReaderError;
+              << " not read" << (r.end == session::CardRunEnd::Cancelled ? " (interrupted)" : "")
+              << "\n";
     if (r.read != total) {
+        const int code = card_run_failure(ctx.link, r.end, r.problem);
         if (save)
             say(files::complete_card_file_name(ctx.in.file) +
                 " not written: not every card was read");
-        return report(false, ctx.host, failed_code);
+        return report(false, ctx.link, code);
     }
     if (save) {
         const std::string name = files::complete_card_file_name(ctx.in.file);
         // Replaced only once the new file is whole.
         if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
             say("cannot write " + name + ": " + std::strerror(errno));
-            return report(false, ctx.host, kExitNoReply);
+            return report(false, ctx.link, kExitNoReply);
         }
     }
-    return report(true, ctx.host);
+    return report(true, ctx.link);
 }
 
 }  // namespace
@@ -145,41 +150,38 @@ int run_cards_write(Context& ctx) {
     session::CardGrid grid;
     // Read again: the file may have changed since it was checked.
     if (auto rc = load_card_file(ctx.in.file, grid)) return *rc;
-    ctx.host.clear_unanswered();
-    const auto w = session::write_all_cards(ctx.link, grid);
-    std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
-              << " not taken\n";
-    return report(w.failed == 0, ctx.host,
-                  ctx.host.unanswered() > 0 ? kExitNoReply : kExitReaderError);
+    catch_interrupts();
+    const auto w = session::write_all_cards(ctx.link, grid, {&interrupted()});
+    const int tried = w.written + w.skipped + w.failed;
+    const int untried = static_cast<int>(grid.rows().size()) - tried;
+    std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed + untried
+              << " not taken" << (w.end == session::CardRunEnd::Cancelled ? " (interrupted)" : "")
+              << "\n";
+    if (w.failed + untried == 0) return report(true, ctx.link);
+    return report(false, ctx.link, card_run_failure(ctx.link, w.end, w.problem));
 }
 
 int run_cards_clear(Context& ctx) {
     session::CardGrid grid;
-    return report(session::clear_all_cards(ctx.link, grid), ctx.host);
+    return report(session::clear_all_cards(ctx.link, grid), ctx.link);
 }
 
 int run_test(Context& ctx) {
     int polls = 0, unanswered = 0;
-    g_stop = 0;
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
+    catch_interrupts();
     session::AutoTestHooks hooks;
-    hooks.running = [&] { return !g_stop && (!ctx.in.cycles || polls < *ctx.in.cycles); };
-    hooks.now = [] {
-        std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return tm;
-    };
+    // Ctrl+C is the way a test without --cycles ends: not a failure.
+    hooks.running = [&] { return !interrupted() && (!ctx.in.cycles || polls < *ctx.in.cycles); };
+    hooks.now = [] { return platform::local_time(std::time(nullptr)); };
     hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
     hooks.polled = [&] {
         ++polls;
-        if (!ctx.host.answered()) ++unanswered;
+        if (!answered(ctx.link)) ++unanswered;
     };
     session::run_auto_test(ctx.link, hooks);
     if (unanswered > 0)
         say(std::to_string(unanswered) + " of " + std::to_string(polls) + " polls got no reply");
-    return report(unanswered == 0, ctx.host, kExitNoReply);
+    return report(unanswered == 0, ctx.link, kExitNoReply);
 }
 
 std::optional<int> check_action(Invocation& in) {
@@ -200,7 +202,7 @@ int run_action(Context& ctx) {
     const int bits = std::stoi(ctx.in.flags);  // checked: 0 to 15
     const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
                                      (bits & 8) != 0};
-    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.host);
+    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.link);
 }
 
 }  // namespace tmx::cli

@@ -74,18 +74,13 @@ int power_or_band(Context& ctx, bool is_power) {
         ok = read_setting_block(ctx.link, block, s);
     }
     const bool known = value >= 0 && value < static_cast<int>(names.size());
-    if (ctx.host.answered() && known)
+    if (answered(ctx.link) && known)
         std::cout << (is_power ? "power=" : "band=") << value + shown << " ("
                   << names[static_cast<size_t>(value)] << (is_power ? " dBm)" : ")") << "\n";
-    if (ctx.in.index && !ok && ctx.host.answered())
+    if (ctx.in.index && !ok && answered(ctx.link))
         say(std::string("the reader did not take ") + (is_power ? "power " : "band ") +
             std::to_string(*ctx.in.index));
-    return report(ok && known, ctx.host);
-}
-
-// The text the reader sent for tag words: hex digits only, or nothing.
-bool hex_digits(const std::string& text) {
-    return text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+    return report(ok && known, ctx.link);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ int run_info(Context& ctx) {
     const bool ok = ctx.link.connect();
     std::cout << ctx.host.status << "\n";
     if (!ok) return no_reader(ctx);
-    return report(true, ctx.host);
+    return report(true, ctx.link);
 }
 
 int run_settings(Context& ctx) {
@@ -110,13 +105,13 @@ int run_settings(Context& ctx) {
     for (Block b : all_blocks()) {
         if (read_setting_block(ctx.link, b, s)) continue;
         unread.push_back(b);
-        silent = silent || !ctx.host.answered();
+        silent = silent || !answered(ctx.link);
     }
     for (const auto& line : format_settings(s, unread)) std::cout << line << "\n";
     if (!unread.empty())
         say(std::to_string(unread.size()) + " of " + std::to_string(all_blocks().size()) +
             " setting blocks could not be read (shown as ?)");
-    return report(unread.empty(), ctx.host, silent ? kExitNoReply : kExitReaderError);
+    return report(unread.empty(), ctx.link, silent ? kExitNoReply : kExitReaderError);
 }
 
 std::optional<int> check_set(Invocation& in) {
@@ -144,12 +139,12 @@ int run_set(Context& ctx) {
         if (!touched) continue;
         // Power and band are a whole value each: nothing of them to keep.
         if (b != Block::Power && b != Block::Band && !read_setting_block(ctx.link, b, s))
-            return report(false, ctx.host);
+            return report(false, ctx.link);
         for (const auto& c : changes)
             if (c.block == b) apply_change(s, c);
-        if (!write_setting_block(ctx.link, b, s)) return report(false, ctx.host);
+        if (!write_setting_block(ctx.link, b, s)) return report(false, ctx.link);
     }
-    return report(true, ctx.host);
+    return report(true, ctx.link);
 }
 
 int run_power(Context& ctx) {
@@ -164,11 +159,11 @@ int run_reboot(Context& ctx) {
     ops::reboot(ctx.link);
     // The window does not look at the reply; here it is what tells that a
     // reader took the command.
-    return report(ctx.host.answered(), ctx.host);
+    return report(answered(ctx.link), ctx.link);
 }
 
 int run_defaults(Context& ctx) {
-    return report(ops::factory_defaults(ctx.link), ctx.host);
+    return report(ops::factory_defaults(ctx.link), ctx.link);
 }
 
 std::optional<int> check_uhf_read(Invocation& in) {
@@ -178,9 +173,9 @@ std::optional<int> check_uhf_read(Invocation& in) {
 int run_uhf_read(Context& ctx) {
     auto data = ops::uhf_read(ctx.link, bank_number(ctx.in.bank), static_cast<int>(*ctx.in.address),
                               static_cast<int>(*ctx.in.length));
-    if (data && !hex_digits(*data)) return malformed(ctx.host);
+    // Only hex digits reach the output: never bytes that could drive a terminal.
     if (data) std::cout << *data << "\n";
-    return report(data.has_value(), ctx.host);
+    return report(data.has_value(), ctx.link);
 }
 
 std::optional<int> check_uhf_write(Invocation& in) {
@@ -198,21 +193,20 @@ int run_uhf_write(Context& ctx) {
     const int address = static_cast<int>(*ctx.in.address);
     const int length = static_cast<int>(*ctx.in.length);
     if (!ops::uhf_write(ctx.link, bank, address, length, ctx.in.hex))
-        return report(false, ctx.host);
-    if (!ctx.in.verify) return report(true, ctx.host);
+        return report(false, ctx.link);
+    if (!ctx.in.verify) return report(true, ctx.link);
     const auto back = ops::uhf_read(ctx.link, bank, address, length);
     if (!back) {
         say("verify failed: the written words could not be read back");
-        return report(false, ctx.host);
+        return report(false, ctx.link);
     }
-    if (!hex_digits(*back)) return malformed(ctx.host);
     std::string upper = *back;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (upper != ctx.in.hex) {
         std::cout << "verify failed: wrote " << ctx.in.hex << ", read " << upper << "\n";
-        return report(false, ctx.host, kExitReaderError);
+        return report(false, ctx.link, kExitReaderError);
     }
-    return report(true, ctx.host);
+    return report(true, ctx.link);
 }
 
 std::optional<int> check_send(Invocation& in) {
@@ -230,7 +224,7 @@ int run_send(Context& ctx) {
                                       static_cast<int>(ctx.in.expect.value_or(0)));
     std::cout << render_request(frame).full << "\n";
     if (ok) std::cout << render_reply(ctx.link.reply()).full << "\n";
-    return report(ok, ctx.host, kExitNoReply);
+    return report(ok, ctx.link, kExitNoReply);
 }
 
 }  // namespace tmx::cli

@@ -41,10 +41,9 @@ bool set_and_check(TmxLink& link, int& index, void (*set)(TmxLink&, int),
 }  // namespace
 
 const std::vector<Block>& all_blocks() {
-    static const std::vector<Block> k{Block::Usb,       Block::Read,    Block::Id,
-                                      Block::Uart,      Block::Wiegand, Block::DataShift,
-                                      Block::TagRead,   Block::TagRange, Block::Power,
-                                      Block::Band};
+    static const std::vector<Block> k{
+        Block::Usb,       Block::Read,    Block::Id,       Block::Uart,  Block::Wiegand,
+        Block::DataShift, Block::TagRead, Block::TagRange, Block::Power, Block::Band};
     return k;
 }
 
@@ -89,9 +88,9 @@ bool write_setting_block(TmxLink& link, Block block, AllSettings& s) {
         case Block::Wiegand:
             return take(ops::set_wiegand(link, s.wiegand), s.wiegand);
         case Block::DataShift:
-            return take_shift(ops::write_block(link, b::kDataShiftAddress, b::kDataShiftLength,
-                                               s.shift.encode()),
-                              s.shift);
+            return take_shift(
+                ops::write_block(link, b::kDataShiftAddress, b::kDataShiftLength, s.shift.encode()),
+                s.shift);
         case Block::TagRead:
             return take_tag(
                 ops::write_block(link, b::kTagReadAddress, b::kTagReadLength, s.tag.encode()),

@@ -13,7 +13,11 @@
 
 #include <stdint.h>
 
-#if defined(DFU_BUILDING)
+#if defined(_WIN32) && defined(DFU_BUILDING)
+#define DFU_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define DFU_API __declspec(dllimport)
+#elif defined(DFU_BUILDING)
 #define DFU_API __attribute__((visibility("default")))
 #else
 #define DFU_API

@@ -213,7 +213,7 @@ class HidrawDevice final : public Device {
 
 }  // namespace
 
-bool hidraw_enumerate(std::vector<DeviceInfo>& out) {
+bool system_enumerate(std::vector<DeviceInfo>& out) {
     out.clear();
     if (!hidapi_ready()) {
         set_last_error(error::kGenFailure);
@@ -234,7 +234,7 @@ bool hidraw_enumerate(std::vector<DeviceInfo>& out) {
     return true;
 }
 
-Device* hidraw_open(const std::string& path) {
+Device* system_open(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         set_last_error(error::kFileNotFound);

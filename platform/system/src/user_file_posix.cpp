@@ -148,20 +148,4 @@ UserFileStatus append_user_file(const std::string& path, std::string_view text) 
     return file.status();
 }
 
-std::string user_file_error_text(const UserFileStatus& read) {
-    switch (read.error) {
-        case UserFileError::kNone:
-            return {};
-        case UserFileError::kSystem:
-            return std::strerror(read.system_error);
-        case UserFileError::kIsDirectory:
-            return std::strerror(EISDIR);
-        case UserFileError::kNotRegular:
-            return "Not a regular file";
-        case UserFileError::kTooLarge:
-            return std::strerror(EFBIG);
-    }
-    return {};
-}
-
 }  // namespace platform

@@ -18,7 +18,11 @@
 
 #include <stdint.h>
 
-#if defined(QUBLINK_BUILDING)
+#if defined(_WIN32) && defined(QUBLINK_BUILDING)
+#define QUBLINK_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define QUBLINK_API __declspec(dllimport)
+#elif defined(QUBLINK_BUILDING)
 #define QUBLINK_API __attribute__((visibility("default")))
 #else
 #define QUBLINK_API

@@ -2,7 +2,9 @@
 // tab inside the real window, against the simulated reader, with every
 // control named and inside the page area, and the discovery dialog read by
 // its texts.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -81,6 +83,34 @@ class WindowCheckTest : public QObject {
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 
+    // Every label, button and choice of every page whole in its control, as
+    // the page shows inside the window.
+    void everyTextOfEveryPageFits() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        CTagwrightDlg window;
+        enter_when_verified(window.connect_dialog());
+        QVERIFY(window.OnInitDialog());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList cut;
+        for (int i = 0; i < CTagwrightDlg::page_count(); ++i) {
+            QWidget* page = window.page(i);
+            for (auto* combo : page->findChildren<QComboBox*>())
+                cut << gui::testing::combo_fit_problems(combo);
+            for (auto* label : page->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    if (QString p = gui::testing::text_fit_problem(label, label->text());
+                        !p.isEmpty())
+                        cut << p;
+            for (auto* button : page->findChildren<QAbstractButton*>())
+                if (!button->text().isEmpty())
+                    if (QString p = gui::testing::text_fit_problem(button, button->text());
+                        !p.isEmpty())
+                        cut << p;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    }
+
     void discoveryTextsAreTheirNames() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         CTagwrightDlg window;
@@ -94,6 +124,18 @@ class WindowCheckTest : public QObject {
             for (int id : {CRFIDConnectDlg::kIdProgress, CRFIDConnectDlg::kIdResult})
                 seen << accessible_name(gui::find_control(&dialog, id));
             seen << gui::testing::unnamed_controls(&dialog);
+            // The longest texts of the two lines show whole.
+            const std::pair<int, QString> longest[] = {
+                {CRFIDConnectDlg::kIdProgress, "Searching the Reader device..."},
+                {CRFIDConnectDlg::kIdResult,
+                 "Communication port fail. Please plug in Reader again or configuring the "
+                 "serial port connection manually."},
+                {CRFIDConnectDlg::kIdResult,
+                 "There are 10 Reader to be found. Choose one to operate."},
+            };
+            for (const auto& [id, text] : longest)
+                seen << gui::testing::text_fit_problem(gui::find_control(&dialog, id), text);
+            seen.removeAll(QString());
             QTest::mouseClick(b, Qt::LeftButton);
         });
         poll->start(10);

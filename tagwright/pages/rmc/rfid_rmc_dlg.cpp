@@ -16,6 +16,7 @@
 #include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/services.h"
+#include "gui/status_fields.h"
 #include "rfid_sense_btn.h"
 #include "tagwright/protocol/log_file.h"
 #include "tagwright/protocol/rmc.h"
@@ -170,7 +171,7 @@ void CRFIDRMCDlg::OnInitDialog() {
     auto* times = gui::find_control_as<QLineEdit>(this, IDC_TIMES);
     times->setMaxLength(2);
     times->setText("37");
-    gui::name_control(m_status, "Status");
+    // The status line is read by its text (no fixed name).
     gui::EnableGroupControls(m_settingsGroup, false);
     gui::bind_signal<QComboBox>(this, IDC_COMMAND, &QComboBox::currentIndexChanged,
                                 &CRFIDRMCDlg::OnCommandChange);
@@ -272,7 +273,7 @@ void CRFIDRMCDlg::OnLongPress() {
     const p::RmcKey* rmc = p::find_rmc_key(IDC_PAIR);
     UpdateData();
     EnableKeys(false);
-    m_status->setText("Please waiting...");
+    gui::set_status_text(m_status, "Please waiting...");
     const tagwright::session::Exchange e = key_exchange(*rmc, m_bPowerState);
     m_log->AddLine(latin1(e.log_text), m_nCmdColour, static_cast<unsigned char>(m_nBackColour));
     const p::Command& c = e.command;
@@ -301,8 +302,9 @@ void CRFIDRMCDlg::OnTimer(int id) {
     const p::Command c = p::rmc_command(p::find_rmc_key(IDC_PAIR)->line);
     std::string reply;
     const bool replied = m_link.ReadCMD(c.read_reply_type, reply, c.read_timeout_ms) == 1;
-    m_status->setText(replied ? QString::fromStdString(p::log_display_text(reply)).trimmed()
-                              : QString("M"));
+    gui::set_status_text(
+        m_status,
+        replied ? QString::fromStdString(p::log_display_text(reply)).trimmed() : QString("M"));
     m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))),
                    m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
     m_status->update();
@@ -312,7 +314,7 @@ void CRFIDRMCDlg::OnTimer(int id) {
 
 void CRFIDRMCDlg::OnLogFile() {
     UpdateData();
-    m_log->m_strLogPath2 = m_bLogFile ? m_strRMCLogFile : QString();
+    m_log->SetLogPath2(m_bLogFile ? m_strRMCLogFile : QString());
 }
 
 void CRFIDRMCDlg::OnCommandChange() {

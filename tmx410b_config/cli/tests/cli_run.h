@@ -21,10 +21,10 @@ struct CliRun {
 
 inline CliRun run_cli(const std::string& args) {
     static std::atomic<int> counter{0};
-    const std::string err_file = "/tmp/tmx-cli-err-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++) + ".txt";
-    const uhf_test::ProgramRun r = uhf_test::run_program(
-        "(" + std::string(TMX_CLI_PATH) + " " + args + " 2>" + err_file + ")");
+    const std::string err_file =
+        "/tmp/tmx-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt";
+    const uhf_test::ProgramRun r = uhf_test::run_program("(" + std::string(TMX_CLI_PATH) + " " +
+                                                         args + " 2>" + err_file + ")");
     CliRun out{r.code, r.out, {}};
     std::ifstream in(err_file, std::ios::binary);
     out.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

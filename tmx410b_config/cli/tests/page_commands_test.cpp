@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli_run.h"
 #include "sim/tmx_loader.h"
@@ -218,6 +219,68 @@ TEST_F(PageCommandsTest, FirmwareProgressAsJsonWithTheReasonOfAFailure) {
     EXPECT_EQ(last.find("\"reason\":\"\""), std::string::npos) << last;  // a reason is given
     EXPECT_NE(r.err.find("Firmware load ok."), std::string::npos) << r.err;
     EXPECT_EQ(reader().firmware(), 0x0110);
+}
+
+}  // namespace
+
+namespace {
+
+// A download stopped by SIGTERM ends at a block boundary with the reader in
+// its loader; then info and reboot say so, and firmware finishes the upgrade
+// there.
+TEST_F(PageCommandsTest, InterruptedDownloadLeavesTheReaderInItsLoaderUntilFirmwareFinishes) {
+    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 63488);
+    const auto file = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                       tmx::files::default_firmware_key());
+    write("big.wfw", std::string(file.begin(), file.end()));
+
+    int code = -1;
+    std::vector<std::string> lines;
+    {
+        uhf_test::RunningProgram cli(TMX_CLI_PATH, {"--port", "USB", "firmware", path("big.wfw")});
+        ASSERT_TRUE(uhf_test::eventually([&] { return firmware_.stats().blocks_stored >= 50; },
+                                         std::chrono::seconds(40)));
+        code = cli.stop();
+        for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line())
+            lines.push_back(line);
+    }
+    EXPECT_EQ(code, 130);
+    // The outcome is the last line, the download's reason before it.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "Firmware upgrade error!\n");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("reason: ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(firmware_.stats().downloads_verified, 0u);
+    EXPECT_TRUE(reader().in_loader());
+
+    for (const char* command : {"info", "reboot"}) {
+        SCOPED_TRACE(command);
+        const tmx_cli_test::CliRun r = tmx_cli_test::run_cli(std::string("--port USB ") + command);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(
+            r.err.find("the reader is in its loader; run firmware FILE to finish the upgrade"),
+            std::string::npos)
+            << r.err;
+        EXPECT_EQ(tmx_cli_test::last_line(r.out), "Command error!");
+    }
+
+    const tmx_cli_test::CliRun r = tmx_cli_test::run_cli("--port USB firmware " + path("big.wfw"));
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(tmx_cli_test::last_line(r.out), "Firmware upgrade ok.");
+    EXPECT_EQ(reader().firmware(), 0x0120);
+    EXPECT_FALSE(reader().in_loader());
+}
+
+// One program at a time on a bridge: a second gets a clear refusal.
+TEST_F(PageCommandsTest, SecondProgramOnTheBridgeIsRefused) {
+    uhf_test::RunningProgram holder(TMX_CLI_PATH, {"--port", "USB", "test"});
+    ASSERT_TRUE(uhf_test::eventually([&] {
+        const auto frames = reader().frames();
+        return !frames.empty() && frames.back().size() > 1 && frames.back()[1] == 0x01;
+    }));
+    const tmx_cli_test::CliRun r = tmx_cli_test::run_cli("--port USB info");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("the reader is in use by another program"), std::string::npos) << r.err;
+    EXPECT_EQ(holder.stop(), 0);  // SIGTERM ends the test as Ctrl+C does
 }
 
 }  // namespace

@@ -65,11 +65,12 @@ class ScriptedReader : public qub_bridge::ByteStreamDevice, public qub_bridge::B
 
 // The reader and its bridge, registered for this test's private folders.
 struct ScriptedBridge {
-    ScriptedBridge() : reader([] {
-          tmx_reader::ReaderOptions o;
-          o.chunk_ends_frame = true;  // a frame is one report behind the bridge
-          return o;
-      }()) {
+    ScriptedBridge()
+        : reader([] {
+              tmx_reader::ReaderOptions o;
+              o.chunk_ends_frame = true;  // a frame is one report behind the bridge
+              return o;
+          }()) {
         auto device = std::make_unique<ScriptedReader>(reader);
         scripted = device.get();
         qub_bridge::BridgeConfig config;

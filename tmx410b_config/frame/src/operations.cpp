@@ -142,7 +142,7 @@ void set_band(TmxLink& link, int index) {
 
 void reboot(TmxLink& link) {
     link.exchange(frame(ins::kReboot), kPlainReplyLength);
-    DisconnectQub(&link.device());
+    link.reader_restarted();
     link.clear_connected();
     link.host().pump();
     link.host().pause_ms(kRebootPauseMs);

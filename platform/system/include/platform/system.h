@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,9 @@ struct SystemTime {
     uint16_t milliseconds = 0;
 };
 SystemTime system_time_utc();
+
+// The calendar fields of `t` in the computer's time zone.
+std::tm local_time(std::time_t t);
 
 // Raises the calling thread's scheduling priority a step above normal.
 // False, with the priority unchanged, where the system refuses it (no
@@ -65,6 +69,9 @@ void set_last_error(uint32_t code);
 // Records errno, translated, as the last error; returns the translated code.
 uint32_t set_last_error_from_errno(int err);
 uint32_t error_from_errno(int err);
+// Records the system's own last error of the calling thread (errno on
+// POSIX, GetLastError() on Windows), translated; returns the code.
+uint32_t set_last_error_from_system();
 
 // Failure paths: record `code` as the last error and give the failure value.
 inline bool refuse(uint32_t code) {

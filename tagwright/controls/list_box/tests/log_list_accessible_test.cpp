@@ -58,6 +58,14 @@ class LogListAccessibleTest : public QObject {
         QTRY_COMPARE(events.count(&box, QAccessible::TableModelChanged), 2);
         QTest::qWait(50);
         QCOMPARE(events.count(&box, QAccessible::TableModelChanged), 2);
+
+        // At the cap the oldest lines go every 20 lines: still one notice.
+        box.set_line_cap(30);
+        for (int i = 0; i < 100; ++i) box.AddLine(QString::number(i), 0, 1);
+        QTRY_COMPARE(events.count(&box, QAccessible::TableModelChanged), 3);
+        QTest::qWait(50);
+        QCOMPARE(events.count(&box, QAccessible::TableModelChanged), 3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&box)->childCount(), box.GetCount());
     }
 };
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include "gui/status_fields.h"
 #include "page_check.h"
+#include "tagwright/protocol/tid_decode.h"
 #include "tagwright/session/reply_display.h"
 
 #include "gui/dialog_units.h"
@@ -159,7 +160,7 @@ void ReaderPageTest::template_controls_names_and_defaults() {
     QCOMPARE(env.w(kIdReadWriteStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdLockStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdKillStatus)->palette().color(QPalette::WindowText), red);
-    QCOMPARE(env.page->log_list()->m_nContextMenu, 143);
+    QCOMPARE(env.page->log_list()->m_nContextMenu(), 143);
     {
         m_bGetOverResultWait = 0;
         CRFIDReaderDlg second;  // its link object resets the flag, the page sets it
@@ -284,6 +285,12 @@ void ReaderPageTest::basic_commands_once() {
     env.click(kIdTid);
     QCOMPARE(env.sent().back(), std::string("R2,0,4"));
     QCOMPARE(env.text(kIdTidResult), QStringLiteral("\nE2003412A0010000\r\n"));
+    // The chip the TID names, as its tool tip.
+    const auto chip = tagwright::protocol::decode_tid("E2003412A0010000");
+    QVERIFY(chip);
+    QCOMPARE(env.w(kIdTidResult)->toolTip(),
+             QString::fromStdString(tagwright::protocol::tid_summary(*chip)));
+    QVERIFY(env.w(kIdTidResult)->toolTip().startsWith("Alien"));
 
     env.click(kIdMulti);
     QCOMPARE(env.sent().back(), std::string("U"));
@@ -807,10 +814,10 @@ void ReaderPageTest::log_file_lines() {
         QVERIFY(env.started);
         env.click(kIdEpc);  // before the box: not in the file
         env.click(kIdLogFile);
-        QCOMPARE(env.page->log_list()->m_strLogPath, QStringLiteral("Tagwright.log"));
+        QCOMPARE(env.page->log_list()->m_strLogPath(), QStringLiteral("Tagwright.log"));
         env.click(kIdEpc);
         env.click(kIdLogFile);
-        QCOMPARE(env.page->log_list()->m_strLogPath, QString());
+        QCOMPARE(env.page->log_list()->m_strLogPath(), QString());
         env.click(kIdTid);  // after unticking: not in the file
     }
     QFile file(dir.filePath(QStringLiteral("Tagwright.log")));
@@ -853,9 +860,9 @@ void ReaderPageTest::line_number_options() {
             QTest::mouseClick(gui::find_control(dlg, CRFIDLNODlg::kIdEnable), Qt::LeftButton);
         },
         2));
-    QCOMPARE(env.page->m_bLineNumbers, 0);
-    QVERIFY(!list->m_bLineNumbers);
-    QCOMPARE(list->m_nGutterChars, 5);
+    QCOMPARE(env.page->m_bLineNumbers(), 0);
+    QVERIFY(!list->m_bLineNumbers());
+    QCOMPARE(list->m_nGutterChars(), 5);
 
     // On again with a gutter of 7 characters, by OK.
     QVERIFY(run_dialog(
@@ -867,12 +874,12 @@ void ReaderPageTest::line_number_options() {
             QTest::keyClicks(width, QStringLiteral("7"));
         },
         1));
-    QCOMPARE(env.page->m_bLineNumbers, 1);
-    QVERIFY(list->m_bLineNumbers);
-    QCOMPARE(env.page->m_nGutterWidth, 7);
-    QCOMPARE(list->m_nGutterChars, 7);
-    QCOMPARE(list->m_crLineNumber, QColor(173, 216, 230));
-    QCOMPARE(list->m_crGutter, QColor(54, 100, 139));
+    QCOMPARE(env.page->m_bLineNumbers(), 1);
+    QVERIFY(list->m_bLineNumbers());
+    QCOMPARE(env.page->m_nGutterWidth(), 7);
+    QCOMPARE(list->m_nGutterChars(), 7);
+    QCOMPARE(list->m_crLineNumber(), QColor(173, 216, 230));
+    QCOMPARE(list->m_crGutter(), QColor(54, 100, 139));
 }
 
 QTEST_MAIN(ReaderPageTest)
