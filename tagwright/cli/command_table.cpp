@@ -71,7 +71,7 @@ const CommandSpec kCommands[] = {
      .help = "TID of the tag in the field",
      .plan = [](const F&) { return s::plan_tid(); }},
     {.name = "inventory",
-     .help = "multi-tag inventory; prints the counted tag table",
+     .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
          "[--repeat N] [--interval MS] [--format table|csv|jsonl] [--output FILE]\n"
          "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
