@@ -1,8 +1,11 @@
-# uhf_add_gtest(NAME <target> SOURCES <files...> LIBS <libs...>)
-# Builds a GoogleTest executable into <build>/bin and registers its cases with ctest.
+# uhf_add_gtest(NAME <target> SOURCES <files...> LIBS <libs...> [PORTABLE]
+#               [LABELS <labels...>] [TIMEOUT <s>])
+# Builds a GoogleTest executable into <build>/bin and registers its cases with
+# ctest. PORTABLE: the test needs neither a simulator nor POSIX, and is built
+# for Windows too (run there under Wine); the others are Linux-only.
 function(uhf_add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(NOT UHF_BUILD_TESTS)
+  cmake_parse_arguments(T "PORTABLE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT UHF_BUILD_TESTS OR (WIN32 AND NOT T_PORTABLE))
     return()
   endif()
   if(NOT T_TIMEOUT)
@@ -10,22 +13,38 @@ function(uhf_add_gtest)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Cross builds list the cases when ctest runs, under the emulator, rather
+  # than in the build.
+  set(discovery_mode POST_BUILD)
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery_mode PRE_TEST)
+  endif()
   # The executable's name leads each case's name, so equal suite names in two
   # executables cannot clash.
   gtest_discover_tests(${T_NAME}
     TEST_PREFIX "${T_NAME}."
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE ${discovery_mode}
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
-# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+# uhf_add_subfolders(<folder>...): adds the named sub-folders of the current
+# folder, in the order given. A named folder that is missing fails here, at
+# configure time, and so does a sub-folder with a build file that is not
+# named: nothing is skipped silently.
 function(uhf_add_subfolders)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    get_filename_component(folder ${child} DIRECTORY)
+    if(NOT folder IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has a build file but is not listed in uhf_add_subfolders()")
     endif()
+  endforeach()
+  foreach(folder ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      message(FATAL_ERROR "uhf_add_subfolders: no build file in ${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+    endif()
+    add_subdirectory(${folder})
   endforeach()
 endfunction()
 
@@ -41,7 +60,7 @@ endfunction()
 # uninstrumented builds: at -O0 and under the sanitizers the compiler leaves
 # weak copies of library templates and instrumentation symbols behind.
 function(uhf_add_export_check target allowed)
-  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR WIN32)
     return()
   endif()
   add_test(NAME ${target}_exports
@@ -49,12 +68,28 @@ function(uhf_add_export_check target allowed)
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
 
-# uhf_add_layer_check(<name> <source folder>...)
-# A test that the folders reach the operating system only through platform/.
-function(uhf_add_layer_check name)
+# uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...)
+# The test "layer_rules": the SYSTEM_FREE folders reach the operating system
+# only through platform/, and neither they nor the QT_FREE folders include
+# Qt. Folders are relative to the source root; a missing one is an error
+# here, at configure time.
+function(uhf_add_layer_check)
+  cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE" ${ARGN})
   if(NOT UHF_BUILD_TESTS)
     return()
   endif()
-  add_test(NAME ${name}_layering
-    COMMAND ${CMAKE_COMMAND} "-DDIRS=${ARGN}" -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoSystemCalls.cmake)
+  set(system_free "")
+  set(qt_free "")
+  foreach(kind system_free qt_free)
+    string(TOUPPER ${kind} key)
+    foreach(folder IN LISTS L_${key})
+      if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
+        message(FATAL_ERROR "uhf_add_layer_check: no folder ${folder}")
+      endif()
+      list(APPEND ${kind} ${CMAKE_SOURCE_DIR}/${folder})
+    endforeach()
+  endforeach()
+  add_test(NAME layer_rules
+    COMMAND ${CMAKE_COMMAND} "-DSYSTEM_FREE=${system_free}" "-DQT_FREE=${qt_free}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerRules.cmake)
 endfunction()

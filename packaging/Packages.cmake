@@ -39,6 +39,9 @@ of Corvel and Qublink.")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${UHF_DEB_PACKAGE_PROGRAMS})
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION electronics)
 set(CPACK_COMPONENT_PROGRAMS_DEPENDS libs)
+# The window programs lay out in units of Arial; Liberation Sans has its
+# metrics (gui/fonts.h). Added to what dpkg-shlibdeps finds.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "host tools for UHF RFID readers
 Tagwright, the utility of a UHF reader on a serial port (window program and
 command line); the configuration tool of the TMX-410-B2 card reader; the

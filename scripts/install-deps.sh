@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libbenchmark-dev libcli11-dev clang-format
-  qt6-base-dev qt6-base-dev-tools fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools fonts-dejavu-core fonts-liberation
   libhidapi-dev libasound2-dev
   libmosquitto-dev mosquitto mosquitto-clients
   libgtk2.0-dev xvfb xauth

@@ -6,7 +6,7 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$here/build/default"}
 QT_QPA_PLATFORM=offscreen "$build/bin/tagwright_screenshot" \
-    "$here/tagwright/docs/discovery.png" "$here/tagwright/docs/main-window.png"
+    --discovery "$here/tagwright/docs/discovery.png" --main "$here/tagwright/docs/main-window.png"
 echo "wrote tagwright/docs/discovery.png and tagwright/docs/main-window.png"
 for script in tagwright/pages/reader/tools/screenshot.sh tagwright/pages/tools/screenshot.sh \
               ferrow/tools/screenshot.sh tmx410b_config/tools/screenshot.sh; do

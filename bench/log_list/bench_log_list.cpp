@@ -2,6 +2,7 @@
 // its reply, in alternating colours) to a shown log list, and the same lines
 // to a QPlainTextEdit capped at the same number of blocks, offscreen, with
 // events processed every 100 lines. See README.md for the output.
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -94,6 +95,18 @@ int main(int argc, char** argv) {
         box.set_line_cap(cap);
         box.resize(640, 400);
         box.show();
+        // Whether a screen reader bridge listens (the list then tells it of
+        // every burst): QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on a display with
+        // the accessibility bus.
+        QAccessible::queryAccessibleInterface(&box);
+        if (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+            // The bridge connects to the bus once the event loop runs.
+            QElapsedTimer wait;
+            wait.start();
+            while (!QAccessible::isActive() && wait.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        std::printf("log list accessibility=%s\n", QAccessible::isActive() ? "active" : "off");
         ours =
             append_lines(lines, [&](int i) { box.AddLine(line_text(i), i % 2 == 0 ? 16 : 17, 1); });
         ours_rss = resident_mb();
@@ -124,7 +137,7 @@ int main(int argc, char** argv) {
         box.set_line_cap(cap);
         box.resize(640, 400);
         box.show();
-        box.m_strLogPath = dir.filePath(QStringLiteral("Tagwright.log"));
+        box.SetLogPath(dir.filePath(QStringLiteral("Tagwright.log")));
         const Run with_file = append_lines(
             file_lines, [&](int i) { box.AddLine(line_text(i), i % 2 == 0 ? 16 : 17, 1); });
         std::printf("log append logfile=on lines=%d us_per_line=%.2f\n", file_lines,

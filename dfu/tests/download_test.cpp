@@ -108,6 +108,8 @@ TEST_F(DownloadTest, LoaderNotEnteredWithoutTheCommandOrWhenItRefuses) {
 
     EXPECT_EQ(DFU_Reset_To_ISP(kVendor, kProduct + 1), 0);
     EXPECT_EQ(DFU_Last_Error(), DFU_ERROR_NO_BRIDGE);
+    EXPECT_STREQ(DFU_Last_Error_Text(),
+                 "the loader was not reached: no bridge with these identifiers");
 }
 
 TEST_F(DownloadTest, RefusedDownloadsLeaveALoaderThatTakesAFullOne) {
@@ -152,9 +154,56 @@ TEST_F(DownloadTest, BlockThatNeverStoresFailsTheAttemptOnly) {
     enter_loader();
     EXPECT_EQ(download(image_), 0);
     EXPECT_EQ(DFU_Last_Error(), DFU_ERROR_REFUSED_BASE + 6u);
+    EXPECT_STREQ(DFU_Last_Error_Text(),
+                 "block 10 of 1134 refused 4 times: the loader could not store a block");
     state_.set_faults({});
     EXPECT_EQ(download(image_), 1);
     DFU_Reset_To_AP();
+    EXPECT_EQ(app_version(), kNew);
+}
+
+// A loader that sends the download back to block 0 every time it reaches
+// block 3 would keep the host busy for ever; the attempt ends instead, with
+// the reason, and the loader still takes a good download afterwards.
+TEST_F(DownloadTest, ALoaderThatKeepsSendingTheDownloadBackEndsTheAttempt) {
+    state_.set_faults({.restart_block = 3});
+    enter_loader();
+    EXPECT_EQ(download(image_), 0);
+    EXPECT_EQ(DFU_Last_Error(), DFU_ERROR_REFUSED_BASE + 4u);
+    EXPECT_STREQ(DFU_Last_Error_Text(),
+                 "block 3 of 1134 asked for 4 times: the loader keeps sending the download back");
+    EXPECT_LE(state_.stats().naks, 4u);
+    state_.set_faults({});
+    EXPECT_EQ(download(image_), 1);
+    EXPECT_STREQ(DFU_Last_Error_Text(), "");
+    DFU_Reset_To_AP();
+    EXPECT_EQ(app_version(), kNew);
+}
+
+// A cancel ends the download at a block boundary and leaves the reader in
+// its loader, where it is found again and the download finished.
+TEST_F(DownloadTest, ACancelStopsAtABlockAndTheLoaderIsFoundAgain) {
+    EXPECT_EQ(DFU_Loader_Present(kVendor, kProduct), 0);
+    enter_loader();
+    std::thread canceller([&] {
+        hid_test::eventually([&] { return state_.next_block() >= 100; }, std::chrono::seconds(30));
+        DFU_Cancel();
+    });
+    EXPECT_EQ(download(image_), 0);
+    canceller.join();
+    EXPECT_EQ(DFU_Last_Error(), DFU_ERROR_CANCELLED);
+    EXPECT_NE(std::string(DFU_Last_Error_Text()).find("the reader is in its loader"),
+              std::string::npos);
+    EXPECT_LT(state_.next_block(), 1134u);
+    EXPECT_EQ(download(image_), 0);  // the request stands until cleared
+    DFU_Clear_Cancel();
+
+    // A program started afresh finds the reader in its loader and finishes.
+    EXPECT_EQ(DFU_Loader_Present(kVendor, kProduct), 1);
+    EXPECT_EQ(DFU_Reset_To_ISP(kVendor, kProduct), 1);
+    EXPECT_EQ(download(image_), 1);
+    DFU_Reset_To_AP();
+    EXPECT_EQ(DFU_Loader_Present(kVendor, kProduct), 0);
     EXPECT_EQ(app_version(), kNew);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "ferrow_dlg.h"
 #include "ferrow_test_env.h"
 #include "gui/controls.h"
+#include "page_check.h"
 #include "platform/serial_port.h"
 #include "recording_services.h"
 #include "terminal.h"
@@ -300,6 +302,23 @@ class FerrowDialogTest : public QObject {
             QVERIFY2(!ctl(id)->hasFocus(), qPrintable(QString::number(id)));
             QVERIFY(text(id).isEmpty());
         }
+    }
+
+    // What a screen reader and the eye get: every control named, inside the
+    // dialog, and every text and choice whole in its control.
+    void everyControlIsNamedPlacedAndReadable() {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QStringList found = gui::testing::unnamed_controls(dialog.get()) +
+                            gui::testing::controls_outside(dialog.get());
+        for (auto* combo : dialog->findChildren<QComboBox*>())
+            found << gui::testing::combo_fit_problems(combo);
+        for (auto* label : dialog->findChildren<QLabel*>())
+            if (QString p = gui::testing::text_fit_problem(label, label->text()); !p.isEmpty())
+                found << p;
+        for (auto* button : dialog->findChildren<QAbstractButton*>())
+            if (QString p = gui::testing::text_fit_problem(button, button->text()); !p.isEmpty())
+                found << p;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     void exitEndsTheDialogAndStopsTheWorkers() {

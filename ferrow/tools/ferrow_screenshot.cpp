@@ -2,6 +2,7 @@
 // ferrow_screenshot <out.png>. The caption bar is drawn above the grab.
 #include <QApplication>
 #include <cstdio>
+#include <string>
 
 #include "dialog_display.h"
 #include "ferrow_dlg.h"
@@ -10,8 +11,16 @@
 #include "window_shot.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ferrow_screenshot <out.png>\n");
+    constexpr const char* kUsage =
+        "usage: ferrow_screenshot OUT.png\n"
+        "Draws the terminal's dialog offscreen into OUT.png, under a caption bar.\n";
+    const std::string arg = argc == 2 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || arg.empty() || arg[0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     QApplication app(argc, argv);

@@ -9,6 +9,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "gui/status_fields.h"
+
 namespace gui {
 
 void set_control_id(QWidget* control, int control_id) {
@@ -44,15 +46,18 @@ QString control_text(const QWidget* control) {
 
 void set_control_text(QWidget* control, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        line->setText(text);
+        if (line->isReadOnly())
+            set_value_text(line, text);  // a value: shown from its start
+        else
+            line->setText(text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
         plain->setPlainText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
         rich->setPlainText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(text);
+        set_button_caption(button, text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
+        set_status_text(label, text);
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
         group->setTitle(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) {
@@ -109,6 +114,16 @@ void set_buddy(QLabel* label, QWidget* control) {
 
 void name_control(QWidget* control, const QString& name) {
     set_name(control, accessible_text(name));
+}
+
+void set_button_caption(QAbstractButton* button, const QString& caption) {
+    // A name of its own (not the caption's) stays; Qt's default follows the
+    // text by itself.
+    const bool named_by_caption = button->accessibleName().isEmpty() ||
+                                  button->accessibleName() == accessible_text(button->text());
+    button->setText(caption);
+    if (named_by_caption && !button->accessibleName().isEmpty())
+        button->setAccessibleName(accessible_text(caption));
 }
 
 }  // namespace gui

@@ -75,7 +75,7 @@ void set_dialog_size(QWidget* dialog, int w, int h) {
 }
 
 std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlSpec> specs,
-                                       const ControlFactory& factory) {
+                                       const ControlFactory& factory, TemplateUnit unit) {
     const DialogUnits du(dialog->font());
     std::map<int, QWidget*> numbered;
     std::vector<QWidget*> groups;
@@ -83,10 +83,14 @@ std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlS
     for (const ControlSpec& spec : specs) {
         QWidget* w = factory ? factory(spec, dialog) : nullptr;
         if (!w) w = make_default(spec, dialog);
-        const int h = is_combo(spec.kind) || qobject_cast<QComboBox*>(w)
-                          ? std::max(du.y(12), w->sizeHint().height())
-                          : du.y(spec.h);
-        w->setGeometry(du.x(spec.x), du.y(spec.y), du.x(spec.w), h);
+        if (unit == TemplateUnit::Pixels) {
+            w->setGeometry(spec.x, spec.y, spec.w, spec.h);
+        } else {
+            const int h = is_combo(spec.kind) || qobject_cast<QComboBox*>(w)
+                              ? std::max(du.y(12), w->sizeHint().height())
+                              : du.y(spec.h);
+            w->setGeometry(du.x(spec.x), du.y(spec.y), du.x(spec.w), h);
+        }
         if (spec.kind == ControlKind::GroupBox) groups.push_back(w);
         if (spec.id != 0) {
             set_control_id(w, spec.id);

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 
+#include "gui/fonts.h"
+
 namespace gui {
 
 DialogUnits::DialogUnits(const QFont& font) {
@@ -21,9 +23,11 @@ int DialogUnits::y(int du) const {
 }
 
 QFont dialog_font(const QString& family, int point_size) {
+    install_font_substitutes();
     QFont font(family);
     font.setPointSize(point_size);
-    // Metric-compatible fonts stand in where the named one is missing.
+    // A metric-compatible font stands in where the named one is missing
+    // (gui/fonts.h); a sans-serif one where even that is missing.
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -141,6 +141,20 @@ class GuiTest : public QObject {
         for (int id : {201, 202}) QVERIFY(controls.at(id)->height() < du.y(60));
     }
 
+    void pixelTemplatesKeepTheirPlaces() {
+        // A form drawn in pixels: every place as given, a combo box's too.
+        QDialog dialog;
+        dialog.setFont(dialog_font("Arial", 14));
+        constexpr ControlSpec specs[] = {{301, ControlKind::Button, "Set", 276, 98, 74, 26},
+                                         {302, ControlKind::DropList, "", 12, 24, 120, 24},
+                                         {0, ControlKind::Label, "Key delay:", 0, 72, 84, 21, 303},
+                                         {303, ControlKind::Edit, "", 88, 72, 150, 21}};
+        const auto controls = build_controls(&dialog, specs, {}, TemplateUnit::Pixels);
+        QCOMPARE(controls.at(301)->geometry(), QRect(276, 98, 74, 26));
+        QCOMPARE(controls.at(302)->geometry(), QRect(12, 24, 120, 24));
+        QCOMPARE(controls.at(303)->accessibleName(), QString("Key delay"));
+    }
+
     void controlTextsByNumber() {
         QDialog dialog;
         build_controls(&dialog, kSample);

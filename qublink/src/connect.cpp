@@ -102,7 +102,18 @@ extern "C" uint32_t ConnectQub(QubDevice* device, int instance) {
     if (!hid::enumerate(list)) return platform::last_error();
     for (size_t i = 0; i < list.size(); ++i) {
         std::shared_ptr<hid::Device> dev(hid::open(list[i].path), hid::DeviceCloser{});
-        if (!dev) continue;
+        if (!dev) {
+            // Another program holds it: what the list says is all there is to
+            // go by, and when that is the bridge asked for, the caller learns
+            // why it cannot have it.
+            const hid::DeviceInfo& d = list[i];
+            if (platform::last_error() == platform::error::kSharingViolation &&
+                d.vendor_id == device->VendorId && d.product_id == device->ProductId &&
+                d.usage_page == qublink::kBridgeUsagePage && d.usage == qublink::kBridgeUsage &&
+                instance_ordinal(list, i) == instance)
+                return QUB_ERROR_IN_USE;
+            continue;
+        }
         hid::Attributes attributes;
         if (!hid::get_attributes(dev.get(), attributes) ||
             attributes.vendor_id != device->VendorId || attributes.product_id != device->ProductId)

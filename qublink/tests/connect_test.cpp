@@ -1,4 +1,8 @@
 // Finding, authenticating and connecting the bridge, and disconnecting.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "bridge_fixture.h"
 #include "platform/hid.h"
 #include "platform/hid_virtual.h"
@@ -220,4 +224,33 @@ TEST_F(BridgeTest, NullArgumentsAreRefused) {
     uint8_t b = 0;
     EXPECT_EQ(ReadData(&r, &b, -1, &n), QUB_ERROR_INVALID_PARAMETER);
     EXPECT_EQ(ReadData(&r, &b, 1, nullptr), QUB_ERROR_INVALID_PARAMETER);
+}
+
+// Two programs on one bridge would take each other's replies: while another
+// program holds a bridge, connecting to it says so; a free one still connects.
+TEST_F(BridgeTest, ABridgeHeldByAnotherProgramIsInUse) {
+    auto& held = add_bridge(named("a-held"));
+    add_bridge(named("b-free"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        platform::hid::DevicePtr device(platform::hid::open(held.path()));
+        const char ok = device ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    QubDevice& first = record();
+    EXPECT_EQ(ConnectQub(&first, 1), QUB_ERROR_IN_USE);
+    EXPECT_EQ(first.Handle, 0u);
+    QubDevice& second = record();
+    EXPECT_EQ(ConnectQub(&second, 2), QUB_OK);
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_TRUE(hid_test::eventually([&] { return ConnectQub(&first, 1) == QUB_OK; }));
 }

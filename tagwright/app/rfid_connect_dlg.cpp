@@ -66,8 +66,7 @@ CRFIDConnectDlg::CRFIDConnectDlg(QWidget* parent)
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    gui::name_control(controls[kIdProgress], QStringLiteral("Search progress"));
-    gui::name_control(controls[kIdResult], QStringLiteral("Search result"));
+    // The progress and result lines are read by their texts (no fixed name).
     gui::name_control(m_cmbPorts, QStringLiteral("Serial port"));
     gui::bind_clicks(this, {{kIdConnect, &CRFIDConnectDlg::OnConnect},
                             {kIdEnterReader, &CRFIDConnectDlg::OnEnterReader}});

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <iterator>
 
 #include "about_dlg.h"
 #include "app_icons.h"
@@ -21,6 +22,21 @@ namespace {
 constexpr int kWidthDu = 575;
 constexpr int kHeightDu = 362;
 
+// The main window's pages in tab order: the one list of them. Each tab shows
+// its text (also its tool tip) and the icon of its image.
+struct PageEntry {
+    const char* tab_text;
+    int icon;  // resource number of the tab's image
+    QWidget& (*page)(CTagwrightDlg&);
+};
+
+constexpr PageEntry kPages[] = {
+    {"Reader", 135, [](CTagwrightDlg& w) -> QWidget& { return w.reader_page(); }},
+    {"RMC", 136, [](CTagwrightDlg& w) -> QWidget& { return w.rmc_page(); }},
+    {"Multi", 135, [](CTagwrightDlg& w) -> QWidget& { return w.multi_page(); }},
+};
+constexpr int kPageCount = int(std::size(kPages));
+
 QString text_of(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -37,11 +53,20 @@ CTagwrightDlg::CTagwrightDlg(QWidget* parent)
     setFont(gui::dialog_font("Arial", 9));
     m_hIcon = icon_by_number(128);
     gui::set_control_id(&m_tabCtrl, kIdTab);
-    for (QWidget* page : {static_cast<QWidget*>(&m_readerDlg), static_cast<QWidget*>(&m_rmcDlg),
-                          static_cast<QWidget*>(&m_multiDlg)}) {
-        page->setParent(&m_tabCtrl, Qt::Widget);
-        page->hide();
+    for (const PageEntry& entry : kPages) {
+        QWidget& page = entry.page(*this);
+        page.setParent(&m_tabCtrl, Qt::Widget);
+        page.hide();
     }
+}
+
+QWidget* CTagwrightDlg::page(int index) {
+    if (index < 0 || index >= kPageCount) return nullptr;
+    return &kPages[index].page(*this);
+}
+
+int CTagwrightDlg::page_count() {
+    return kPageCount;
 }
 
 bool CTagwrightDlg::OnInitDialog() {
@@ -56,11 +81,11 @@ bool CTagwrightDlg::OnInitDialog() {
 
     setWindowIcon(m_hIcon);
 
-    m_imageList = {icon_by_number(135), icon_by_number(136), icon_by_number(135)};
+    m_imageList.clear();
+    for (const PageEntry& entry : kPages) m_imageList << icon_by_number(entry.icon);
     m_tabCtrl.SetImageList(m_imageList);
-    m_tabCtrl.InsertItem(0, QStringLiteral("Reader"), 0);
-    m_tabCtrl.InsertItem(1, QStringLiteral("RMC"), 1);
-    m_tabCtrl.InsertItem(2, QStringLiteral("Multi"), 2);
+    for (int i = 0; i < kPageCount; ++i)
+        m_tabCtrl.InsertItem(i, QString::fromUtf8(kPages[i].tab_text), i);
     connect(&m_tabCtrl, &CRFIDTabCtrl::selChange, this, &CTagwrightDlg::OnSelchangeTab);
 
     // The tab control fills the dialog below the menu bar.
@@ -92,19 +117,19 @@ QRect CTagwrightDlg::PageRect() const {
 
 void CTagwrightDlg::PlacePages(int selected) {
     const QRect r = PageRect();
-    QWidget* pages[] = {&m_readerDlg, &m_rmcDlg, &m_multiDlg};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
+        QWidget* p = page(i);
         // A page sized by its own template must still end above the tabs.
-        pages[i]->setMinimumSize(0, 0);
-        pages[i]->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        pages[i]->setGeometry(r);
-        pages[i]->setVisible(i == selected);
+        p->setMinimumSize(0, 0);
+        p->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        p->setGeometry(r);
+        p->setVisible(i == selected);
     }
 }
 
 void CTagwrightDlg::OnSelchangeTab() {
     const int selected = m_tabCtrl.GetCurSel();
-    if (selected < 0 || selected > 2) return;
+    if (selected < 0 || selected >= kPageCount) return;
     PlacePages(selected);
 }
 

@@ -1,6 +1,15 @@
 // The main window: the tab control with the reader, RMC and multi-read
 // pages, the discovery dialog run while it initialises, and the start-up
 // exchanges that fill the reader information on the reader page.
+//
+// What a page gets from the main window: nothing beyond its parent. It talks
+// to the reader through its own CCorvelApp (the port is module-wide), the
+// link's message boxes are shown by the main window's hook (link_messages.h,
+// on the GUI thread), and the main window writes the reader information into
+// the reader page's controls 1011, 1078 and 1079 by number. A page is built
+// with no parent and then placed in the tab control as a plain child widget;
+// the pages and their tabs are listed once, in the page table of
+// tagwright_dlg.cpp.
 #pragma once
 
 #include <QDialog>
@@ -11,8 +20,10 @@
 #include "gui/window_timers.h"
 #include "link_messages.h"
 #include "rfid_connect_dlg.h"
+#include "rfid_multi_dlg.h"
+#include "rfid_reader_dlg.h"
+#include "rfid_rmc_dlg.h"
 #include "rfid_tab_ctrl.h"
-#include "tagwright_pages.h"
 
 class QAction;
 class QMenuBar;
@@ -38,6 +49,9 @@ class CTagwrightDlg : public QDialog {
     CRFIDReaderDlg& reader_page() { return m_readerDlg; }
     CRFIDRMCDlg& rmc_page() { return m_rmcDlg; }
     CRFIDMultiDlg& multi_page() { return m_multiDlg; }
+    // The page of tab `index` (null for no such tab), and how many there are.
+    QWidget* page(int index);
+    static int page_count();
     QAction* about_action() { return m_aboutAction; }
 
   public slots:

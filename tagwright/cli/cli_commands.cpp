@@ -35,7 +35,7 @@ int run_command(const CliOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     ReaderSession session(o, err);
-    if (command.connects) {
+    if (command.link == Link::Connected) {
         if (int code = session.connect(); code != kExitSuccess) return code;
     }
     CliHost host(session, out, err);

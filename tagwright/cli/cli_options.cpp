@@ -6,8 +6,8 @@
 #include "command_table.h"
 #include "exit_codes.h"
 #include "pre_process_options.h"
-#include "sim/uhf_reader_sim.h"
 #include "tagwright/protocol/log_file.h"
+#include "tagwright/session/simulated_reader.h"
 
 namespace tagwright::cli {
 
@@ -107,11 +107,16 @@ std::string check_arguments(const CliOptions& o, const SubCommand& sub, const CL
     const CommandSpec& c = *sub.spec;
     if (o.port && o.port->empty())
         return "--port names no port (an unset variable?); leave it out to search every port.";
-    if (o.port && !c.connects)
-        return std::string(c.name) + " searches every port; --port does not apply.";
-    if (app.count("--log") > 0 && !c.connects)
-        return std::string(c.name) + " sends nothing to log; --log does not apply.";
+    const std::string name(c.name);
+    if (c.link == Link::None && (o.port || app.count("--log") > 0 || o.simulate))
+        return name + " needs no reader; --port, --log and --simulate do not apply.";
+    if (o.port && c.link == Link::SearchOnly)
+        return name + " searches every port; --port does not apply.";
+    if (app.count("--log") > 0 && c.link == Link::SearchOnly)
+        return name + " sends nothing to log; --log does not apply.";
     if (!o.scenario.empty() && !o.simulate) return "--scenario applies only with --simulate.";
+    if (const char* why = session::SimulatedReader::unavailable_reason(); why && o.simulate)
+        return why;
     if (app.count("--scenario") > 0 && o.scenario.empty()) return "--scenario names no file.";
     for (size_t i = 0; i < c.arguments.size(); ++i) {
         if (auto problem = argument_problem(c.arguments[i], sub.values[i]); !problem.empty())
@@ -184,8 +189,7 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
     // parse is a usage error, found before the simulated reader starts.
     if (!o.scenario.empty()) {
         std::string why;
-        if (!sim::read_scenario_file(o.scenario, o.scenario_text, &why) ||
-            !sim::check_scenario(o.scenario_text, &why)) {
+        if (!session::SimulatedReader::read_scenario(o.scenario, o.scenario_text, &why)) {
             err << "tagwright-cli: " << why << "\n";
             result.exit_code = kExitUsage;
             return result;

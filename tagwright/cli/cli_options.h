@@ -17,6 +17,9 @@ struct CliOptions {
     const CommandSpec* command = nullptr;            // the entry of the command table
     session::ReaderFields fields;                    // filled by the arguments and pre-process
     std::string rmc_key;                             // rmc KEY
+    std::string epc_hex;                             // epc-decode HEX
+    bool tid_decode = false;                         // tid --decode
+    bool verify = false;                             // write --verify
     std::optional<std::string> port;                 // --port: skip discovery
     std::string log_file;                            // --log: append every line
     std::optional<std::string> password;             // read/write --password: pre-process

@@ -5,6 +5,7 @@
 #include "pre_process_options.h"
 #include "record_options.h"
 #include "runners.h"
+#include "tid_options.h"
 
 namespace tagwright::cli {
 
@@ -47,6 +48,10 @@ constexpr ArgumentSpec kRmcArgs[] = {
     {"KEY", "the key", Check::RmcKey, &CliOptions::rmc_key},
 };
 
+constexpr ArgumentSpec kEpcDecodeArgs[] = {
+    {"HEX", "the EPC, 24 hex digits", Check::Text, &CliOptions::epc_hex},
+};
+
 constexpr const char* kPreProcessSynopsis = "[--password PWD | --select BANK ADDR LEN DATA]";
 
 void inventory_options(CLI::App& sub, CliOptions& o) {
@@ -58,22 +63,29 @@ std::string check_inventory_options(CliOptions& o, const CLI::App& sub) {
     return record_options_problem(o.inventory.records, sub);
 }
 
+void tid_options(CLI::App& sub, CliOptions& o);
+void write_options(CLI::App& sub, CliOptions& o);
+
 const CommandSpec kCommands[] = {
     {.name = "discover",
      .help = "search the ports and name the reader's port",
      .run = run_discover,
-     .connects = false},
+     .link = Link::SearchOnly},
     {.name = "info", .help = "port, firmware version and reader identifier", .run = run_info},
     {.name = "epc",
      .help = "EPC of the tag in the field",
      .plan = [](const F&) { return s::plan_epc(); }},
     {.name = "tid",
-     .help = "TID of the tag in the field",
-     .plan = [](const F&) { return s::plan_tid(); }},
+     .help = "TID of the tag in the field; --decode names its chip",
+     .options_synopsis = "[--decode]",
+     .add_options = tid_options,
+     .plan = [](const F&) { return s::plan_tid(); },
+     .run = run_tid},
     {.name = "inventory",
      .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
-         "[--repeat N] [--interval MS] [--format table|csv|jsonl] [--output FILE]\n"
+         "[--repeat N] [--interval MS] [--watch] [--reconnect]\n"
+         "            [--format table|csv|jsonl] [--output FILE]\n"
          "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
          "             [--mqtt-cafile FILE] [--mqtt-queue N]]",
      .add_options = inventory_options,
@@ -96,16 +108,32 @@ const CommandSpec kCommands[] = {
     {.name = "write",
      .help = "write LEN words of DATA at word ADDR of BANK",
      .arguments = kWriteArgs,
-     .options_synopsis = kPreProcessSynopsis,
-     .add_options = add_pre_process_options,
-     .plan = s::plan_write},
+     .options_synopsis = "[--password PWD | --select BANK ADDR LEN DATA] [--verify]",
+     .add_options = write_options,
+     .plan = s::plan_write,
+     .run = run_write},
     {.name = "lock",
      .help = "lock or unlock tag memory",
      .arguments = kLockArgs,
      .plan = s::plan_lock},
     {.name = "kill", .help = "kill the tag", .arguments = kKillArgs, .plan = s::plan_kill},
     {.name = "rmc", .help = "remote-control key", .arguments = kRmcArgs, .run = run_rmc},
+    {.name = "epc-decode",
+     .help = "the pure-identity URI of an EPC (SGTIN-96, SSCC-96, SGLN-96, GRAI-96, GIAI-96, "
+             "GID-96); no reader needed",
+     .arguments = kEpcDecodeArgs,
+     .run = run_epc_decode,
+     .link = Link::None},
 };
+
+void tid_options(CLI::App& sub, CliOptions& o) {
+    add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
+}
+
+void write_options(CLI::App& sub, CliOptions& o) {
+    add_pre_process_options(sub, o);
+    add_verify_flag(sub, o.verify);
+}
 
 }  // namespace
 

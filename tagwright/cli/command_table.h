@@ -52,6 +52,12 @@ struct CommandContext {
     const session::Plan* plan = nullptr;
 };
 
+enum class Link {
+    Connected,   // connects before it runs (found, or --port)
+    SearchOnly,  // only searches the ports (discover): no --port, no --log
+    None,        // no reader at all (epc-decode): no --port, --log or --simulate
+};
+
 struct CommandSpec {
     std::string_view name;
     std::string_view help;
@@ -69,9 +75,9 @@ struct CommandSpec {
     // Runs the command once connected; without one, the plan is run and its
     // reply printed. Returns the exit code.
     int (*run)(CommandContext& context) = nullptr;
-    // False for a command that only searches (discover): no --port, no --log,
-    // and `run` gets a session that is not connected.
-    bool connects = true;
+    // What the command needs of the reader; `run` of the others gets a
+    // session that is not connected.
+    Link link = Link::Connected;
 };
 
 std::span<const CommandSpec> command_table();

@@ -11,6 +11,12 @@ void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
     sub.add_option("--interval", o.interval_ms, "pause between cycles (default 0)")
         ->type_name("MS")
         ->check(CLI::Range(0, 1000000));
+    sub.add_flag("--watch", o.watch,
+                 "a live status line on standard error when it is a terminal: cycle, unique "
+                 "tags, reads in the last second, total reads, elapsed time");
+    sub.add_flag("--reconnect", o.reconnect,
+                 "when the reader stops answering or its port goes away, say \"reader lost\", "
+                 "wait for the same reader (by its reader ID) and go on with the counts");
 }
 
 }  // namespace tagwright::cli

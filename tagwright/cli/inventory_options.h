@@ -10,9 +10,11 @@ class App;
 namespace tagwright::cli {
 
 struct InventoryOptions {
-    int repeat = 1;         // --repeat N
-    int interval_ms = 0;    // --interval MS
-    RecordOptions records;  // --format, --output, --publish and its options
+    int repeat = 1;          // --repeat N
+    int interval_ms = 0;     // --interval MS
+    bool watch = false;      // --watch: live status line on a terminal
+    bool reconnect = false;  // --reconnect: wait for a lost reader
+    RecordOptions records;   // --format, --output, --publish and its options
 };
 
 void add_inventory_options(CLI::App& sub, InventoryOptions& options);

@@ -20,6 +20,12 @@ void add_pre_process_options(CLI::App& sub, CliOptions& o) {
         ->expected(1);
 }
 
+void add_verify_flag(CLI::App& sub, bool& verify) {
+    sub.add_flag("--verify", verify,
+                 "read the written words back (with the same --password or --select) and "
+                 "compare; a mismatch is exit 5");
+}
+
 std::string pre_process_problem(const CliOptions& o) {
     if (o.select) {
         if (auto problem = bank_problem((*o.select)[0]); !problem.empty()) return problem;

@@ -15,6 +15,8 @@ namespace tagwright::cli {
 struct CliOptions;
 
 void add_pre_process_options(CLI::App& sub, CliOptions& options);
+// write --verify: read the words back with the same pre-process.
+void add_verify_flag(CLI::App& sub, bool& verify);
 // The option mistakes CLI11 leaves to us; empty when fine.
 std::string pre_process_problem(const CliOptions& options);
 // Ticks the pre-process box the options ask for and fills its fields.

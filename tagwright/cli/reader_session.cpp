@@ -49,6 +49,16 @@ int ReaderSession::connect() {
     return kExitSuccess;
 }
 
+bool ReaderSession::reopen() {
+    app_.Close();
+    m_bGetOverResultWait = 1;
+    const bool found = options_.port ? app_.COMPortMC(*options_.port) == 1 : app_.COMPortAC() == 1;
+    if (!found) return false;
+    port_ = options_.port ? *options_.port : app_.GetCOM();
+    m_bConnectFlag = 1;
+    return true;
+}
+
 int ReaderSession::discover(std::ostream& out) {
     if (options_.simulate) {
         if (int code = start_simulator(); code != kExitSuccess) return code;

@@ -33,6 +33,11 @@ class ReaderSession {
 
     const std::string& port() const { return port_; }
 
+    // Closes the port and tries once to find the reader again: on the named
+    // port, else by the search. True when a reader answered the version
+    // command (which one: the caller asks it).
+    bool reopen();
+
     // One exchange on the link, without logging.
     ExchangeResult transfer(const session::Exchange& exchange);
     // Appends a line to the log file, if there is one.

@@ -5,6 +5,8 @@
 #include "cli_options.h"
 #include "exit_codes.h"
 #include "inventory_outputs.h"
+#include "inventory_reconnect.h"
+#include "inventory_watch.h"
 #include "output_error.h"
 #include "platform/system.h"
 #include "runners.h"
@@ -33,6 +35,9 @@ void print_table(const p::TagTable& table, std::ostream& out) {
 
 int run_inventory(CommandContext& c) {
     const InventoryOptions& o = c.options.inventory;
+    InventoryReconnect reconnect(c.session, c.host, c.err);
+    if (o.reconnect && !reconnect.remember_reader()) return kExitNoReply;
+    InventoryWatch watch(c.err, o.watch, o.repeat);
     p::TagTable table;
     const s::Plan plan = s::plan_multi();
     c.host.set_quiet(true);
@@ -43,10 +48,11 @@ int run_inventory(CommandContext& c) {
         const s::PlanResult r = s::run_plan(plan, c.host);
         const platform::SystemTime read_at = platform::system_time_utc();
         std::vector<std::size_t> touched;
+        watch.hide();
         if (r.last.replied) {
             ++answered;
             touched = table.merge_reply(r.last.reply);
-        } else {
+        } else if (!o.reconnect) {
             no_reply(r.last, c.err);
         }
         if (outputs.table_on_output()) {
@@ -61,13 +67,19 @@ int run_inventory(CommandContext& c) {
         if (int code = outputs.write_cycle(static_cast<uint64_t>(cycle), read_at, table, touched);
             code != kExitSuccess)
             return outputs.finish(code);
-        // Repeats stop once the link has given the reader up.
-        if (!m_bConnectFlag) {
+        watch.cycle_done(cycle, table.size(), touched.size());
+        const bool lost = !r.last.replied || !m_bConnectFlag;
+        if (o.reconnect && lost && cycle < o.repeat) {
+            watch.hide();
+            reconnect.wait_for_reader();
+        } else if (!m_bConnectFlag) {
+            // Repeats stop once the link has given the reader up.
+            watch.hide();
             c.err << "The reader is gone; the inventory stops.\n";
             return outputs.finish(kExitNoReply);
         }
         if (cycle < o.repeat && o.interval_ms > 0)
-            platform::sleep_ms(static_cast<uint32_t>(o.interval_ms));
+            watch.pause(static_cast<uint32_t>(o.interval_ms));
     }
     return outputs.finish(answered > 0 ? kExitSuccess : kExitNoReply);
 }

@@ -9,5 +9,8 @@ int run_discover(CommandContext& context);
 int run_info(CommandContext& context);
 int run_inventory(CommandContext& context);
 int run_rmc(CommandContext& context);
+int run_tid(CommandContext& context);
+int run_write(CommandContext& context);
+int run_epc_decode(CommandContext& context);
 
 }  // namespace tagwright::cli

@@ -1,49 +1,37 @@
 #include "page_commands.h"
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iostream>
-#include <sstream>
 
+#include "cli_host.h"
+#include "interrupt.h"
+#include "outcome.h"
+#include "platform/system.h"
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
+#include "tmx/frame/number_field.h"
 #include "tmx/session/cards.h"
 #include "tmx/session/test_page.h"
-#include "tmx/session/upgrade.h"
 #include "tmx_files/text_numbers.h"
 
 namespace tmx::cli {
 
 namespace {
 
-// Exit codes as main's.
-constexpr int kOk = 0;
-constexpr int kFileError = 1;
-constexpr int kRefused = 3;
-constexpr int kReaderError = 5;
-
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) {
-    g_stop = 1;
-}
-
-int report(bool ok) {
-    std::cout << (ok ? kCommandOk : kCommandError) << std::endl;
-    return ok ? kOk : kReaderError;
-}
-
-int refuse(const std::string& why) {
-    std::cerr << "tmx410b-cli: " << why << "\n";
-    return kRefused;
-}
-
 // Far more than a full table of cards; a larger file is not a card file.
 constexpr uint64_t kMaxCardFileBytes = 1 << 20;
+constexpr int64_t kMaxCardNumber = 65535;
+constexpr int64_t kMaxFunctionCode = 255;
 
 // A regular file only, so a FIFO or device named by mistake cannot hang us.
-std::optional<std::string> read_text(const std::string& path) {
+std::optional<std::string> read_text(const std::string& path, std::string& error) {
     const platform::UserFileRead file = platform::read_user_file(path, kMaxCardFileBytes);
-    if (!file.ok()) return std::nullopt;
+    if (!file.ok()) {
+        error = "cannot read the card file " + path + ": " + platform::user_file_error_text(file);
+        return std::nullopt;
+    }
     return std::string(file.bytes.begin(), file.bytes.end());
 }
 
@@ -53,170 +41,168 @@ void print_rows(const session::CardGrid& grid) {
                   << (r.name.empty() ? "" : "  " + r.name) << "\n";
 }
 
-// Prints each text of the message panel once, as the form shows it.
-class CliUpgradeHost : public session::UpgradeHost {
-  public:
-    explicit CliUpgradeHost(TmxLink& link) : link_(link) {}
-    void form_enabled(bool) override {}
-    void message(std::string_view text) override {
-        if (!text.empty()) std::cout << text << std::endl;
-    }
-    void status(std::string_view text) override { std::cout << text << std::endl; }
-    void beep(int, int) override {}
-    void progress(int position, int maximum) override {
-        if (maximum == 100) std::cout << "progress " << position << std::endl;
-    }
-    void firmware_shown(const std::string& type, const std::string& version) override {
-        std::cout << "Firmware type: " << type << "\nFirmware version: " << version << std::endl;
-    }
-    void show_handler() override {
-        if (link_.connected()) {
-            link_.disconnect();
-            link_.clear_connected();
+// The card file's rows, refused when a number or code is a number outside
+// what the frame carries (it would wrap onto another card). Rows that are
+// not numbers at all are Write All's to skip.
+std::optional<int> load_card_file(const std::string& file, session::CardGrid& grid) {
+    const std::string name = files::complete_card_file_name(file);
+    std::string error;
+    auto text = read_text(name, error);
+    if (!text) return refuse(error);
+    grid.load(*text);
+    int row = 0;
+    for (const auto& r : grid.rows()) {
+        ++row;
+        const std::string where = name + " row " + std::to_string(row);
+        const std::string number_name = where + ": the card number";
+        const std::string code_name = where + ": the function code";
+        const NumberField number{number_name, 0, kMaxCardNumber, -1, false};
+        const NumberField code{code_name, 0, kMaxFunctionCode, -1, false};
+        for (const auto& [field, value] :
+             {std::pair{&number, &r.number}, std::pair{&code, &r.code}}) {
+            const NumberResult n = parse_number(*field, files::trim(*value));
+            if (!n.ok()) return refuse(n.error);
         }
-        const bool ok = link_.connect();
-        if (ok) std::cout << "Connected : " << link_.version().text << std::endl;
-        reconnected = ok;
     }
-    bool reconnected = false;
+    return std::nullopt;
+}
 
-  private:
-    TmxLink& link_;
-};
+std::optional<int> check_card_range(const Invocation& in) {
+    const int64_t start = in.start.value_or(1), end = in.end.value_or(100);
+    if (start > end)
+        return refuse("--start " + std::to_string(start) + " is above --end " +
+                      std::to_string(end) + ": no cards to read, nothing written");
+    return std::nullopt;
+}
+
+// The exit code of a card run that did not get every card: interrupted,
+// the reader gone silent, or cards it answered with an error.
+int card_run_failure(const TmxLink& link, session::CardRunEnd end, const std::string& problem) {
+    if (end == session::CardRunEnd::Cancelled) return kExitInterrupted;
+    if (!problem.empty()) say(problem);
+    if (end == session::CardRunEnd::Silent) return kExitNoReply;
+    return answered(link) ? kExitReaderError : kExitNoReply;
+}
+
+int read_cards(Context& ctx, bool save) {
+    session::CardGrid grid;
+    const int64_t start = ctx.in.start.value_or(1), end = ctx.in.end.value_or(100);
+    catch_interrupts();
+    const auto r = session::read_all_cards(ctx.link, grid, std::to_string(start),
+                                           std::to_string(end), {&interrupted()});
+    print_rows(grid);
+    const int total = static_cast<int>(end - start + 1);
+    std::cerr << "cards " << start << " to " << end << ": " << r.read << " read, " << total - r.read
+              << " not read" << (r.end == session::CardRunEnd::Cancelled ? " (interrupted)" : "")
+              << "\n";
+    if (r.read != total) {
+        const int code = card_run_failure(ctx.link, r.end, r.problem);
+        if (save)
+            say(files::complete_card_file_name(ctx.in.file) +
+                " not written: not every card was read");
+        return report(false, ctx.link, code);
+    }
+    if (save) {
+        const std::string name = files::complete_card_file_name(ctx.in.file);
+        // Replaced only once the new file is whole.
+        if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
+            say("cannot write " + name + ": " + std::strerror(errno));
+            return report(false, ctx.link, kExitNoReply);
+        }
+    }
+    return report(true, ctx.link);
+}
 
 }  // namespace
 
-void add_page_commands(CLI::App& app, PageCommands& p) {
-    p.cards = app.add_subcommand("cards", "function cards: read, write, clear, save, load");
-    p.cards->require_subcommand(1);
-    p.cards_read = p.cards->add_subcommand("read", "read cards START to END from the reader");
-    p.cards_save = p.cards->add_subcommand("save", "read cards START to END and save them to FILE");
-    for (CLI::App* c : {p.cards_read, p.cards_save}) {
-        c->add_option("--start", p.start, "first card number (not a number: 1)")
-            ->capture_default_str();
-        c->add_option("--end", p.end, "last card number (not a number: 100)")
-            ->capture_default_str();
-    }
-    p.cards_save->add_option("file", p.file, "card file (.txt is added unless the name has TXT)")
-        ->required();
-    p.cards_write = p.cards->add_subcommand(
-        "write", "clear the reader's cards and write those of the card file FILE");
-    p.cards_write->add_option("file", p.file, "card file")->required();
-    p.cards_clear = p.cards->add_subcommand("clear", "clear the reader's cards");
-    p.cards_load =
-        p.cards->add_subcommand("load", "print the cards of FILE as the grid shows them");
-    p.cards_load->add_option("file", p.file, "card file")->required();
-
-    p.test = app.add_subcommand(
-        "test",
-        "automatic test: log each card in the field with beep and green LED, until "
-        "interrupted or N polls");
-    p.test->add_option("--cycles", p.cycles, "polls before the test ends")
-        ->check(CLI::Range(1, 1000000));
-    p.action = app.add_subcommand("action",
-                                  "reader action: FLAGS bits 0 beeper, 1 red, 2 green, "
-                                  "3 yellow LED; TIME in 10 ms (not a number: 50)");
-    p.action->add_option("flags", p.flags, "0-15, decimal or 0x hex")->required();
-    p.action->add_option("time", p.time, "time in units of 10 ms; low 8 bits sent")->required();
-    p.firmware = app.add_subcommand("firmware", "upgrade the reader's firmware from a .wfw FILE");
-    p.firmware->add_option("file", p.file, "firmware file")->required();
-    p.firmware->add_option("--key", p.key, "firmware key, 16 hex digits (default: the tool's)");
+int run_cards_load(Context& ctx) {
+    const std::string name = files::complete_card_file_name(ctx.in.file);
+    std::string error;
+    auto text = read_text(name, error);
+    if (!text) return refuse(error);
+    session::CardGrid grid;
+    grid.load(*text);
+    print_rows(grid);
+    return kExitSuccess;
 }
 
-std::optional<int> run_before_connect(PageCommands& p) {
-    if (*p.cards_load || *p.cards_write) {
-        const std::string name = files::complete_card_file_name(p.file);
-        auto text = read_text(name);
-        if (!text) return refuse("cannot read the card file " + name);
-        if (*p.cards_load) {
-            session::CardGrid grid;
-            grid.load(*text);
-            print_rows(grid);
-            return kOk;
-        }
-        session::CardGrid grid;
-        grid.load(*text);
-        if (!grid.has_data()) return refuse(name + " holds no cards");
-    }
-    if (*p.action) {
-        auto v = files::parse_decimal(p.flags);
-        if (!v && p.flags.rfind("0x", 0) == 0 && p.flags.size() > 2 &&
-            p.flags.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
-            v = std::stoi(p.flags.substr(2), nullptr, 16);
-        if (!v || *v < 0 || *v > 15) return refuse("FLAGS is a number from 0 to 15");
-    }
-    if (*p.firmware && !p.key.empty() && !files::parse_firmware_key(p.key))
-        return refuse("--key takes 16 hex digits");
+std::optional<int> check_cards_read(Invocation& in) {
+    return check_card_range(in);
+}
+
+std::optional<int> check_cards_write(Invocation& in) {
+    session::CardGrid grid;
+    if (auto rc = load_card_file(in.file, grid)) return rc;
+    if (!grid.has_data())
+        return refuse(files::complete_card_file_name(in.file) + " holds no cards");
     return std::nullopt;
 }
 
-std::optional<int> run_page_commands(PageCommands& p, TmxLink& link) {
-    if (*p.cards_read || *p.cards_save) {
-        session::CardGrid grid;
-        const auto r = session::read_all_cards(link, grid, p.start, p.end);
-        print_rows(grid);
-        if (*p.cards_save && grid.has_data()) {
-            const std::string name = files::complete_card_file_name(p.file);
-            // Replaced only once the new file is whole.
-            if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
-                std::cerr << "tmx410b-cli: cannot write " << name << "\n";
-                return kFileError;
-            }
-        }
-        std::cerr << "cards " << r.range.start << " to " << r.range.end << ": " << r.read
-                  << " read, " << r.failed << " not read\n";
-        return report(true);
-    }
-    if (*p.cards_write) {
-        session::CardGrid grid;
-        const std::string name = files::complete_card_file_name(p.file);
-        const auto text = read_text(name);  // read before connecting too; it may have gone since
-        if (!text) return refuse("cannot read the card file " + name);
-        grid.load(*text);
-        const auto w = session::write_all_cards(link, grid);
-        std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed
-                  << " not taken\n";
-        return report(true);
-    }
-    if (*p.cards_clear) {
-        session::CardGrid grid;
-        return report(session::clear_all_cards(link, grid));
-    }
-    if (*p.test) {
-        int polls = 0;
-        g_stop = 0;
-        std::signal(SIGINT, on_signal);
-        std::signal(SIGTERM, on_signal);
-        session::AutoTestHooks hooks;
-        hooks.running = [&] { return !g_stop && (!p.cycles || polls < *p.cycles); };
-        hooks.now = [] {
-            std::time_t t = std::time(nullptr);
-            std::tm tm{};
-            localtime_r(&t, &tm);
-            return tm;
-        };
-        hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
-        hooks.polled = [&] { ++polls; };
-        session::run_auto_test(link, hooks);
-        return report(true);
-    }
-    if (*p.action) {
-        auto v = files::parse_decimal(p.flags);
-        const int bits = v ? *v : std::stoi(p.flags.substr(2), nullptr, 16);
-        const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                         (bits & 8) != 0};
-        return report(session::reader_action(link, flags, p.time));
-    }
-    if (*p.firmware) {
-        files::FirmwareSettings settings;
-        if (!p.key.empty()) settings.key = *files::parse_firmware_key(p.key);
-        CliUpgradeHost host(link);
-        const auto r = session::run_upgrade(link, host, p.file, settings);
-        return r.outcome == session::UpgradeOutcome::Ok           ? kOk
-               : r.outcome == session::UpgradeOutcome::LoadFailed ? kRefused
-                                                                  : kReaderError;
-    }
+int run_cards_read(Context& ctx) {
+    return read_cards(ctx, false);
+}
+
+int run_cards_save(Context& ctx) {
+    return read_cards(ctx, true);
+}
+
+int run_cards_write(Context& ctx) {
+    session::CardGrid grid;
+    // Read again: the file may have changed since it was checked.
+    if (auto rc = load_card_file(ctx.in.file, grid)) return *rc;
+    catch_interrupts();
+    const auto w = session::write_all_cards(ctx.link, grid, {&interrupted()});
+    const int tried = w.written + w.skipped + w.failed;
+    const int untried = static_cast<int>(grid.rows().size()) - tried;
+    std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed + untried
+              << " not taken" << (w.end == session::CardRunEnd::Cancelled ? " (interrupted)" : "")
+              << "\n";
+    if (w.failed + untried == 0) return report(true, ctx.link);
+    return report(false, ctx.link, card_run_failure(ctx.link, w.end, w.problem));
+}
+
+int run_cards_clear(Context& ctx) {
+    session::CardGrid grid;
+    return report(session::clear_all_cards(ctx.link, grid), ctx.link);
+}
+
+int run_test(Context& ctx) {
+    int polls = 0, unanswered = 0;
+    catch_interrupts();
+    session::AutoTestHooks hooks;
+    // Ctrl+C is the way a test without --cycles ends: not a failure.
+    hooks.running = [&] { return !interrupted() && (!ctx.in.cycles || polls < *ctx.in.cycles); };
+    hooks.now = [] { return platform::local_time(std::time(nullptr)); };
+    hooks.logged = [](const std::string& line) { std::cout << line << std::endl; };
+    hooks.polled = [&] {
+        ++polls;
+        if (!answered(ctx.link)) ++unanswered;
+    };
+    session::run_auto_test(ctx.link, hooks);
+    if (unanswered > 0)
+        say(std::to_string(unanswered) + " of " + std::to_string(polls) + " polls got no reply");
+    return report(unanswered == 0, ctx.link, kExitNoReply);
+}
+
+std::optional<int> check_action(Invocation& in) {
+    const NumberField flags{"FLAGS", 0, 15, std::nullopt, true};
+    const NumberResult f = parse_number(flags, in.flags);
+    if (!f.ok()) return refuse(f.error);
+    // Only the low 8 bits go out, but a number beyond an int would not be
+    // the number typed; a text that is no number is 50.
+    const NumberField time{"TIME", INT32_MIN, INT32_MAX, session::kDefaultActionTime, false};
+    const NumberResult t = parse_number(time, in.time);
+    if (!t.ok()) return refuse(t.error);
+    in.flags = std::to_string(*f.value);
+    in.time = std::to_string(*t.value);
     return std::nullopt;
+}
+
+int run_action(Context& ctx) {
+    const int bits = std::stoi(ctx.in.flags);  // checked: 0 to 15
+    const session::ActionFlags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+                                     (bits & 8) != 0};
+    return report(session::reader_action(ctx.link, flags, ctx.in.time), ctx.link);
 }
 
 }  // namespace tmx::cli

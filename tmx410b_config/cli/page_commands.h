@@ -1,39 +1,23 @@
-// The Card, Test and Firmware pages from the command line: cards, test,
-// action and firmware, with the texts the form shows.
+// The Card, Test and Firmware pages from the command line: the checks and
+// runners of cards, test, action and firmware, with the texts the form
+// shows.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
-#include <string>
 
-#include "tmx/frame/link.h"
+#include "command_table.h"
 
 namespace tmx::cli {
 
-struct PageCommands {
-    CLI::App* cards = nullptr;
-    CLI::App* cards_read = nullptr;
-    CLI::App* cards_write = nullptr;
-    CLI::App* cards_clear = nullptr;
-    CLI::App* cards_save = nullptr;
-    CLI::App* cards_load = nullptr;
-    CLI::App* test = nullptr;
-    CLI::App* action = nullptr;
-    CLI::App* firmware = nullptr;
-    std::string file;
-    std::string start = "1", end = "10";
-    std::optional<int> cycles;
-    std::string flags, time;
-    std::string key;
-};
-
-void add_page_commands(CLI::App& app, PageCommands& p);
-
-// Commands that need no reader (cards load) and input checks made before
-// anything is sent; an exit code when the run ends here.
-std::optional<int> run_before_connect(PageCommands& p);
-
-// The commands that talk to the reader; empty when none of them was given.
-std::optional<int> run_page_commands(PageCommands& p, TmxLink& link);
+int run_cards_load(Context& ctx);
+std::optional<int> check_cards_read(Invocation& in);
+std::optional<int> check_cards_write(Invocation& in);
+int run_cards_read(Context& ctx);
+int run_cards_save(Context& ctx);
+int run_cards_write(Context& ctx);
+int run_cards_clear(Context& ctx);
+int run_test(Context& ctx);
+std::optional<int> check_action(Invocation& in);
+int run_action(Context& ctx);
 
 }  // namespace tmx::cli

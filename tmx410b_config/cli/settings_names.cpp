@@ -1,9 +1,9 @@
 #include "settings_names.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
+#include "tmx/frame/number_field.h"
 #include "tmx/frame/uhf_text.h"
 
 namespace tmx::cli {
@@ -110,12 +110,6 @@ const std::vector<Field>& fields() {
 #undef FLAG
 #undef NUMBER
 
-bool parse_int(const std::string& text, int& out) {
-    const char* b = text.data();
-    auto [end, ec] = std::from_chars(b, b + text.size(), out);
-    return ec == std::errc() && end == b + text.size() && !text.empty();
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -136,7 +130,6 @@ const Field* find_field(const std::string& name) {
 
 // The value's number for a field, or -1.
 int value_of(const Field& f, const std::string& value) {
-    int v = 0;
     switch (f.kind) {
         case Kind::Flag: {
             const std::string l = lower(value);
@@ -144,8 +137,12 @@ int value_of(const Field& f, const std::string& value) {
             if (l == "0" || l == "off" || l == "no" || l == "false") return 0;
             return -1;
         }
-        case Kind::Number:
-            return parse_int(value, v) && v >= f.low && v <= f.high ? v : -1;
+        case Kind::Number: {
+            // The same checked parser as every other typed number.
+            const NumberResult n =
+                parse_number(NumberField{f.name, f.low, f.high, {}, false}, value);
+            return n.ok() ? static_cast<int>(*n.value) : -1;
+        }
         case Kind::List: {
             const auto& items = *f.items();
             for (size_t i = 0; i < items.size(); ++i)
@@ -167,12 +164,14 @@ const std::vector<std::string>& setting_names() {
     return k;
 }
 
-std::vector<std::string> format_settings(const AllSettings& s) {
+std::vector<std::string> format_settings(const AllSettings& s, const std::vector<Block>& unread) {
     std::vector<std::string> lines;
     for (const auto& f : fields()) {
         const int v = f.get(s);
         std::string text;
-        if (f.kind == Kind::List) {
+        if (std::find(unread.begin(), unread.end(), f.block) != unread.end()) {
+            text = "?";
+        } else if (f.kind == Kind::List) {
             const auto& items = *f.items();
             text = v >= 0 && v < static_cast<int>(items.size()) ? items[static_cast<size_t>(v)]
                                                                 : std::string("?");

@@ -37,8 +37,9 @@ struct Change {
 // The names in print order.
 const std::vector<std::string>& setting_names();
 
-// "name=value" lines of every setting.
-std::vector<std::string> format_settings(const AllSettings& s);
+// "name=value" lines of every setting; "name=?" for those of an unread block.
+std::vector<std::string> format_settings(const AllSettings& s,
+                                         const std::vector<Block>& unread = {});
 
 // Checks NAME=VALUE against the names and the value ranges; nothing and
 // `error` set when it is refused.

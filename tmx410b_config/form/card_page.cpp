@@ -10,13 +10,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCursor>
+#include <cerrno>
+#include <cstring>
 
-#include "extra_pages.h"
-#include "form_widgets.h"
+#include "card_page.h"
+#include "form_template.h"
 #include "gui/controls.h"
 #include "gui/services.h"
 #include "platform/user_file.h"
-#include "tfrm_main.h"
+#include "tmx/frame/model.h"
 #include "tmx_files/function_keys.h"
 
 using tmx::session::CardGrid;
@@ -76,14 +79,51 @@ struct WaitCursor {
 
 }  // namespace
 
-TCardPage::TCardPage(TfrmMain& form) : form_(form) {
-    setObjectName(QStringLiteral("tsCardContent"));
-    auto* gb = form::group(this, "gbCard", QStringLiteral("Function card manager"), 8, 4, 720, 466);
+namespace {
 
-    sgdCardData = new QTableView(gb);
-    sgdCardData->setObjectName(QStringLiteral("sgdCardData"));
-    sgdCardData->setAccessibleName(QStringLiteral("Function cards"));
-    sgdCardData->setGeometry(10, 22, 490, 434);
+using K = gui::ControlKind;
+
+form::Template card_group() {
+    constexpr int x = 512;
+    return {
+        {"sgdCardData", K::Custom, "Function cards", 10, 22, 490, 434},
+        {"", K::Label, "Start No:", x, 22, 60, 23, "edtStartCardNo"},
+        {"edtStartCardNo", K::Edit, "1", x + 64, 22, 120, 23},
+        {"", K::Label, "End No:", x, 50, 60, 23, "edtEndCardNo"},
+        {"edtEndCardNo", K::Edit, "10", x + 64, 50, 120, 23},
+        {"btnReadAllCard", K::Button, "Read All Function Card", x, 80, 196, 28},
+        {"btnWriteAllCard", K::Button, "Write All Function Card", x, 112, 196, 28},
+        {"btnClearAllCard", K::Button, "Clear All Function Card", x, 144, 196, 28},
+        {"btnSaveFile", K::Button, "Save To File", x, 184, 196, 28},
+        {"btnReadFile", K::Button, "Load Form File", x, 216, 196, 28},
+        {"", K::Label, "NO:", x, 262, 60, 23, "edCardNo"},
+        {"edCardNo", K::ReadOnlyEdit, "001", x + 64, 262, 120, 23},
+        {"", K::Label, "UID:", x, 290, 60, 23, "edCardUID"},
+        {"edCardUID", K::Edit, "00000000", x + 64, 290, 120, 23},
+        {"", K::Label, "FUN:", x, 318, 60, 23, "edCardFUN"},
+        {"edCardFUN", K::Edit, "000", x + 64, 318, 120, 23},
+        {"btnCardFUN", K::Button, "?", x + 186, 318, 20, 23},
+        {"btnCardAdd", K::Button, "Add", x, 352, 96, 28},
+        {"btnCardUpdate", K::Button, "Update", x + 100, 352, 96, 28},
+        {"moCardFUN", K::Custom, "Function codes", 300, 22, 200, 434},
+    };
+}
+
+}  // namespace
+
+TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
+    setObjectName(QStringLiteral("tsCardContent"));
+    auto* gb = form::build(this, {{"gbCard", K::GroupBox, "Function card manager", 8, 4, 720, 466}})
+                   .get<QGroupBox>("gbCard");
+    // The grid and the help memo come from the template's Custom entries.
+    const form::Controls c =
+        form::build(gb, card_group(), [](const form::Control& e, QWidget* p) -> QWidget* {
+            if (e.name == "sgdCardData") return new QTableView(p);
+            if (e.name == "moCardFUN") return new QPlainTextEdit(p);
+            return nullptr;
+        });
+    sgdCardData = c.get<QTableView>("sgdCardData");
+    gui::name_control(sgdCardData, QStringLiteral("Function cards"));
     model_ = new CardGridModel(grid_, sgdCardData);
     sgdCardData->setModel(model_);
     sgdCardData->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,71 +132,76 @@ TCardPage::TCardPage(TfrmMain& form) : form_(form) {
     sgdCardData->verticalHeader()->setVisible(false);
     sgdCardData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgdCardData->verticalHeader()->setDefaultSectionSize(CardGrid::kRowHeight);
-    for (int c = 0; c < CardGrid::kColumns; ++c)
-        sgdCardData->setColumnWidth(c, CardGrid::kColumnWidths[c]);
+    for (int col = 0; col < CardGrid::kColumns; ++col)
+        sgdCardData->setColumnWidth(col, CardGrid::kColumnWidths[col]);
     connect(sgdCardData, &QTableView::clicked, this,
             [this](const QModelIndex& i) { sgdCardDataClick(i.row() + 1); });
 
-    const int x = 512;
-    auto labelled = [&](const char* name, const QString& caption, const QString& text, int y,
-                        int max_length) {
-        QLabel* l = form::label(gb, caption, x, y, 60, 23, Qt::AlignRight | Qt::AlignVCenter);
-        QLineEdit* e =
-            form::edit(gb, name, text, x + 64, y, 120, 23, gui::accessible_text(caption));
+    for (const auto& [name, max_length] : {std::pair{"edtStartCardNo", 4},
+                                           {"edtEndCardNo", 4},
+                                           {"edCardNo", 32767},
+                                           {"edCardUID", 8},
+                                           {"edCardFUN", 3}}) {
+        auto* e = c.get<QLineEdit>(name);
         e->setMaxLength(max_length);
-        gui::set_buddy(l, e);
-        return e;
-    };
-    edtStartCardNo =
-        labelled("edtStartCardNo", QStringLiteral("Start No:"), QStringLiteral("1"), 22, 4);
-    edtEndCardNo = labelled("edtEndCardNo", QStringLiteral("End No:"), QStringLiteral("10"), 50, 4);
-    btnReadAllCard = form::button(gb, "btnReadAllCard", QStringLiteral("Read All Function Card"), x,
-                                  80, 196, 28);
-    btnWriteAllCard = form::button(gb, "btnWriteAllCard", QStringLiteral("Write All Function Card"),
-                                   x, 112, 196, 28);
-    btnClearAllCard = form::button(gb, "btnClearAllCard", QStringLiteral("Clear All Function Card"),
-                                   x, 144, 196, 28);
-    btnSaveFile = form::button(gb, "btnSaveFile", QStringLiteral("Save To File"), x, 184, 196, 28);
-    btnReadFile =
-        form::button(gb, "btnReadFile", QStringLiteral("Load Form File"), x, 216, 196, 28);
-    edCardNo = labelled("edCardNo", QStringLiteral("NO:"), QStringLiteral("001"), 262, 32767);
-    edCardNo->setReadOnly(true);
-    edCardUID = labelled("edCardUID", QStringLiteral("UID:"), QStringLiteral("00000000"), 290, 8);
-    edCardFUN = labelled("edCardFUN", QStringLiteral("FUN:"), QStringLiteral("000"), 318, 3);
-    btnCardFUN = form::button(gb, "btnCardFUN", QStringLiteral("?"), x + 186, 318, 20, 23);
-    btnCardFUN->setAccessibleName(QStringLiteral("Function codes"));
-    btnCardAdd = form::button(gb, "btnCardAdd", QStringLiteral("Add"), x, 352, 96, 28);
-    btnCardUpdate =
-        form::button(gb, "btnCardUpdate", QStringLiteral("Update"), x + 100, 352, 96, 28);
+        for (auto* l : gb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (l->buddy() == e) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    edtStartCardNo = c.get<QLineEdit>("edtStartCardNo");
+    edtEndCardNo = c.get<QLineEdit>("edtEndCardNo");
+    edCardNo = c.get<QLineEdit>("edCardNo");
+    edCardUID = c.get<QLineEdit>("edCardUID");
+    edCardFUN = c.get<QLineEdit>("edCardFUN");
+    btnReadAllCard = c.get<QPushButton>("btnReadAllCard");
+    btnWriteAllCard = c.get<QPushButton>("btnWriteAllCard");
+    btnClearAllCard = c.get<QPushButton>("btnClearAllCard");
+    btnSaveFile = c.get<QPushButton>("btnSaveFile");
+    btnReadFile = c.get<QPushButton>("btnReadFile");
+    btnCardFUN = c.get<QPushButton>("btnCardFUN");
+    gui::name_control(btnCardFUN, QStringLiteral("Function codes"));
+    btnCardAdd = c.get<QPushButton>("btnCardAdd");
+    btnCardUpdate = c.get<QPushButton>("btnCardUpdate");
 
-    moCardFUN = new QPlainTextEdit(gb);
-    moCardFUN->setObjectName(QStringLiteral("moCardFUN"));
-    moCardFUN->setAccessibleName(QStringLiteral("Function codes"));
+    moCardFUN = c.get<QPlainTextEdit>("moCardFUN");
+    gui::name_control(moCardFUN, QStringLiteral("Function codes"));
     moCardFUN->setReadOnly(true);
-    moCardFUN->setGeometry(300, 22, 200, 434);
     for (const auto& line : tmx::files::function_help_lines())
         moCardFUN->appendPlainText(QString::fromStdString(line));
+    moCardFUN->moveCursor(QTextCursor::Start);  // opens at code 001, not at the last line
     moCardFUN->setVisible(false);
 
-    auto on = [this](QPushButton* b, void (TCardPage::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            if (!form_.busy()) (this->*handler)();
-        });
+    using Handler = void (TCardPage::*)();
+    const std::pair<QPushButton*, Handler> handlers[] = {
+        {btnReadAllCard, &TCardPage::btnReadAllCardClick},
+        {btnWriteAllCard, &TCardPage::btnWriteAllCardClick},
+        {btnClearAllCard, &TCardPage::btnClearAllCardClick},
+        {btnSaveFile, &TCardPage::btnSaveFileClick},
+        {btnReadFile, &TCardPage::btnReadFileClick},
+        {btnCardAdd, &TCardPage::btnCardAddClick},
+        {btnCardUpdate, &TCardPage::btnCardUpdateClick},
+        {btnCardFUN, &TCardPage::btnCardFUNClick},
     };
-    on(btnReadAllCard, &TCardPage::btnReadAllCardClick);
-    on(btnWriteAllCard, &TCardPage::btnWriteAllCardClick);
-    on(btnClearAllCard, &TCardPage::btnClearAllCardClick);
-    on(btnSaveFile, &TCardPage::btnSaveFileClick);
-    on(btnReadFile, &TCardPage::btnReadFileClick);
-    on(btnCardAdd, &TCardPage::btnCardAddClick);
-    on(btnCardUpdate, &TCardPage::btnCardUpdateClick);
-    on(btnCardFUN, &TCardPage::btnCardFUNClick);
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
+            // A press of "Cancel" during Read All or Write All stops it between cards.
+            if (running_) {
+                if (handler == &TCardPage::btnReadAllCardClick ||
+                    handler == &TCardPage::btnWriteAllCardClick)
+                    cancel_ = true;
+                return;
+            }
+            host_.run([this, handler] {
+                running_ = true;
+                (this->*handler)();
+                running_ = false;
+            });
+        });
     ResetGrid();
 }
 
 void TCardPage::refresh() {
     model_->changed();
-    form_.pump();
+    host_.pump();
 }
 
 void TCardPage::ResetGrid() {
@@ -165,41 +210,77 @@ void TCardPage::ResetGrid() {
     model_->changed();
 }
 
+namespace {
+
+// The button that started a run reads "Cancel" until the run is over; its
+// name follows.
+class CancelCaption {
+  public:
+    explicit CancelCaption(QPushButton* button) : button_(button), caption_(button->text()) {
+        gui::set_button_caption(button_, QStringLiteral("Cancel"));
+    }
+    ~CancelCaption() { gui::set_button_caption(button_, caption_); }
+
+  private:
+    QPushButton* button_;
+    QString caption_;
+};
+
+}  // namespace
+
+// A run the reader or the numbers cut short is a failure, with its reason.
+void TCardPage::report_run(tmx::session::CardRunEnd end, const std::string& problem) {
+    using tmx::session::CardRunEnd;
+    if (end == CardRunEnd::Done || end == CardRunEnd::Cancelled) {
+        host_.report_ok();
+        return;
+    }
+    gui::services().message_box(this, QString::fromLatin1(tmx::kTitle),
+                                QString::fromStdString(problem) + '.', gui::MessageIcon::Warning);
+    host_.report_error();
+}
+
 void TCardPage::btnReadAllCardClick() {
     ResetGrid();
-    form_.pump();
+    host_.pump();
     tmx::session::ReadAllResult r;
     {
         WaitCursor wait;
-        r = tmx::session::read_all_cards(form_.link(), grid_, edtStartCardNo->text().toStdString(),
-                                         edtEndCardNo->text().toStdString());
+        CancelCaption cancel(btnReadAllCard);
+        cancel_ = false;
+        r = tmx::session::read_all_cards(link_, grid_, edtStartCardNo->text().toStdString(),
+                                         edtEndCardNo->text().toStdString(),
+                                         tmx::session::CardRunControl{&cancel_});
         edtStartCardNo->setText(QString::number(r.range.start));
         edtEndCardNo->setText(QString::number(r.range.end));
     }
     refresh();
-    form_.report_ok();
+    report_run(r.end, r.problem);
 }
 
 void TCardPage::btnWriteAllCardClick() {
     if (!grid_.has_data()) return;
+    tmx::session::WriteAllResult r;
     {
         WaitCursor wait;
-        tmx::session::write_all_cards(form_.link(), grid_);
+        CancelCaption cancel(btnWriteAllCard);
+        cancel_ = false;
+        r = tmx::session::write_all_cards(link_, grid_, tmx::session::CardRunControl{&cancel_});
     }
     refresh();
-    form_.report_ok();
+    report_run(r.end, r.problem);
 }
 
 void TCardPage::btnClearAllCardClick() {
     ResetGrid();
-    const bool ok = tmx::session::clear_all_cards(form_.link(), grid_);
+    const bool ok = tmx::session::clear_all_cards(link_, grid_);
     refresh();
-    ok ? form_.report_ok() : form_.report_error();
+    ok ? host_.report_ok() : host_.report_error();
 }
 
 void TCardPage::sgdCardDataClick(int row_index) {
     moCardFUN->setVisible(false);
-    form_.setWindowTitle(QString::number(row_index));
+    host_.show_caption(QString::number(row_index));
     if (row_index <= 0) return;
     btnCardUpdate->setEnabled(true);
     const auto row = grid_.shown_row(row_index);
@@ -229,10 +310,23 @@ void TCardPage::btnSaveFileClick() {
         gui::services().save_file_name(this, card_file_request(tmx::files::kCardSaveFileName));
     if (!chosen) return;
     const std::string name = tmx::files::complete_card_file_name(chosen->toStdString());
-    WaitCursor wait;
-    // Written beside the old file and put in its place only when whole, so a
-    // failed save never loses the cards saved before.
-    platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
+    bool saved = false;
+    int error = 0;
+    {
+        WaitCursor wait;
+        // Written beside the old file and put in its place only when whole, so
+        // a failed save never loses the cards saved before.
+        saved = platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
+        error = errno;
+    }
+    if (saved) return;
+    // The operator must not believe the cards are kept.
+    gui::services().message_box(
+        this, QString::fromLatin1(tmx::kTitle),
+        QStringLiteral("The cards were not saved to %1: %2.")
+            .arg(QString::fromStdString(name), QString::fromLocal8Bit(std::strerror(error))),
+        gui::MessageIcon::Error);
+    host_.report_error();
 }
 
 void TCardPage::btnReadFileClick() {
@@ -252,12 +346,4 @@ void TCardPage::btnReadFileClick() {
         }
     }
     refresh();
-}
-
-QWidget* build_card_page(TfrmMain& form) {
-    return new TCardPage(form);
-}
-
-void reset_card_grid(TfrmMain& form) {
-    if (auto* page = form.findChild<TCardPage*>()) page->ResetGrid();
 }

@@ -6,11 +6,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "extra_pages.h"
-#include "form_widgets.h"
+#include "firmware_page.h"
+#include "form_template.h"
 #include "gui/controls.h"
 #include "gui/services.h"
-#include "tfrm_main.h"
 #include "tmx/session/upgrade.h"
 
 namespace {
@@ -19,10 +18,10 @@ namespace {
 // upgrade may ask for it more than once.
 class FormUpgradeHost : public tmx::session::UpgradeHost {
   public:
-    FormUpgradeHost(TfrmMain& form, TFirmwarePage& page) : form_(form), page_(page) {}
+    FormUpgradeHost(PageHost& form, TFirmwarePage& page) : form_(form), page_(page) {}
     ~FormUpgradeHost() override { busy_cursor(false); }
     void form_enabled(bool enabled) override {
-        form_.setEnabled(enabled);
+        form_.set_form_enabled(enabled);
         form_.pump();
     }
     void busy_cursor(bool busy) override {
@@ -32,12 +31,12 @@ class FormUpgradeHost : public tmx::session::UpgradeHost {
              : QApplication::restoreOverrideCursor();
     }
     void message(std::string_view text) override {
-        form_.pnMsg->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        form_.show_message(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     }
     void status(std::string_view text) override {
-        form_.pnStatus->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+        form_.show_status(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     }
-    void beep(int hz, int ms) override { gui::services().beep(hz, ms); }
+    void beep(int hz, int ms) override { form_.beep(hz, ms); }
     void progress(int position, int maximum) override {
         page_.pbProc->setMaximum(maximum);
         page_.pbProc->setValue(position);
@@ -46,67 +45,91 @@ class FormUpgradeHost : public tmx::session::UpgradeHost {
         page_.edCodeType->setText(QString::fromStdString(type));
         page_.edCodeVersion->setText(QString::fromStdString(version));
     }
-    void show_handler() override { form_.FormShow(); }
+    void show_handler() override { form_.reconnect(); }
 
   private:
-    TfrmMain& form_;
+    PageHost& form_;
     TFirmwarePage& page_;
     bool busy_ = false;
 };
 
 }  // namespace
 
-TFirmwarePage::TFirmwarePage(TfrmMain& form) : form_(form) {
+namespace {
+
+using K = gui::ControlKind;
+
+const form::Template kFirmware = {
+    {"", K::Label, "Firmware file path:", 10, 30, 150, 23, "edFile"},
+    {"edFile", K::ReadOnlyEdit, "", 166, 30, 540, 23},
+    {"btnFile", K::Button, "Select firmware file", 166, 62, 200, 30},
+    {"", K::Label, "Firmware type:", 10, 106, 150, 23, "edCodeType"},
+    {"edCodeType", K::Edit, "", 166, 106, 200, 23},
+    {"", K::Label, "Firmware version:", 10, 136, 150, 23, "edCodeVersion"},
+    {"edCodeVersion", K::Edit, "", 166, 136, 200, 23},
+    {"", K::Label, "Upgrade progress:", 10, 176, 150, 23, "pbProc"},
+    {"pbProc", K::Custom, "Upgrade progress", 166, 176, 540, 23},
+    {"btnUpgrade", K::Button, "Start firmware upgrade", 166, 216, 200, 34},
+};
+
+}  // namespace
+
+TFirmwarePage::TFirmwarePage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsFirmwareContent"));
-    auto* gb = form::group(this, "gbFirmware", QStringLiteral("Firmware upgrade"), 8, 4, 720, 300);
-    auto labelled = [&](const char* name, const QString& caption, int y, int w) {
-        QLabel* l = form::label(gb, caption, 10, y, 150, 23, Qt::AlignRight | Qt::AlignVCenter);
-        QLineEdit* e =
-            form::edit(gb, name, QString(), 166, y, w, 23, gui::accessible_text(caption));
-        gui::set_buddy(l, e);
-        return e;
-    };
-    edFile = labelled("edFile", QStringLiteral("Firmware file path:"), 30, 540);
-    edFile->setReadOnly(true);
-    btnFile = form::button(gb, "btnFile", QStringLiteral("Select firmware file"), 166, 62, 200, 30);
-    edCodeType = labelled("edCodeType", QStringLiteral("Firmware type:"), 106, 200);
-    edCodeVersion = labelled("edCodeVersion", QStringLiteral("Firmware version:"), 136, 200);
-    QLabel* l = form::label(gb, QStringLiteral("Upgrade progress:"), 10, 176, 150, 23,
-                            Qt::AlignRight | Qt::AlignVCenter);
-    pbProc = new QProgressBar(gb);
-    pbProc->setObjectName(QStringLiteral("pbProc"));
-    pbProc->setGeometry(166, 176, 540, 23);
+    auto* gb = form::build(this, {{"gbFirmware", K::GroupBox, "Firmware upgrade", 8, 4, 720, 300}})
+                   .get<QGroupBox>("gbFirmware");
+    const form::Controls c = form::build(
+        gb, kFirmware, [](const form::Control&, QWidget* p) { return new QProgressBar(p); });
+    for (auto* l : gb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edFile = c.get<QLineEdit>("edFile");
+    btnFile = c.get<QPushButton>("btnFile");
+    edCodeType = c.get<QLineEdit>("edCodeType");
+    edCodeVersion = c.get<QLineEdit>("edCodeVersion");
+    pbProc = c.get<QProgressBar>("pbProc");
     pbProc->setRange(0, 100);
     pbProc->setValue(0);
-    pbProc->setAccessibleName(QStringLiteral("Upgrade progress"));
-    gui::set_buddy(l, pbProc);
-    btnUpgrade =
-        form::button(gb, "btnUpgrade", QStringLiteral("Start firmware upgrade"), 166, 216, 200, 34);
-    connect(btnFile, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnFileClick();
-    });
-    connect(btnUpgrade, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnUpgradeClick();
-    });
+    btnUpgrade = c.get<QPushButton>("btnUpgrade");
+    connect(btnFile, &QPushButton::clicked, this,
+            [this] { host_.run([this] { btnFileClick(); }); });
+    connect(btnUpgrade, &QPushButton::clicked, this,
+            [this] { host_.run([this] { btnUpgradeClick(); }); });
 }
 
 void TFirmwarePage::btnFileClick() {
-    FormUpgradeHost host(form_, *this);
-    if (!tmx::session::prepare_firmware_selection(form_.link(), host)) return;
+    FormUpgradeHost host(host_, *this);
+    // A reader left in its loader by an upgrade that did not finish takes a
+    // file all the same: the upgrade finishes there. It has no model text to
+    // check the file's type against.
+    bool in_loader = false;
+    if (link_.connected() && link_.version().text.empty()) {  // the bridge without a reader
+        link_.disconnect();
+        link_.clear_connected();
+    }
+    if (!link_.connected() && !link_.connect()) {
+        in_loader = link_.failure() == tmx::LinkFailure::InLoader;
+        if (!in_loader) {
+            host.status(tmx::kNoConnect);
+            host.message(tmx::kNoConnect);
+            host.beep(tmx::session::kFailBeepHz, tmx::session::kUpgradeBeepMs);
+            return;
+        }
+        host_.show_status(QString::fromLatin1(kMsgInLoader));
+    }
+    host.progress(0, 50);
+    host.message("");
     gui::FileRequest r;
     r.filters = {{QStringLiteral("Firmware files (*.wfw)"), QStringLiteral("*.wfw")}};
     auto chosen = gui::services().open_file_name(this, r);
     if (!chosen) return;
     edFile->setText(*chosen);
-    tmx::session::load_firmware(host, edFile->text().toStdString(), form_.link().version().model,
-                                settings);
+    tmx::session::load_firmware(host, edFile->text().toStdString(), link_.version().model, settings,
+                                false, !in_loader);
 }
 
 void TFirmwarePage::btnUpgradeClick() {
-    FormUpgradeHost host(form_, *this);
-    tmx::session::run_upgrade(form_.link(), host, edFile->text().toStdString(), settings);
-}
-
-QWidget* build_firmware_page(TfrmMain& form) {
-    return new TFirmwarePage(form);
+    FormUpgradeHost host(host_, *this);
+    host_.set_upgrade_running(true);
+    tmx::session::run_upgrade(link_, host, edFile->text().toStdString(), settings);
+    host_.set_upgrade_running(false);
 }

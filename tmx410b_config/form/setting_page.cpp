@@ -1,20 +1,19 @@
-// The Setting page: the reader's USB mode, read card mode, identifier
-// format, UART speed, Wiegand type, RF power and band, reboot and factory
-// defaults. A Set shows what the reader sent back, so the controls show what
-// it really took.
+#include "setting_page.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "form_widgets.h"
-#include "tfrm_main.h"
+#include "gui/controls.h"
 #include "tmx/frame/operations.h"
 
 namespace {
+
+using gui::ControlKind;
+using K = gui::ControlKind;
 
 QStringList items_of(const std::vector<std::string>& names) {
     QStringList out;
@@ -27,320 +26,342 @@ void select(QComboBox* c, int index) {
     c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
 }
 
-}  // namespace
+QComboBox* filled(QComboBox* c, const std::vector<std::string>& names, int index) {
+    c->addItems(items_of(names));
+    c->setCurrentIndex(index);
+    return c;
+}
 
-QWidget* TfrmMain::build_setting_page() {
-    using namespace form;
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsSetting"));
-
-    QGroupBox* g = group(page, "gbUsbMode", QStringLiteral("USB mode"), 8, 8, 360, 130);
-    chkUsbKeypad = check(g, "chkUsbKeypad", QStringLiteral("USB keyboard disable"), 12, 22, 170);
-    chkUsbAuto = check(g, "chkUsbAuto", QStringLiteral("HID/CDC auto send"), 190, 22, 160);
-    chkComAuto = check(g, "chkComAuto", QStringLiteral("COM auto send"), 12, 46, 170);
-    chkAddEnter = check(g, "chkAddEnter", QStringLiteral("Add Enter"), 190, 46, 160);
-    sbDelayTime = value_bar(g, "sbDelayTime", QStringLiteral("Key delay:"), 0, 255, 5,
-                            QStringLiteral("ms"), 0, 72, 84, 150);
-    auto* get_usb = button(g, "btnGetUsbMode", QStringLiteral("Get"), 196, 98, 74, 26);
-    auto* set_usb = button(g, "btnUsbMode", QStringLiteral("Set"), 276, 98, 74, 26);
-
-    g = group(page, "gbReadMode", QStringLiteral("Read card mode"), 8, 144, 360, 160);
-    chkReadAuto = check(g, "chkReadAuto", QStringLiteral("Auto"), 12, 22, 80);
-    chkReadSameCard = check(g, "chkReadSameCard", QStringLiteral("Same card"), 96, 22, 100);
-    chkCheckUID = check(g, "chkCheckUID", QStringLiteral("Check UID"), 200, 22, 110);
-    chkReadBeep = check(g, "chkReadBeep", QStringLiteral("Beep"), 12, 46, 80);
-    chkReadLED = check(g, "chkReadLED", QStringLiteral("LED"), 96, 46, 80);
-    sbScanTime = value_bar(g, "sbScanTime", QStringLiteral("Scan Time:"), 0, 255, 5,
-                           QStringLiteral("x 10 ms"), 0, 72, 84, 150);
-    sbSameCard = value_bar(g, "sbSameCard", QStringLiteral("Same Card:"), 0, 255, 10,
-                           QStringLiteral("x 100 ms"), 0, 98, 84, 150);
-    auto* get_read = button(g, "btnGetReadMode", QStringLiteral("Get"), 196, 126, 74, 26);
-    auto* set_read = button(g, "btnReadMode", QStringLiteral("Set"), 276, 126, 74, 26);
-    chkReadAuto->setChecked(true);
-    chkReadSameCard->setChecked(true);
-    chkReadBeep->setChecked(true);
-    chkReadLED->setChecked(true);
-
-    g = group(page, "gbIdFormat", QStringLiteral("Auto read UID"), 8, 310, 360, 166);
-    sbUIDShiftBit = value_bar(g, "sbUIDShiftBit", QStringLiteral("Read bit shift:"), 0, 16, 0,
-                              QString(), 0, 20, 110, 150);
-    sbUIDShift = value_bar(g, "sbUIDShift", QStringLiteral("Read byte shift:"), 0, 16, 0, QString(),
-                           0, 44, 110, 150);
-    sbUIDByte = value_bar(g, "sbUIDByte", QStringLiteral("Read byte max:"), 0, 16, 0, QString(), 0,
-                          68, 110, 150);
-    chkReadUID = check(g, "chkReadUID", QStringLiteral("Auto read"), 12, 94, 90);
-    chkMSBFirst = check(g, "chkMSBFirst", QStringLiteral("MSB first"), 106, 94, 90);
-    chkDecR = check(g, "chkDecR", QStringLiteral("DEC reverse"), 200, 94, 120);
-    chkReadUID->setChecked(true);
-    QLabel* format_label = label(g, QStringLiteral("Format:"), 12, 122, 52, 21);
-    chkFormat = combo(g, "chkFormat", items_of(tmx::id_format_names()), 1, 66, 120, 124,
-                      QStringLiteral("Format"));
-    format_label->setBuddy(chkFormat);
-    auto* get_id = button(g, "btnGetIdFormat", QStringLiteral("Get"), 196, 132, 74, 26);
-    auto* set_id = button(g, "btnIdFormat", QStringLiteral("Set"), 276, 132, 74, 26);
-
-    g = group(page, "gbBaudrate", QStringLiteral("Set UART Baudrate"), 376, 8, 352, 60);
-    cmbSetBaud = combo(g, "cmbSetBaud", items_of(tmx::uart_speed_names()), 9, 12, 24, 120,
-                       QStringLiteral("Set UART Baudrate"));
-    auto* get_baud = button(g, "btnGetBaud", QStringLiteral("Get"), 190, 22, 74, 26);
-    auto* set_baud = button(g, "btnBaudrate", QStringLiteral("Set"), 270, 22, 74, 26);
-
-    gbWiegand = group(page, "gbWiegand", QStringLiteral("Set Wiegand"), 376, 74, 352, 60);
-    cmbSetWie = combo(gbWiegand, "cmbSetWie", items_of(tmx::wiegand_names()), 0, 12, 24, 120,
-                      QStringLiteral("Set Wiegand"));
-    auto* set_wie = button(gbWiegand, "btnWie", QStringLiteral("Set"), 270, 22, 74, 26);
-
-    g = group(page, "gbPower", QStringLiteral("Set UHF RFID Power"), 376, 140, 352, 84);
-    cmbPower = combo(g, "cmbPower", items_of(tmx::power_names()), tmx::kDefaultPowerIndex, 12, 24,
-                     80, QStringLiteral("Set UHF RFID Power"));
-    label(g, QStringLiteral("dBm"), 98, 24, 40, 24);
-    label(g, QStringLiteral("(0-14 => -2dBm~25dBm)"), 12, 54, 220, 21);
-    auto* get_power = button(g, "btnGetPower", QStringLiteral("Get"), 190, 22, 74, 26);
-    auto* set_power = button(g, "btnSetPower", QStringLiteral("Set"), 270, 22, 74, 26);
-
-    g = group(page, "gbFrequency", QStringLiteral("Set Frequency Range"), 376, 230, 352, 60);
-    cmbFrequency = combo(g, "cmbFrequency", items_of(tmx::band_names()), tmx::kDefaultBandIndex, 12,
-                         24, 150, QStringLiteral("Set Frequency Range"));
-    auto* get_band = button(g, "btnGetFrequency", QStringLiteral("Get"), 190, 22, 74, 26);
-    auto* set_band = button(g, "btnSetFrequency", QStringLiteral("Set"), 270, 22, 74, 26);
-
-    auto* reboot = button(page, "btnReboot", QStringLiteral("Run reboot"), 376, 300, 170, 40);
-    auto* factory =
-        button(page, "btnFactory", QStringLiteral("Set factory default"), 556, 300, 172, 40);
-
-    auto on = [this](QPushButton* b, void (TfrmMain::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+form::Template usb_mode_group() {
+    form::Template t{
+        {"chkUsbKeypad", K::CheckBox, "USB keyboard disable", 12, 22, 170, 21},
+        {"chkUsbAuto", K::CheckBox, "HID/CDC auto send", 190, 22, 160, 21},
+        {"chkComAuto", K::CheckBox, "COM auto send", 12, 46, 170, 21},
+        {"chkAddEnter", K::CheckBox, "Add Enter", 190, 46, 160, 21},
     };
-    on(get_usb, &TfrmMain::btnGetUsbModeClick);
-    on(set_usb, &TfrmMain::btnUsbModeClick);
-    on(get_read, &TfrmMain::btnGetReadModeClick);
-    on(set_read, &TfrmMain::btnReadModeClick);
-    on(get_id, &TfrmMain::btnGetIdFormatClick);
-    on(set_id, &TfrmMain::btnIdFormatClick);
-    on(get_baud, &TfrmMain::btnGetBaudClick);
-    on(set_baud, &TfrmMain::btnBaudrateClick);
-    on(set_wie, &TfrmMain::btnWieClick);
-    on(get_power, &TfrmMain::btnGetPowerClick);
-    on(set_power, &TfrmMain::btnSetPowerClick);
-    on(get_band, &TfrmMain::btnGetFrequencyClick);
-    on(set_band, &TfrmMain::btnSetFrequencyClick);
-    on(reboot, &TfrmMain::btnRebootClick);
-    on(factory, &TfrmMain::btnFactoryClick);
-    return page;
+    form::add_value_bar(t, "sbDelayTime", "Key delay:", "ms", 0, 72, 84, 150);
+    t.push_back({"btnGetUsbMode", K::Button, "Get", 196, 98, 74, 26});
+    t.push_back({"btnUsbMode", K::Button, "Set", 276, 98, 74, 26});
+    return t;
 }
 
-namespace {
-
-tmx::UsbMode usb_mode_of(const TfrmMain& f) {
-    tmx::UsbMode m;
-    m.usb_keypad = f.chkUsbKeypad->isChecked();
-    m.usb_auto = f.chkUsbAuto->isChecked();
-    m.com_auto = f.chkComAuto->isChecked();
-    m.add_enter = f.chkAddEnter->isChecked();
-    m.key_delay = static_cast<uint8_t>(form::bar_value(f.sbDelayTime));
-    return m;
+form::Template read_mode_group() {
+    form::Template t{
+        {"chkReadAuto", K::CheckBox, "Auto", 12, 22, 80, 21},
+        {"chkReadSameCard", K::CheckBox, "Same card", 96, 22, 100, 21},
+        {"chkCheckUID", K::CheckBox, "Check UID", 200, 22, 110, 21},
+        {"chkReadBeep", K::CheckBox, "Beep", 12, 46, 80, 21},
+        {"chkReadLED", K::CheckBox, "LED", 96, 46, 80, 21},
+    };
+    form::add_value_bar(t, "sbScanTime", "Scan Time:", "x 10 ms", 0, 72, 84, 150);
+    form::add_value_bar(t, "sbSameCard", "Same Card:", "x 100 ms", 0, 98, 84, 150);
+    t.push_back({"btnGetReadMode", K::Button, "Get", 196, 126, 74, 26});
+    t.push_back({"btnReadMode", K::Button, "Set", 276, 126, 74, 26});
+    return t;
 }
 
-void show_usb_mode(TfrmMain& f, const tmx::UsbMode& m) {
-    f.chkUsbKeypad->setChecked(m.usb_keypad);
-    f.chkUsbAuto->setChecked(m.usb_auto);
-    f.chkComAuto->setChecked(m.com_auto);
-    f.chkAddEnter->setChecked(m.add_enter);
-    form::set_bar(f.sbDelayTime, m.key_delay);
+form::Template id_format_group() {
+    form::Template t;
+    form::add_value_bar(t, "sbUIDShiftBit", "Read bit shift:", "", 0, 20, 110, 150);
+    form::add_value_bar(t, "sbUIDShift", "Read byte shift:", "", 0, 44, 110, 150);
+    form::add_value_bar(t, "sbUIDByte", "Read byte max:", "", 0, 68, 110, 150);
+    t.insert(t.end(), {
+                          {"chkReadUID", K::CheckBox, "Auto read", 12, 94, 90, 21},
+                          {"chkMSBFirst", K::CheckBox, "MSB first", 106, 94, 90, 21},
+                          {"chkDecR", K::CheckBox, "DEC reverse", 200, 94, 120, 21},
+                          {"", K::Label, "Format:", 12, 122, 52, 21, "chkFormat"},
+                          {"chkFormat", K::DropList, "", 66, 120, 124, 24},
+                          {"btnGetIdFormat", K::Button, "Get", 196, 132, 74, 26},
+                          {"btnIdFormat", K::Button, "Set", 276, 132, 74, 26},
+                      });
+    return t;
 }
 
-tmx::ReadMode read_mode_of(const TfrmMain& f) {
-    tmx::ReadMode m;
-    m.read_auto = f.chkReadAuto->isChecked();
-    m.same_card = f.chkReadSameCard->isChecked();
-    m.check_uid = f.chkCheckUID->isChecked();
-    m.beep = f.chkReadBeep->isChecked();
-    m.led = f.chkReadLED->isChecked();
-    m.scan_time = static_cast<uint8_t>(form::bar_value(f.sbScanTime));
-    m.same_time = static_cast<uint8_t>(form::bar_value(f.sbSameCard));
-    return m;
-}
-
-void show_read_mode(TfrmMain& f, const tmx::ReadMode& m) {
-    f.chkReadAuto->setChecked(m.read_auto);
-    f.chkReadSameCard->setChecked(m.same_card);
-    f.chkCheckUID->setChecked(m.check_uid);
-    f.chkReadBeep->setChecked(m.beep);
-    f.chkReadLED->setChecked(m.led);
-    form::set_bar(f.sbScanTime, m.scan_time);
-    form::set_bar(f.sbSameCard, m.same_time);
-}
-
-tmx::IdFormat id_format_of(const TfrmMain& f) {
-    tmx::IdFormat m;
-    m.bit_shift = static_cast<uint8_t>(form::bar_value(f.sbUIDShiftBit));
-    m.byte_shift = static_cast<uint8_t>(form::bar_value(f.sbUIDShift));
-    m.auto_read = f.chkReadUID->isChecked();
-    m.msb_first = f.chkMSBFirst->isChecked();
-    m.dec_reverse = f.chkDecR->isChecked();
-    m.format_index = f.chkFormat->currentIndex();
-    m.byte_max = static_cast<uint8_t>(form::bar_value(f.sbUIDByte));
-    return m;
-}
-
-void show_id_format(TfrmMain& f, const tmx::IdFormat& m) {
-    form::set_bar(f.sbUIDShiftBit, m.bit_shift);
-    form::set_bar(f.sbUIDShift, m.byte_shift);
-    f.chkReadUID->setChecked(m.auto_read);
-    f.chkMSBFirst->setChecked(m.msb_first);
-    f.chkDecR->setChecked(m.dec_reverse);
-    select(f.chkFormat, m.format_index);
-    form::set_bar(f.sbUIDByte, m.byte_max);
+// A group box of the page, built alone so that the focus moves through the
+// page group by group, as the form lists them.
+QGroupBox* group(QWidget* page, const char* name, const char* title, int x, int y, int w, int h) {
+    return form::build(page, {{name, K::GroupBox, title, x, y, w, h}}).get<QGroupBox>(name);
 }
 
 }  // namespace
 
-void TfrmMain::btnGetUsbModeClick() {
-    run([this] {
-        auto m = tmx::ops::get_usb_mode(*link_);
-        if (m) show_usb_mode(*this, *m);
-        report(m.has_value());
-    });
+TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
+    setObjectName(QStringLiteral("tsSettingContent"));
+
+    QGroupBox* g = group(this, "gbUsbMode", "USB mode", 8, 8, 360, 130);
+    const form::Controls usb = form::build(g, usb_mode_group());
+    chkUsbKeypad_ = usb.get<QCheckBox>("chkUsbKeypad");
+    chkUsbAuto_ = usb.get<QCheckBox>("chkUsbAuto");
+    chkComAuto_ = usb.get<QCheckBox>("chkComAuto");
+    chkAddEnter_ = usb.get<QCheckBox>("chkAddEnter");
+    sbDelayTime_ = usb.value_bar("sbDelayTime", 0, 255, 5);
+
+    g = group(this, "gbReadMode", "Read card mode", 8, 144, 360, 160);
+    const form::Controls read = form::build(g, read_mode_group());
+    chkReadAuto_ = read.get<QCheckBox>("chkReadAuto");
+    chkReadSameCard_ = read.get<QCheckBox>("chkReadSameCard");
+    chkCheckUID_ = read.get<QCheckBox>("chkCheckUID");
+    chkReadBeep_ = read.get<QCheckBox>("chkReadBeep");
+    chkReadLED_ = read.get<QCheckBox>("chkReadLED");
+    sbScanTime_ = read.value_bar("sbScanTime", 0, 255, 5);
+    sbSameCard_ = read.value_bar("sbSameCard", 0, 255, 10);
+    for (QCheckBox* c : {chkReadAuto_, chkReadSameCard_, chkReadBeep_, chkReadLED_})
+        c->setChecked(true);
+
+    g = group(this, "gbIdFormat", "Auto read UID", 8, 310, 360, 166);
+    const form::Controls id = form::build(g, id_format_group());
+    sbUIDShiftBit_ = id.value_bar("sbUIDShiftBit", 0, 16, 0);
+    sbUIDShift_ = id.value_bar("sbUIDShift", 0, 16, 0);
+    sbUIDByte_ = id.value_bar("sbUIDByte", 0, 16, 0);
+    chkReadUID_ = id.get<QCheckBox>("chkReadUID");
+    chkMSBFirst_ = id.get<QCheckBox>("chkMSBFirst");
+    chkDecR_ = id.get<QCheckBox>("chkDecR");
+    chkReadUID_->setChecked(true);
+    chkFormat_ = filled(id.get<QComboBox>("chkFormat"), tmx::id_format_names(), 1);
+
+    g = group(this, "gbBaudrate", "Set UART Baudrate", 376, 8, 352, 60);
+    const form::Controls baud =
+        form::build(g, {{"cmbSetBaud", K::DropList, "", 12, 24, 120, 24},
+                        {"btnGetBaud", K::Button, "Get", 190, 22, 74, 26},
+                        {"btnBaudrate", K::Button, "Set", 270, 22, 74, 26}});
+    cmbSetBaud_ = filled(baud.get<QComboBox>("cmbSetBaud"), tmx::uart_speed_names(), 9);
+
+    gbWiegand_ = group(this, "gbWiegand", "Set Wiegand", 376, 74, 352, 60);
+    const form::Controls wie =
+        form::build(gbWiegand_, {{"cmbSetWie", K::DropList, "", 12, 24, 120, 24},
+                                 {"btnWie", K::Button, "Set", 270, 22, 74, 26}});
+    cmbSetWie_ = filled(wie.get<QComboBox>("cmbSetWie"), tmx::wiegand_names(), 0);
+
+    g = group(this, "gbPower", "Set UHF RFID Power", 376, 140, 352, 84);
+    const form::Controls power =
+        form::build(g, {{"cmbPower", K::DropList, "", 12, 24, 80, 24},
+                        {"", K::Label, "dBm", 98, 24, 40, 24},
+                        {"", K::Label, "(0-14 => -2dBm~25dBm)", 12, 54, 220, 21},
+                        {"btnGetPower", K::Button, "Get", 190, 22, 74, 26},
+                        {"btnSetPower", K::Button, "Set", 270, 22, 74, 26}});
+    cmbPower_ =
+        filled(power.get<QComboBox>("cmbPower"), tmx::power_names(), tmx::kDefaultPowerIndex);
+
+    g = group(this, "gbFrequency", "Set Frequency Range", 376, 230, 352, 60);
+    const form::Controls band =
+        form::build(g, {{"cmbFrequency", K::DropList, "", 12, 24, 150, 24},
+                        {"btnGetFrequency", K::Button, "Get", 190, 22, 74, 26},
+                        {"btnSetFrequency", K::Button, "Set", 270, 22, 74, 26}});
+    cmbFrequency_ =
+        filled(band.get<QComboBox>("cmbFrequency"), tmx::band_names(), tmx::kDefaultBandIndex);
+
+    const form::Controls page =
+        form::build(this, {{"btnReboot", K::Button, "Run reboot", 376, 300, 170, 40},
+                           {"btnFactory", K::Button, "Set factory default", 556, 300, 172, 40}});
+
+    // A group box names the one combo box it holds for a screen reader.
+    for (QComboBox* c : {cmbSetBaud_, cmbSetWie_, cmbPower_, cmbFrequency_})
+        gui::name_control(c, qobject_cast<QGroupBox*>(c->parentWidget())->title());
+    gui::name_control(chkFormat_, QStringLiteral("Format"));
+
+    using Handler = void (TSettingPage::*)();
+    const std::pair<QPushButton*, Handler> handlers[] = {
+        {usb.get<QPushButton>("btnGetUsbMode"), &TSettingPage::btnGetUsbModeClick},
+        {usb.get<QPushButton>("btnUsbMode"), &TSettingPage::btnUsbModeClick},
+        {read.get<QPushButton>("btnGetReadMode"), &TSettingPage::btnGetReadModeClick},
+        {read.get<QPushButton>("btnReadMode"), &TSettingPage::btnReadModeClick},
+        {id.get<QPushButton>("btnGetIdFormat"), &TSettingPage::btnGetIdFormatClick},
+        {id.get<QPushButton>("btnIdFormat"), &TSettingPage::btnIdFormatClick},
+        {baud.get<QPushButton>("btnGetBaud"), &TSettingPage::btnGetBaudClick},
+        {baud.get<QPushButton>("btnBaudrate"), &TSettingPage::btnBaudrateClick},
+        {wie.get<QPushButton>("btnWie"), &TSettingPage::btnWieClick},
+        {power.get<QPushButton>("btnGetPower"), &TSettingPage::btnGetPowerClick},
+        {power.get<QPushButton>("btnSetPower"), &TSettingPage::btnSetPowerClick},
+        {band.get<QPushButton>("btnGetFrequency"), &TSettingPage::btnGetFrequencyClick},
+        {band.get<QPushButton>("btnSetFrequency"), &TSettingPage::btnSetFrequencyClick},
+        {page.get<QPushButton>("btnReboot"), &TSettingPage::btnRebootClick},
+        {page.get<QPushButton>("btnFactory"), &TSettingPage::btnFactoryClick},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { host_.run([this, handler] { (this->*handler)(); }); });
 }
 
-void TfrmMain::btnUsbModeClick() {
-    run([this] {
-        auto m = tmx::ops::set_usb_mode(*link_, usb_mode_of(*this));
-        if (m) show_usb_mode(*this, *m);
-        report(m.has_value());
-    });
+void TSettingPage::apply_model(const tmx::ModelEnabling& e) {
+    chkUsbKeypad_->setEnabled(e.key_controls);
+    sbDelayTime_.bar->setEnabled(e.key_controls);
+    chkAddEnter_->setEnabled(e.key_controls);
+    gbWiegand_->setEnabled(e.wiegand);
+    sbUIDShift_.bar->setEnabled(e.uid_shift);
+    if (e.check_uid) chkCheckUID_->setEnabled(*e.check_uid);
+    sbUIDShiftBit_.bar->setEnabled(e.uid_shift_bit);
 }
 
-void TfrmMain::btnGetReadModeClick() {
-    run([this] {
-        auto m = tmx::ops::get_read_mode(*link_);
-        if (m) show_read_mode(*this, *m);
-        report(m.has_value());
-    });
+void TSettingPage::report(bool ok) {
+    ok ? host_.report_ok() : host_.report_error();
 }
 
-void TfrmMain::btnReadModeClick() {
-    run([this] {
-        auto m = tmx::ops::set_read_mode(*link_, read_mode_of(*this));
-        if (m) show_read_mode(*this, *m);
-        report(m.has_value());
-    });
+tmx::UsbMode TSettingPage::usb_mode() const {
+    tmx::UsbMode m;
+    m.usb_keypad = chkUsbKeypad_->isChecked();
+    m.usb_auto = chkUsbAuto_->isChecked();
+    m.com_auto = chkComAuto_->isChecked();
+    m.add_enter = chkAddEnter_->isChecked();
+    m.key_delay = static_cast<uint8_t>(form::bar_value(sbDelayTime_));
+    return m;
 }
 
-void TfrmMain::btnGetIdFormatClick() {
-    run([this] {
-        auto m = tmx::ops::get_id_format(*link_);
-        if (m) show_id_format(*this, *m);
-        report(m.has_value());
-    });
+void TSettingPage::show_usb_mode(const tmx::UsbMode& m) {
+    chkUsbKeypad_->setChecked(m.usb_keypad);
+    chkUsbAuto_->setChecked(m.usb_auto);
+    chkComAuto_->setChecked(m.com_auto);
+    chkAddEnter_->setChecked(m.add_enter);
+    form::set_bar(sbDelayTime_, m.key_delay);
 }
 
-void TfrmMain::btnIdFormatClick() {
-    run([this] {
-        auto m = tmx::ops::set_id_format(*link_, id_format_of(*this));
-        if (m) show_id_format(*this, *m);
-        report(m.has_value());
-    });
+tmx::ReadMode TSettingPage::read_mode() const {
+    tmx::ReadMode m;
+    m.read_auto = chkReadAuto_->isChecked();
+    m.same_card = chkReadSameCard_->isChecked();
+    m.check_uid = chkCheckUID_->isChecked();
+    m.beep = chkReadBeep_->isChecked();
+    m.led = chkReadLED_->isChecked();
+    m.scan_time = static_cast<uint8_t>(form::bar_value(sbScanTime_));
+    m.same_time = static_cast<uint8_t>(form::bar_value(sbSameCard_));
+    return m;
 }
 
-void TfrmMain::btnBaudrateClick() {
-    run([this] {
-        auto i = tmx::ops::set_uart(*link_, cmbSetBaud->currentIndex());
-        if (i) select(cmbSetBaud, *i);
-        report(i.has_value());
-    });
+void TSettingPage::show_read_mode(const tmx::ReadMode& m) {
+    chkReadAuto_->setChecked(m.read_auto);
+    chkReadSameCard_->setChecked(m.same_card);
+    chkCheckUID_->setChecked(m.check_uid);
+    chkReadBeep_->setChecked(m.beep);
+    chkReadLED_->setChecked(m.led);
+    form::set_bar(sbScanTime_, m.scan_time);
+    form::set_bar(sbSameCard_, m.same_time);
 }
 
-void TfrmMain::btnGetBaudClick() {
-    run([this] {
-        auto i = tmx::ops::get_uart(*link_);
-        if (i) select(cmbSetBaud, *i);
-        report(i.has_value());
-    });
+tmx::IdFormat TSettingPage::id_format() const {
+    tmx::IdFormat m;
+    m.bit_shift = static_cast<uint8_t>(form::bar_value(sbUIDShiftBit_));
+    m.byte_shift = static_cast<uint8_t>(form::bar_value(sbUIDShift_));
+    m.auto_read = chkReadUID_->isChecked();
+    m.msb_first = chkMSBFirst_->isChecked();
+    m.dec_reverse = chkDecR_->isChecked();
+    m.format_index = chkFormat_->currentIndex();
+    m.byte_max = static_cast<uint8_t>(form::bar_value(sbUIDByte_));
+    return m;
 }
 
-void TfrmMain::btnWieClick() {
-    run([this] {
-        auto i = tmx::ops::set_wiegand(*link_, cmbSetWie->currentIndex());
-        if (i) select(cmbSetWie, *i);
-        report(i.has_value());
-    });
+void TSettingPage::show_id_format(const tmx::IdFormat& m) {
+    form::set_bar(sbUIDShiftBit_, m.bit_shift);
+    form::set_bar(sbUIDShift_, m.byte_shift);
+    chkReadUID_->setChecked(m.auto_read);
+    chkMSBFirst_->setChecked(m.msb_first);
+    chkDecR_->setChecked(m.dec_reverse);
+    select(chkFormat_, m.format_index);
+    form::set_bar(sbUIDByte_, m.byte_max);
 }
 
-void TfrmMain::btnSetPowerClick() {
-    run([this] {
-        tmx::ops::set_power(*link_, cmbPower->currentIndex());
-        report_ok();  // no particular reply is awaited
-    });
+void TSettingPage::btnGetUsbModeClick() {
+    auto m = tmx::ops::get_usb_mode(link_);
+    if (m) show_usb_mode(*m);
+    report(m.has_value());
 }
 
-void TfrmMain::btnGetPowerClick() {
-    run([this] {
-        auto i = tmx::ops::get_power(*link_);
-        if (i) select(cmbPower, *i);
-        report(i.has_value());
-    });
+void TSettingPage::btnUsbModeClick() {
+    auto m = tmx::ops::set_usb_mode(link_, usb_mode());
+    if (m) show_usb_mode(*m);
+    report(m.has_value());
 }
 
-void TfrmMain::btnSetFrequencyClick() {
-    run([this] {
-        tmx::ops::set_band(*link_, cmbFrequency->currentIndex());
-        report_ok();
-    });
+void TSettingPage::btnGetReadModeClick() {
+    auto m = tmx::ops::get_read_mode(link_);
+    if (m) show_read_mode(*m);
+    report(m.has_value());
 }
 
-void TfrmMain::btnGetFrequencyClick() {
-    run([this] {
-        auto i = tmx::ops::get_band(*link_);
-        if (i) select(cmbFrequency, *i);
-        report(i.has_value());
-    });
+void TSettingPage::btnReadModeClick() {
+    auto m = tmx::ops::set_read_mode(link_, read_mode());
+    if (m) show_read_mode(*m);
+    report(m.has_value());
 }
 
-void TfrmMain::btnRebootClick() {
-    run([this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        tmx::ops::reboot(*link_);
-        report_ok();
-        QApplication::restoreOverrideCursor();
-    });
+void TSettingPage::btnGetIdFormatClick() {
+    auto m = tmx::ops::get_id_format(link_);
+    if (m) show_id_format(*m);
+    report(m.has_value());
 }
 
-void TfrmMain::btnFactoryClick() {
-    run([this] {
-        chkUsbKeypad->setChecked(false);
-        chkUsbAuto->setChecked(false);
-        chkAddEnter->setChecked(false);
-        form::set_bar(sbDelayTime, 5);
-        chkReadAuto->setChecked(true);
-        chkReadSameCard->setChecked(true);
-        chkCheckUID->setChecked(false);
-        chkReadLED->setChecked(true);
-        chkReadBeep->setChecked(true);
-        form::set_bar(sbScanTime, 5);
-        form::set_bar(sbSameCard, 10);
-        chkReadUID->setChecked(true);
-        chkMSBFirst->setChecked(false);
-        chkFormat->setCurrentIndex(1);
-        form::set_bar(sbUIDByte, 0);
-        form::set_bar(sbUIDShift, 0);
-        form::set_bar(sbUIDShiftBit, 0);
-        cmbSetBaud->setCurrentIndex(9);
-        chkReadData->setChecked(false);
-        chkAsciiMode->setChecked(false);
-        chkDataMSBFirst->setChecked(false);
-        form::set_bar(sbReadByte, 0);
-        form::set_bar(sbStartAddr, 0);
-        form::set_bar(sbEndAddr, 3);
-        form::set_bar(sbDataShift, 0);
-        form::set_bar(sbDataShiftBit, 0);
-        const bool ok = tmx::ops::factory_defaults(*link_);
-        report(ok);
-        // The test page's key memo takes the focus where it is showing.
-        if (!ok) {
-            if (auto* memo = findChild<QWidget*>(QStringLiteral("moKey"));
-                memo && memo->isVisible())
-                memo->setFocus();
-        }
-    });
+void TSettingPage::btnIdFormatClick() {
+    auto m = tmx::ops::set_id_format(link_, id_format());
+    if (m) show_id_format(*m);
+    report(m.has_value());
+}
+
+void TSettingPage::btnBaudrateClick() {
+    auto i = tmx::ops::set_uart(link_, cmbSetBaud_->currentIndex());
+    if (i) select(cmbSetBaud_, *i);
+    report(i.has_value());
+}
+
+void TSettingPage::btnGetBaudClick() {
+    auto i = tmx::ops::get_uart(link_);
+    if (i) select(cmbSetBaud_, *i);
+    report(i.has_value());
+}
+
+void TSettingPage::btnWieClick() {
+    auto i = tmx::ops::set_wiegand(link_, cmbSetWie_->currentIndex());
+    if (i) select(cmbSetWie_, *i);
+    report(i.has_value());
+}
+
+void TSettingPage::btnSetPowerClick() {
+    tmx::ops::set_power(link_, cmbPower_->currentIndex());
+    host_.report_ok();  // no particular reply is awaited
+}
+
+void TSettingPage::btnGetPowerClick() {
+    auto i = tmx::ops::get_power(link_);
+    if (i) select(cmbPower_, *i);
+    report(i.has_value());
+}
+
+void TSettingPage::btnSetFrequencyClick() {
+    tmx::ops::set_band(link_, cmbFrequency_->currentIndex());
+    host_.report_ok();
+}
+
+void TSettingPage::btnGetFrequencyClick() {
+    auto i = tmx::ops::get_band(link_);
+    if (i) select(cmbFrequency_, *i);
+    report(i.has_value());
+}
+
+void TSettingPage::btnRebootClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tmx::ops::reboot(link_);
+    host_.report_ok();
+    QApplication::restoreOverrideCursor();
+}
+
+void TSettingPage::btnFactoryClick() {
+    chkUsbKeypad_->setChecked(false);
+    chkUsbAuto_->setChecked(false);
+    chkAddEnter_->setChecked(false);
+    form::set_bar(sbDelayTime_, 5);
+    chkReadAuto_->setChecked(true);
+    chkReadSameCard_->setChecked(true);
+    chkCheckUID_->setChecked(false);
+    chkReadLED_->setChecked(true);
+    chkReadBeep_->setChecked(true);
+    form::set_bar(sbScanTime_, 5);
+    form::set_bar(sbSameCard_, 10);
+    chkReadUID_->setChecked(true);
+    chkMSBFirst_->setChecked(false);
+    chkFormat_->setCurrentIndex(1);
+    form::set_bar(sbUIDByte_, 0);
+    form::set_bar(sbUIDShift_, 0);
+    form::set_bar(sbUIDShiftBit_, 0);
+    cmbSetBaud_->setCurrentIndex(9);
+    emit factoryValuesShown();
+    const bool ok = tmx::ops::factory_defaults(link_);
+    report(ok);
+    if (!ok) emit factoryFailed();
 }

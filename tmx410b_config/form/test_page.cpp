@@ -6,96 +6,119 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTextCursor>
 #include <ctime>
 
-#include "extra_pages.h"
-#include "form_widgets.h"
+#include "form_template.h"
 #include "gui/controls.h"
-#include "tfrm_main.h"
+#include "test_page.h"
 #include "tmx/session/test_page.h"
 
 namespace {
 
-QPlainTextEdit* memo(QWidget* parent, const char* name, const QString& accessible, int x, int y,
-                     int w, int h, const QStringList& lines = {}) {
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName(QString::fromLatin1(name));
-    m->setAccessibleName(accessible);
-    m->setGeometry(x, y, w, h);
-    for (const auto& l : lines) m->appendPlainText(l);
-    return m;
-}
+using K = gui::ControlKind;
 
+// Arial (Liberation Sans where it is missing, same metrics): a log line of
+// 18-pixel bold digits fits the memo beside its scroll bar.
 QFont large_bold() {
-    QFont f;
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(18);
     f.setBold(true);
     return f;
 }
 
+const form::Template kAutoTest = {
+    {"btnAutoRun", K::Button, "Auto Run", 10, 24, 150, 30},
+    {"btnSetAutoTestMode", K::Button, "Set test mode", 10, 60, 150, 30},
+    {"moAutoTest", K::MultiLineEdit, "1. USB keyboard disable\n2. Auto read card disable", 170, 24,
+     250, 66},
+    {"moAutoRun", K::MultiLineEdit, "1. Check reader card\n2. Card read show UID and action", 430,
+     24, 280, 66},
+    {"moAutoLog", K::MultiLineEdit, "", 10, 98, 460, 252},
+    {"", K::Label, "USB keyboard test", 480, 98, 230, 21, "moKey"},
+    {"moKey", K::MultiLineEdit, "", 480, 122, 230, 190},
+    {"btnAutoFactory", K::Button, "Set factory default", 480, 318, 230, 30},
+};
+
+const form::Template kAction = {
+    {"chkBeeper", K::CheckBox, "Beeper", 10, 26, 100, 21},
+    {"chkRedLED", K::CheckBox, "Red LED", 120, 26, 100, 21},
+    {"chkGreenLED", K::CheckBox, "Green LED", 230, 26, 100, 21},
+    {"chkYellowLED", K::CheckBox, "Yellow LED", 340, 26, 110, 21},
+    {"", K::Label, "Time:", 10, 60, 50, 23, "edActionTime"},
+    {"edActionTime", K::Edit, "50", 64, 60, 80, 23},
+    {"", K::Label, "x 10ms", 150, 60, 60, 23},
+    {"btnAction", K::Button, "Reader action", 230, 56, 150, 30},
+};
+
+// The form's memos: a scroll bar only when the text needs one, Tab moves on.
+QPlainTextEdit* memo(const form::Controls& c, const char* name, const char* accessible) {
+    auto* m = c.get<QPlainTextEdit>(name);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (accessible) gui::name_control(m, QString::fromLatin1(accessible));
+    return m;
+}
+
 }  // namespace
 
-TTestPage::TTestPage(TfrmMain& form) : form_(form) {
+TTestPage::TTestPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsTestContent"));
     auto* gbAuto =
-        form::group(this, "gbAutoTest", QStringLiteral("Auto test reader"), 8, 4, 720, 360);
-    btnAutoRun = form::button(gbAuto, "btnAutoRun", QStringLiteral("Auto Run"), 10, 24, 150, 30);
-    btnSetAutoTestMode = form::button(gbAuto, "btnSetAutoTestMode", QStringLiteral("Set test mode"),
-                                      10, 60, 150, 30);
-    moAutoTest = memo(
-        gbAuto, "moAutoTest", QStringLiteral("Test mode"), 170, 24, 250, 66,
-        {QStringLiteral("1. USB keyboard disable"), QStringLiteral("2. Auto read card disable")});
+        form::build(this, {{"gbAutoTest", K::GroupBox, "Auto test reader", 8, 4, 720, 360}})
+            .get<QGroupBox>("gbAutoTest");
+    const form::Controls a = form::build(gbAuto, kAutoTest);
+    btnAutoRun = a.get<QPushButton>("btnAutoRun");
+    btnSetAutoTestMode = a.get<QPushButton>("btnSetAutoTestMode");
+    moAutoTest = memo(a, "moAutoTest", "Test mode");
     moAutoTest->setReadOnly(true);
-    moAutoRun = memo(gbAuto, "moAutoRun", QStringLiteral("Auto run"), 430, 24, 280, 66,
-                     {QStringLiteral("1. Check reader card"),
-                      QStringLiteral("2. Card read show UID and action")});
+    moAutoRun = memo(a, "moAutoRun", "Auto run");
     moAutoRun->setReadOnly(true);
-    moAutoLog = memo(gbAuto, "moAutoLog", QStringLiteral("Test log"), 10, 98, 460, 252);
+    moAutoLog = memo(a, "moAutoLog", "Test log");
     moAutoLog->setReadOnly(true);
     moAutoLog->setFont(large_bold());
-    QLabel* keyLabel = form::label(gbAuto, QStringLiteral("USB keyboard test"), 480, 98, 230, 21);
-    moKey = memo(gbAuto, "moKey", QStringLiteral("USB keyboard test"), 480, 122, 230, 190);
+    // One line per card: a scroll bar that appears never breaks a line in two.
+    moAutoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    moKey = memo(a, "moKey", nullptr);  // named by its label
+    moKey->setTabChangesFocus(false);   // takes whatever the reader types
     moKey->setFont(large_bold());
     moKey->setStyleSheet(QStringLiteral("background: white"));
-    gui::set_buddy(keyLabel, moKey);
-    btnAutoFactory = form::button(gbAuto, "btnAutoFactory", QStringLiteral("Set factory default"),
-                                  480, 318, 230, 30);
+    btnAutoFactory = a.get<QPushButton>("btnAutoFactory");
 
     auto* gbAction =
-        form::group(this, "gbAction", QStringLiteral("Reader action"), 8, 370, 720, 100);
-    chkBeeper = form::check(gbAction, "chkBeeper", QStringLiteral("Beeper"), 10, 26, 100);
-    chkRedLED = form::check(gbAction, "chkRedLED", QStringLiteral("Red LED"), 120, 26, 100);
-    chkGreenLED = form::check(gbAction, "chkGreenLED", QStringLiteral("Green LED"), 230, 26, 100);
-    chkYellowLED =
-        form::check(gbAction, "chkYellowLED", QStringLiteral("Yellow LED"), 340, 26, 110);
+        form::build(this, {{"gbAction", K::GroupBox, "Reader action", 8, 370, 720, 100}})
+            .get<QGroupBox>("gbAction");
+    const form::Controls r = form::build(gbAction, kAction);
+    chkBeeper = r.get<QCheckBox>("chkBeeper");
+    chkRedLED = r.get<QCheckBox>("chkRedLED");
+    chkGreenLED = r.get<QCheckBox>("chkGreenLED");
+    chkYellowLED = r.get<QCheckBox>("chkYellowLED");
     for (QCheckBox* c : {chkBeeper, chkRedLED, chkGreenLED, chkYellowLED}) c->setChecked(true);
-    QLabel* timeLabel = form::label(gbAction, QStringLiteral("Time:"), 10, 60, 50, 23);
-    edActionTime = form::edit(gbAction, "edActionTime", QStringLiteral("50"), 64, 60, 80, 23,
-                              QStringLiteral("Time"));
+    edActionTime = r.get<QLineEdit>("edActionTime");
     edActionTime->setMaxLength(16);
     connect(edActionTime, &QLineEdit::textEdited, edActionTime, [this](const QString& t) {
         const int at = edActionTime->cursorPosition();
         edActionTime->setText(t.toUpper());
         edActionTime->setCursorPosition(at);
     });
-    gui::set_buddy(timeLabel, edActionTime);
-    form::label(gbAction, QStringLiteral("x 10ms"), 150, 60, 60, 23);
-    btnAction =
-        form::button(gbAction, "btnAction", QStringLiteral("Reader action"), 230, 56, 150, 30);
+    btnAction = r.get<QPushButton>("btnAction");
 
-    connect(btnAutoRun, &QPushButton::clicked, this, [this] { btnAutoRunClick(); });
-    connect(btnAction, &QPushButton::clicked, this, [this] {
-        if (!form_.busy()) btnActionClick();
+    // A press of "Cancel" ends the running loop; a first press starts it.
+    connect(btnAutoRun, &QPushButton::clicked, this, [this] {
+        if (running_) {
+            stop();
+            return;
+        }
+        host_.run([this] { btnAutoRunClick(); });
     });
-    // Any change of page stops a running test: the form clears the flag.
+    connect(btnAction, &QPushButton::clicked, this,
+            [this] { host_.run([this] { btnActionClick(); }); });
     moAutoLog->viewport()->installEventFilter(this);
     moKey->viewport()->installEventFilter(this);
 }
 
-bool TTestPage::running() const {
-    return form_.auto_test();
+void TTestPage::focus_key_memo() {
+    if (moKey->isVisible()) moKey->setFocus();
 }
 
 bool TTestPage::eventFilter(QObject* watched, QEvent* event) {
@@ -112,22 +135,20 @@ void TTestPage::clearLog() {
 }
 
 void TTestPage::btnAutoRunClick() {
-    if (form_.auto_test()) {  // Cancel: the loop ends at its next turn
-        form_.set_auto_test(false);
+    if (running_) {  // Cancel: the loop ends at its next turn
+        stop();
         return;
     }
-    if (form_.busy()) return;
     const QString caption = btnAutoRun->text();
-    btnAutoRun->setText(QStringLiteral("Cancel"));
+    gui::set_button_caption(btnAutoRun, QStringLiteral("Cancel"));
     moKey->setFocus();
     moAutoLog->clear();
-    for (QWidget* w :
-         {static_cast<QWidget*>(form_.btnConnect), static_cast<QWidget*>(btnSetAutoTestMode),
-          static_cast<QWidget*>(btnAutoFactory)})
-        w->setEnabled(false);
-    form_.set_auto_test(true);
+    host_.set_connect_enabled(false);
+    btnSetAutoTestMode->setEnabled(false);
+    btnAutoFactory->setEnabled(false);
+    running_ = true;
     tmx::session::AutoTestHooks hooks;
-    hooks.running = [this] { return form_.auto_test(); };
+    hooks.running = [this] { return running_; };
     hooks.now = [] {
         const std::time_t t = std::time(nullptr);
         std::tm tm{};
@@ -139,24 +160,19 @@ void TTestPage::btnAutoRunClick() {
         c.movePosition(QTextCursor::Start);
         c.insertText(QString::fromStdString(line) + (moAutoLog->document()->isEmpty() ? "" : "\n"));
     };
-    tmx::session::run_auto_test(form_.link(), hooks);
-    form_.set_auto_test(false);
-    btnAutoRun->setText(caption);
-    for (QWidget* w :
-         {static_cast<QWidget*>(form_.btnConnect), static_cast<QWidget*>(btnSetAutoTestMode),
-          static_cast<QWidget*>(btnAutoFactory)})
-        w->setEnabled(true);
-    form_.report_ok();
+    tmx::session::run_auto_test(link_, hooks);
+    running_ = false;
+    gui::set_button_caption(btnAutoRun, caption);
+    host_.set_connect_enabled(true);
+    btnSetAutoTestMode->setEnabled(true);
+    btnAutoFactory->setEnabled(true);
+    host_.report_ok();
 }
 
 void TTestPage::btnActionClick() {
     const tmx::session::ActionFlags flags{chkBeeper->isChecked(), chkRedLED->isChecked(),
                                           chkGreenLED->isChecked(), chkYellowLED->isChecked()};
-    tmx::session::reader_action(form_.link(), flags, edActionTime->text().toStdString())
-        ? form_.report_ok()
-        : form_.report_error();
-}
-
-QWidget* build_test_page(TfrmMain& form) {
-    return new TTestPage(form);
+    tmx::session::reader_action(link_, flags, edActionTime->text().toStdString())
+        ? host_.report_ok()
+        : host_.report_error();
 }

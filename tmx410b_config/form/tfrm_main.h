@@ -1,44 +1,31 @@
 // The configuration tool's main form: connect button, port and speed
-// selectors, status and message panels, and the pages Setting, Read,
-// UHF/EPC, Card, Test, Command and Firmware. The controls carry the form's
-// component names as object names; handlers are named after the component
-// and the event. Every exchange goes through the frame library's link, which
-// lets the window paint and take input while it waits.
+// selectors, status and message panels, and the page control with the pages
+// of its page table (Setting, Read, UHF/EPC, Card, Test, Command, Firmware).
+// Every exchange goes through the frame library's link, which lets the
+// window paint and take input while it waits; the form is the link's host
+// and each page's host.
 #pragma once
 
 #include <QMainWindow>
 #include <memory>
 
+#include "page_host.h"
 #include "tmx/frame/link.h"
 
 class QAction;
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QScrollBar;
 class QTabWidget;
-class QWidget;
+class TCardPage;
+class TCommandPage;
+class TFirmwarePage;
+class TReadPage;
+class TSettingPage;
+class TTestPage;
+class TUhfPage;
 
-// Counts a running handler or pause for as long as it lives.
-struct BusyScope {
-    explicit BusyScope(int& n) : n_(n) { ++n_; }
-    ~BusyScope() { --n_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    int& n_;
-};
-
-// A scroll bar with the panel that shows its position.
-struct ValueBar {
-    QScrollBar* bar = nullptr;
-    QLabel* panel = nullptr;
-};
-
-class TfrmMain : public QMainWindow, public tmx::LinkHost {
+class TfrmMain : public QMainWindow, public tmx::LinkHost, public PageHost {
     Q_OBJECT
 
   public:
@@ -46,19 +33,37 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     ~TfrmMain() override;
 
     tmx::TmxLink& link() { return *link_; }
-    // Runs one exchange of a page that is plugged in from outside (cards,
-    // test, firmware) through the same link, with the same rendering.
-    bool exchange(const tmx::Bytes& frame, int expected) {
-        return link_->exchange(frame, expected);
-    }
-    void report_ok();
-    void report_error();
-    // True while an exchange or a pause runs: handlers started meanwhile by
-    // a click are ignored.
+    // True while a handler, an exchange or a pause runs: handlers started
+    // meanwhile by a click are ignored.
     bool busy() const { return busy_ > 0; }
-    // The automatic test runs while this is set; a page change clears it.
-    bool auto_test() const { return auto_test_; }
-    void set_auto_test(bool on) { auto_test_ = on; }
+
+    // Form events.
+    void FormCreate();
+    void FormShow();
+    void btnConnectClick();
+    void cmbPortCloseUp();
+    void mnuExitClick();
+    void pcMainChange();
+
+    // The form's own controls, by their component names.
+    QPushButton* btnConnect() const { return btnConnect_; }
+    QComboBox* cmbPort() const { return cmbPort_; }
+    QComboBox* cmbBaud() const { return cmbBaud_; }
+    QLabel* pnStatus() const { return pnStatus_; }
+    QLabel* pnMsg() const { return pnMsg_; }
+    QTabWidget* pcMain() const { return pcMain_; }
+    QAction* mnuExit() const { return mnuExit_; }
+    // The tab sheet of a page, by its component name ("tsCard").
+    QWidget* sheet(const char* name) const;
+
+    // The pages.
+    TSettingPage& setting() const { return *setting_; }
+    TReadPage& read() const { return *read_; }
+    TUhfPage& uhf() const { return *uhf_; }
+    TCardPage& card() const { return *card_; }
+    TTestPage& test() const { return *test_; }
+    TCommandPage& command() const { return *command_; }
+    TFirmwarePage& firmware() const { return *firmware_; }
 
     // LinkHost
     std::string port_text() const override;
@@ -72,123 +77,44 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost {
     void status_shown(const std::string& text) override;
     void model_applied(const tmx::ModelEnabling& enabling) override;
 
-    // Form events.
-    void FormCreate();
-    void FormShow();
-    void btnConnectClick();
-    void cmbPortCloseUp();
-    void mnuExitClick();
-    void pcMainChange();
-
-    // Setting page.
-    void btnGetUsbModeClick();
-    void btnUsbModeClick();
-    void btnGetReadModeClick();
-    void btnReadModeClick();
-    void btnGetIdFormatClick();
-    void btnIdFormatClick();
-    void btnBaudrateClick();
-    void btnGetBaudClick();
-    void btnWieClick();
-    void btnSetPowerClick();
-    void btnGetPowerClick();
-    void btnSetFrequencyClick();
-    void btnGetFrequencyClick();
-    void btnRebootClick();
-    void btnFactoryClick();
-
-    // Read page.
-    void btnSetReadUHFClick();
-    void btnGetReadUHFClick();
-    void chkReadDataClick();
-    void sbStartAddrChange();
-    void sbEndAddrChange();
-
-    // UHF/EPC page.
-    void epcCommandChange(bool length_changed);
-    void btnReadEPCClick();
-    void btnWriteEPCClick();
-    void btnReadETAGClick();
-    void btnWriteETAGClick();
-    void Button1Click();
-
-    // Command page.
-    void edRequestDATAKeyUp();
-    void edRequestAsciiKeyUp();
-    void btnRequestSendClick();
-    void btnSetAutoOnClick();
-    void btnSetAutoOffClick();
-    void sbRxTimeoutChange();
-
-    // Controls, by their component names.
-    QPushButton* btnConnect = nullptr;
-    QComboBox* cmbPort = nullptr;
-    QComboBox* cmbBaud = nullptr;
-    QLabel* pnStatus = nullptr;
-    QLabel* pnMsg = nullptr;
-    QTabWidget* pcMain = nullptr;
-    QWidget *tsSetting = nullptr, *tsRead = nullptr, *tsUHF = nullptr, *tsCard = nullptr,
-            *tsTest = nullptr, *tsCommand = nullptr, *tsFirmware = nullptr;
-    QAction* mnuExit = nullptr;
-
-    QCheckBox *chkUsbKeypad = nullptr, *chkUsbAuto = nullptr, *chkComAuto = nullptr,
-              *chkAddEnter = nullptr;
-    ValueBar sbDelayTime;
-    QCheckBox *chkReadAuto = nullptr, *chkReadSameCard = nullptr, *chkCheckUID = nullptr,
-              *chkReadBeep = nullptr, *chkReadLED = nullptr;
-    ValueBar sbScanTime, sbSameCard;
-    ValueBar sbUIDShiftBit, sbUIDShift, sbUIDByte;
-    QCheckBox *chkReadUID = nullptr, *chkMSBFirst = nullptr, *chkDecR = nullptr;
-    QComboBox* chkFormat = nullptr;
-    QComboBox *cmbSetBaud = nullptr, *cmbSetWie = nullptr, *cmbPower = nullptr,
-              *cmbFrequency = nullptr;
-    QGroupBox* gbWiegand = nullptr;
-
-    ValueBar sbDataShiftBit, sbDataShift, sbReadByte, sbStartAddr, sbEndAddr;
-    QCheckBox *chkReadData = nullptr, *chkAsciiMode = nullptr, *chkDataMSBFirst = nullptr;
-    QRadioButton *rbEPC = nullptr, *rbTID = nullptr, *rbUSER = nullptr;
-
-    QRadioButton *rbBankEpc = nullptr, *rbBankTID = nullptr, *rbBankUser = nullptr;
-    ValueBar sbEpcAddr, sbEpcLen;
-    QLineEdit *edReadEPC = nullptr, *edWriteEPC = nullptr, *edReadETAG = nullptr,
-              *edWriteETAG = nullptr;
-    QLabel *lblReadEpcCmd = nullptr, *lblWriteEpcCmd = nullptr;
-    QCheckBox *chkCommand1 = nullptr, *chkCommand2 = nullptr;
-
-    QLineEdit *edRequestSTX = nullptr, *edRequestCMD = nullptr, *edRequestDATA = nullptr,
-              *edRequestAscii = nullptr, *edRequest = nullptr;
-    ValueBar sbRxTimeout;
-    QLineEdit *edResponse = nullptr, *edResponseSTX = nullptr, *edResponseCMD = nullptr,
-              *edResponseSTA = nullptr, *edResponseDATA = nullptr, *edResponseAscii = nullptr;
-
-    // The EPC command tail: bank "," address "," length.
-    std::string epc_tail() const { return epc_tail_; }
+    // PageHost
+    void report_ok() override;
+    void report_error() override;
+    void show_message(const QString& text) override;
+    void show_status(const QString& text) override;
+    void beep(int hz, int ms) override;
+    void run(const std::function<void()>& handler) override;
+    void set_upgrade_running(bool on) override { upgrade_running_ = on; }
+    void show_caption(const QString& text) override;
+    void set_form_enabled(bool enabled) override;
+    void set_connect_enabled(bool enabled) override;
+    void reconnect() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QWidget* build_setting_page();
-    QWidget* build_read_page();
-    QWidget* build_uhf_page();
-    QWidget* build_command_page();
-    bool connect_link();
+    void build_pages();
     void report(bool ok);
-    int uhf_bank() const;
-    // Runs a handler's body unless another one is running.
-    template <typename Body>
-    void run(Body body) {
-        if (busy_) return;
-        BusyScope scope(busy_);
-        body();
-    }
+    void close_link_for_reconnect();
 
     std::unique_ptr<tmx::TmxLink> link_;
+    QPushButton* btnConnect_ = nullptr;
+    QComboBox *cmbPort_ = nullptr, *cmbBaud_ = nullptr;
+    QLabel *pnStatus_ = nullptr, *pnMsg_ = nullptr;
+    QTabWidget* pcMain_ = nullptr;
+    QAction* mnuExit_ = nullptr;
+    TSettingPage* setting_ = nullptr;
+    TReadPage* read_ = nullptr;
+    TUhfPage* uhf_ = nullptr;
+    TCardPage* card_ = nullptr;
+    TTestPage* test_ = nullptr;
+    TCommandPage* command_ = nullptr;
+    TFirmwarePage* firmware_ = nullptr;
     bool shown_once_ = false;
-    bool auto_test_ = false;
     int busy_ = 0;
-    bool coupling_ = false;
-    std::string epc_tail_ = "1,0,4";
+    int handlers_ = 0;
+    bool close_asked_ = false;
+    bool upgrade_running_ = false;
 };

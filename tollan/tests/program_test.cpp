@@ -5,9 +5,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,69 +15,24 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "uhf_test/programs.h"
 #include "xvfb_server.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The program under test; killed if a test leaves it running.
-class RunningProgram {
-  public:
-    RunningProgram(const std::string& display, const std::string& error_log) {
-        // A sanitizer build of the program gets the same leak suppressions as
-        // the tests; other builds ignore that variable. The locale is one that
-        // every machine has, as an unknown one makes start-up warn.
-        std::vector<std::string> env{"DISPLAY=" + display, "LC_ALL=C.UTF-8",
-                                     "LSAN_OPTIONS=suppressions=" TOLLAN_LSAN_SUPPRESSIONS};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            std::string variable = *entry;
-            std::string name = variable.substr(0, variable.find('='));
-            if (name != "DISPLAY" && name != "LC_ALL" && name != "LSAN_OPTIONS")
-                env.push_back(variable);
-        }
-        std::vector<char*> envp;
-        for (auto& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        char program[] = TOLLAN_PROGRAM;
-        char* argv[] = {program, nullptr};
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, error_log.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningProgram() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    bool running() {
-        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-        return !ended_;
-    }
-    // Waits for the end; false when the program is still running at the deadline.
-    bool wait_for_end(Clock::duration limit) {
-        auto deadline = Clock::now() + limit;
-        while (running() && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
-        return ended_;
-    }
-    int status() const { return status_; }
-
-  private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    int status_ = 0;
-};
+// The program under test on `display`, its error output in `error_log`. A
+// sanitizer build of the program gets the same leak suppressions as the
+// tests; other builds ignore that variable. The locale is one that every
+// machine has, as an unknown one makes start-up warn.
+uhf_test::ProgramSetup program_setup(const std::string& display, const std::string& error_log) {
+    return {.env = {"DISPLAY=" + display, "LC_ALL=C.UTF-8",
+                    "LSAN_OPTIONS=suppressions=" TOLLAN_LSAN_SUPPRESSIONS},
+            .err_path = error_log};
+}
 
 long window_pid(Display* x, Window window) {
     Atom type = None;
@@ -152,7 +104,8 @@ TEST(TollanProgram, ShowsItsWindowAndEndsCleanlyWhenTheWindowIsClosed) {
     int log_fd = mkstemp(log_path);
     ASSERT_GE(log_fd, 0);
     close(log_fd);
-    RunningProgram program(server->display(), log_path);
+    uhf_test::RunningProgram program(TOLLAN_PROGRAM, {},
+                                     program_setup(server->display(), log_path));
     ASSERT_GT(program.pid(), 0) << "cannot start " << TOLLAN_PROGRAM;
 
     Window window = None;

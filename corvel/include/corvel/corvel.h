@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(CORVEL_BUILDING)
 #define CORVEL_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define CORVEL_API __declspec(dllimport)
 #else
 #define CORVEL_API __attribute__((visibility("default")))
 #endif

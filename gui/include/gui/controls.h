@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -27,7 +28,10 @@ T* find_control_as(const QWidget* dialog, int control_id) {
 // Text of an edit, label, button, group box or combo box (its current or
 // typed entry); empty for anything else.
 QString control_text(const QWidget* control);
-// Sets the text of an edit, label, button, group box or editable combo box.
+// Sets the text of an edit, label, button, group box or editable combo box;
+// a label and a read-only edit as gui/status_fields.h says (a label keeps
+// its text as its name, a value shows from its start), a button's name
+// follows its caption.
 void set_control_text(QWidget* control, const QString& text);
 
 // The same by control number; a missing control reads as empty and ignores
@@ -43,5 +47,8 @@ QString accessible_text(const QString& label_text);
 void set_buddy(QLabel* label, QWidget* control);
 // Names a control that has no label ("EPC result").
 void name_control(QWidget* control, const QString& name);
+// Gives a button a new caption; the accessible name follows it ("&EPC" to
+// "Stop"). set_control_text does the same for every button.
+void set_button_caption(QAbstractButton* button, const QString& caption);
 
 }  // namespace gui

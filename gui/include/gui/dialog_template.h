@@ -33,6 +33,11 @@ struct ControlSpec {
     int buddy = 0;   // a label's (or a group box's) control: named by it for screen readers
 };
 
+// What a template's places are measured in: dialog units of the dialog's
+// font, or pixels (a form drawn in pixels keeps its places as they are,
+// combo boxes included).
+enum class TemplateUnit { DialogUnits, Pixels };
+
 // Makes the widget of a Custom entry (or of any entry, to replace the
 // default); null means "use the default widget for the kind".
 using ControlFactory = std::function<QWidget*(const ControlSpec& spec, QWidget* parent)>;
@@ -46,6 +51,7 @@ void set_dialog_size(QWidget* dialog, int w, int h);
 // a combo box of a Custom entry) keeps
 // its natural height.
 std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlSpec> specs,
-                                       const ControlFactory& factory = {});
+                                       const ControlFactory& factory = {},
+                                       TemplateUnit unit = TemplateUnit::DialogUnits);
 
 }  // namespace gui

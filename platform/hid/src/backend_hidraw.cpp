@@ -20,6 +20,7 @@
 
 #include "device.h"
 #include "platform/system.h"
+#include "program_lock.h"
 
 namespace platform::hid {
 
@@ -62,8 +63,8 @@ bool parse_uevent_ids(const std::string& uevent, Attributes& out) {
 
 class HidrawDevice final : public Device {
   public:
-    HidrawDevice(hid_device* dev, std::string path, dev_t rdev)
-        : dev_(dev), path_(std::move(path)), rdev_(rdev) {}
+    HidrawDevice(hid_device* dev, std::string path, dev_t rdev, std::shared_ptr<ProgramLock> hold)
+        : dev_(dev), path_(std::move(path)), rdev_(rdev), hold_(std::move(hold)) {}
     ~HidrawDevice() override { hid_close(dev_); }
 
     bool get_attributes(Attributes& out) override {
@@ -201,6 +202,7 @@ class HidrawDevice final : public Device {
     hid_device* const dev_;
     const std::string path_;
     const dev_t rdev_;
+    const std::shared_ptr<ProgramLock> hold_;  // released after hid_close
     std::mutex mutex_;  // hidapi keeps per-device error state; one caller at a time
     std::condition_variable others_done_;
     std::atomic<int> others_waiting_{0};  // calls that wait for the lock; they go first
@@ -211,7 +213,7 @@ class HidrawDevice final : public Device {
 
 }  // namespace
 
-bool hidraw_enumerate(std::vector<DeviceInfo>& out) {
+bool system_enumerate(std::vector<DeviceInfo>& out) {
     out.clear();
     if (!hidapi_ready()) {
         set_last_error(error::kGenFailure);
@@ -232,7 +234,7 @@ bool hidraw_enumerate(std::vector<DeviceInfo>& out) {
     return true;
 }
 
-Device* hidraw_open(const std::string& path) {
+Device* system_open(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         set_last_error(error::kFileNotFound);
@@ -246,12 +248,16 @@ Device* hidraw_open(const std::string& path) {
         set_last_error(error::kGenFailure);
         return nullptr;
     }
+    // One program at a time: two programs on one bridge would take each
+    // other's replies.
+    auto hold = hold_for_program(path);
+    if (!hold) return nullptr;
     hid_device* dev = hid_open_path(path.c_str());
     if (!dev) {
         set_last_error(error::kGenFailure);
         return nullptr;
     }
-    return new HidrawDevice(dev, path, st.st_rdev);
+    return new HidrawDevice(dev, path, st.st_rdev, std::move(hold));
 }
 
 }  // namespace platform::hid

@@ -289,6 +289,7 @@ Device* virtual_open(const std::string& path) {
         case wire::ReadResult::kMessage:
             break;
     }
+    if (hello.type == wire::kBusy) return fail(error::kSharingViolation);
     if (hello.type != wire::kHello || !wire::decode_hello(hello.payload, info))
         return fail(error::kGenFailure);
     // From here on the receive thread waits on the socket without a limit.

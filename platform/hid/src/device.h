@@ -24,9 +24,10 @@ class Device {
     virtual bool set_input_buffer_count(uint32_t count) = 0;
 };
 
-// Backend entry points.
-bool hidraw_enumerate(std::vector<DeviceInfo>& out);
-Device* hidraw_open(const std::string& path);
+// Backend entry points. The system's own devices: hidraw on Linux
+// (backend_hidraw.cpp), the HID class driver on Windows (backend_win32.cpp).
+bool system_enumerate(std::vector<DeviceInfo>& out);
+Device* system_open(const std::string& path);
 bool virtual_enumerate(std::vector<DeviceInfo>& out);
 Device* virtual_open(const std::string& path);
 

@@ -18,7 +18,7 @@ bool enumerate(std::vector<DeviceInfo>& out) {
     std::vector<DeviceInfo> real;
     std::vector<DeviceInfo> simulated;
     // A machine without hidraw still lists its virtual devices.
-    bool real_ok = hidraw_enumerate(real);
+    bool real_ok = system_enumerate(real);
     uint32_t real_error = last_error();
     bool virtual_ok = virtual_enumerate(simulated);
     if (!real_ok && !virtual_ok) {
@@ -32,7 +32,7 @@ bool enumerate(std::vector<DeviceInfo>& out) {
 
 Device* open(const std::string& path) {
     if (path.rfind(kVirtualPathPrefix, 0) == 0) return virtual_open(path);
-    return hidraw_open(path);
+    return system_open(path);
 }
 
 void close(Device* device) {

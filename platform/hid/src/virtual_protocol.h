@@ -19,6 +19,7 @@ constexpr uint8_t kSetFeature = 'S';
 constexpr uint8_t kSetFeatureAck = 'A';
 constexpr uint8_t kGetFeature = 'G';
 constexpr uint8_t kFeatureReport = 'F';
+constexpr uint8_t kBusy = 'B';     // instead of the hello: another program holds the device
 constexpr size_t kHelloSize = 16;  // before the report descriptor, if any
 
 struct Message {

@@ -32,8 +32,9 @@ bool live_registration_exists(const std::string& file) {
 
 // What the server keeps for one open handle.
 struct Client {
-    explicit Client(int descriptor) : fd(descriptor) {}
+    Client(int descriptor, pid_t owner) : fd(descriptor), pid(owner) {}
     const int fd;
+    const pid_t pid;             // of the opener, from the socket's credentials
     std::vector<uint8_t> inbox;  // bytes of a message not yet whole; server thread only
 
     // Under the device mutex: messages the socket did not take yet, oldest
@@ -319,9 +320,31 @@ void VirtualDevice::Impl::accept_client() {
         accept_resumes_at = monotonic_ms() + kAcceptBackoffMs;
         return;
     }
-    auto client = std::make_unique<Client>(fd);
-    auto hello = wire::encode_hello(config);
+    ucred peer{};
+    socklen_t peer_size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peer_size) != 0) {
+        ::close(fd);
+        return;
+    }
+    auto client = std::make_unique<Client>(fd, peer.pid);
     std::lock_guard lock(mutex);
+    // One program at a time, as an exclusive open of a real device: its own
+    // further handles are welcome, another program is told and let go.
+    // An opener that has just closed counts no more, though the server
+    // thread has not dropped it yet.
+    const bool held_by_other = std::any_of(clients.begin(), clients.end(), [&](const auto& c) {
+        if (c->broken || c->pid == peer.pid) return false;
+        pollfd p{c->fd, POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 0 || !(p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    });
+    if (held_by_other) {
+        const auto busy = wire::encode_message(wire::kBusy, nullptr, 0);
+        [[maybe_unused]] ssize_t n =
+            ::send(fd, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::close(fd);
+        return;
+    }
+    auto hello = wire::encode_hello(config);
     queue(*client, wire::encode_message(wire::kHello, hello.data(), hello.size()), false);
     if (client->broken) {
         ::close(fd);

@@ -18,17 +18,6 @@ constexpr const char* kFolderName = "serial";
 
 namespace detail {
 
-bool same_port_name(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool port_name_less(const std::string& a, const std::string& b) {
-    return registry::natural_less(a, b);
-}
-
 bool parse_registration(const std::string& text, PortMapEntry& entry, uint64_t& pid) {
     pid = 0;
     const auto fields = registry::parse_entry(text);

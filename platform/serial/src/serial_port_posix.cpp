@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "custom_baud_linux.h"
@@ -50,6 +51,34 @@ uint32_t baud_for(speed_t speed) {
 }
 
 }  // namespace
+
+struct SerialPort::Impl {
+    Impl(int port_fd, int cancel, std::string device_path)
+        : fd(port_fd), cancel_fd(cancel), path(std::move(device_path)) {}
+    ~Impl() {
+        close();
+        if (cancel_fd >= 0) ::close(cancel_fd);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void close();
+    // Polls the port and the cancel signal: the port's revents, 0 on
+    // time-out, -1 on error or cancel (last_error set).
+    int poll_port(short events, int timeout_ms) const;
+    long write_until(const void* buf, size_t n, int64_t deadline_ms);  // deadline < 0: none
+
+    int fd = -1;
+    int cancel_fd = -1;  // eventfd, readable once cancel_pending() ran
+    std::atomic<bool> cancelled{false};
+    std::string path;
+    Timeouts timeouts{};
+    uint32_t in_queue = 0;
+    uint32_t out_queue = 0;
+    bool is_pty = false;
+    bool pty_settings_set = false;
+    LineSettings pty_settings{};
+};
 
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     const std::string path = resolve_port_name(name);
@@ -95,47 +124,63 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         return nullptr;
     }
     set_last_error(error::kSuccess);
-    auto port = std::unique_ptr<SerialPort>(new SerialPort(fd, cancel_fd, path));
+    auto impl = std::make_unique<Impl>(fd, cancel_fd, path);
     struct stat st {};
     // Unix98 pty slaves have majors 136 to 143.
-    port->is_pty_ = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
-                    major(st.st_rdev) <= 143;
+    impl->is_pty = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+                   major(st.st_rdev) <= 143;
     // TIOCEXCL keeps other (unprivileged) programs off a real line. It stays
     // on a tty until its last close, and a simulator holds its pty open for
     // good, so on a pty it would outlive a client that was killed: there the
     // lock alone keeps openers apart.
-    if (!port->is_pty_) ioctl(fd, TIOCEXCL);
-    return port;
+    if (!impl->is_pty) ioctl(fd, TIOCEXCL);
+    return std::unique_ptr<SerialPort>(new SerialPort(std::move(impl)));
 }
 
-SerialPort::SerialPort(int fd, int cancel_fd, std::string path)
-    : fd_(fd), cancel_fd_(cancel_fd), path_(std::move(path)) {}
+SerialPort::SerialPort(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-SerialPort::~SerialPort() {
-    close();
-    if (cancel_fd_ >= 0) ::close(cancel_fd_);
+SerialPort::~SerialPort() = default;
+
+void SerialPort::Impl::close() {
+    if (fd < 0) return;
+    if (!is_pty) ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    fd = -1;
 }
 
 void SerialPort::close() {
-    if (fd_ < 0) return;
-    if (!is_pty_) ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    fd_ = -1;
+    impl_->close();
+}
+
+bool SerialPort::is_open() const {
+    return impl_->fd >= 0;
+}
+
+const std::string& SerialPort::path() const {
+    return impl_->path;
+}
+
+uint32_t SerialPort::in_queue_size() const {
+    return impl_->in_queue;
+}
+
+uint32_t SerialPort::out_queue_size() const {
+    return impl_->out_queue;
 }
 
 void SerialPort::cancel_pending() {
-    cancelled_ = true;
+    impl_->cancelled = true;
     const uint64_t one = 1;
-    if (cancel_fd_ >= 0 && ::write(cancel_fd_, &one, sizeof one) < 0) {
+    if (impl_->cancel_fd >= 0 && ::write(impl_->cancel_fd, &one, sizeof one) < 0) {
         // The flag alone still ends every wait at its next check.
     }
 }
 
-int SerialPort::poll_port(short events, int timeout_ms) const {
-    pollfd p[2] = {{fd_, events, 0}, {cancel_fd_, POLLIN, 0}};
+int SerialPort::Impl::poll_port(short events, int timeout_ms) const {
+    pollfd p[2] = {{fd, events, 0}, {cancel_fd, POLLIN, 0}};
     const int64_t start = monotonic_ms();
     for (;;) {
-        if (cancelled_) {
+        if (cancelled) {
             set_last_error(error::kOperationAborted);
             return -1;
         }
@@ -153,18 +198,18 @@ int SerialPort::poll_port(short events, int timeout_ms) const {
 }
 
 bool SerialPort::set_queue_sizes(uint32_t in_bytes, uint32_t out_bytes) {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
-    in_queue_ = in_bytes;
-    out_queue_ = out_bytes;
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
+    impl_->in_queue = in_bytes;
+    impl_->out_queue = out_bytes;
     return true;
 }
 
 bool SerialPort::get_settings(LineSettings& out) const {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return refuse(set_last_error_from_errno(errno));
+    if (tcgetattr(impl_->fd, &tio) != 0) return refuse(set_last_error_from_errno(errno));
     out.baud = baud_for(cfgetospeed(&tio));
-    if (out.baud == 0) out.baud = detail::get_baud(fd_);
+    if (out.baud == 0) out.baud = detail::get_baud(impl_->fd);
     switch (tio.c_cflag & CSIZE) {
         case CS5:
             out.byte_size = 5;
@@ -195,20 +240,20 @@ bool SerialPort::get_settings(LineSettings& out) const {
     out.xon_xoff = (tio.c_iflag & IXON) != 0;
     // A pty forces 8 data bits without parity; report what was set, as a
     // virtual COM port driver does.
-    if (is_pty_ && pty_settings_set_) {
-        out.byte_size = pty_settings_.byte_size;
-        out.parity = pty_settings_.parity;
+    if (impl_->is_pty && impl_->pty_settings_set) {
+        out.byte_size = impl_->pty_settings.byte_size;
+        out.parity = impl_->pty_settings.parity;
     }
     return true;
 }
 
 bool SerialPort::set_settings(const LineSettings& s) {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
     speed_t speed{};
     const bool classic_speed = speed_for(s.baud, speed);
     if (s.baud == 0 || s.byte_size < 5 || s.byte_size > 8) return refuse(error::kInvalidParameter);
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return refuse(set_last_error_from_errno(errno));
+    if (tcgetattr(impl_->fd, &tio) != 0) return refuse(set_last_error_from_errno(errno));
     if (classic_speed) {
         cfsetispeed(&tio, speed);
         cfsetospeed(&tio, speed);
@@ -234,7 +279,7 @@ bool SerialPort::set_settings(const LineSettings& s) {
     }
     // A pty has no parity or byte size, and the kernel refuses requests to
     // change them once it has forced its own; the readback reports the request.
-    if (is_pty_) {
+    if (impl_->is_pty) {
         tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR);
         tio.c_cflag |= CS8;
     }
@@ -246,39 +291,39 @@ bool SerialPort::set_settings(const LineSettings& s) {
     } else {
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     }
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return refuse(set_last_error_from_errno(errno));
-    if (!classic_speed && !detail::set_custom_baud(fd_, s.baud))
+    if (tcsetattr(impl_->fd, TCSANOW, &tio) != 0) return refuse(set_last_error_from_errno(errno));
+    if (!classic_speed && !detail::set_custom_baud(impl_->fd, s.baud))
         return refuse(error::kInvalidParameter);
-    pty_settings_ = s;
-    pty_settings_set_ = true;
+    impl_->pty_settings = s;
+    impl_->pty_settings_set = true;
     return true;
 }
 
 bool SerialPort::get_timeouts(Timeouts& out) const {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
-    out = timeouts_;
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
+    out = impl_->timeouts;
     return true;
 }
 
 bool SerialPort::set_timeouts(const Timeouts& timeouts) {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
-    timeouts_ = timeouts;
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
+    impl_->timeouts = timeouts;
     return true;
 }
 
 bool SerialPort::purge(bool rx, bool tx) {
-    if (fd_ < 0) return refuse(error::kInvalidHandle);
+    if (impl_->fd < 0) return refuse(error::kInvalidHandle);
     if (!rx && !tx) return true;
     int which = rx && tx ? TCIOFLUSH : (rx ? TCIFLUSH : TCOFLUSH);
-    if (tcflush(fd_, which) != 0) return refuse(set_last_error_from_errno(errno));
+    if (tcflush(impl_->fd, which) != 0) return refuse(set_last_error_from_errno(errno));
     return true;
 }
 
 long SerialPort::read_available(void* buf, size_t n) {
-    if (fd_ < 0) return fail_count(error::kInvalidHandle);
+    if (impl_->fd < 0) return fail_count(error::kInvalidHandle);
     if (n == 0) return 0;
     for (;;) {
-        ssize_t r = ::read(fd_, buf, n);
+        ssize_t r = ::read(impl_->fd, buf, n);
         if (r > 0) return static_cast<long>(r);
         if (r == 0) return 0;
         if (errno == EINTR) continue;
@@ -289,8 +334,8 @@ long SerialPort::read_available(void* buf, size_t n) {
 }
 
 long SerialPort::read(void* buf, size_t n) {
-    if (fd_ < 0) return fail_count(error::kInvalidHandle);
-    const detail::ReadPlan plan = detail::plan_read(timeouts_, n);
+    if (impl_->fd < 0) return fail_count(error::kInvalidHandle);
+    const detail::ReadPlan plan = detail::plan_read(impl_->timeouts, n);
     if (plan.return_at_once) return read_available(buf, n);
     auto* out = static_cast<unsigned char*>(buf);
     size_t got = 0;
@@ -315,7 +360,7 @@ long SerialPort::read(void* buf, size_t n) {
         }
         int wait = detail::next_read_wait_ms(plan, start, last_byte, monotonic_ms());
         if (wait == 0) break;
-        int ev = poll_port(POLLIN, wait);
+        int ev = impl_->poll_port(POLLIN, wait);
         if (ev < 0) return got > 0 ? static_cast<long>(got) : -1;
         polled_ready = ev != 0;
     }
@@ -323,23 +368,23 @@ long SerialPort::read(void* buf, size_t n) {
 }
 
 long SerialPort::write(const void* buf, size_t n) {
-    const int64_t total = detail::write_total_ms(timeouts_, n);
-    return write_until(buf, n, total < 0 ? -1 : monotonic_ms() + total);
+    const int64_t total = detail::write_total_ms(impl_->timeouts, n);
+    return impl_->write_until(buf, n, total < 0 ? -1 : monotonic_ms() + total);
 }
 
 long SerialPort::write_for(const void* buf, size_t n, uint32_t limit_ms) {
     int64_t deadline = monotonic_ms() + limit_ms;
-    const int64_t total = detail::write_total_ms(timeouts_, n);
+    const int64_t total = detail::write_total_ms(impl_->timeouts, n);
     if (total >= 0 && monotonic_ms() + total < deadline) deadline = monotonic_ms() + total;
-    return write_until(buf, n, deadline);
+    return impl_->write_until(buf, n, deadline);
 }
 
-long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
-    if (fd_ < 0) return fail_count(error::kInvalidHandle);
+long SerialPort::Impl::write_until(const void* buf, size_t n, int64_t deadline) {
+    if (fd < 0) return fail_count(error::kInvalidHandle);
     const auto* in = static_cast<const unsigned char*>(buf);
     size_t done = 0;
     while (done < n) {
-        ssize_t w = ::write(fd_, in + done, n - done);
+        ssize_t w = ::write(fd, in + done, n - done);
         if (w > 0) {
             done += static_cast<size_t>(w);
             continue;
@@ -365,8 +410,8 @@ long SerialPort::write_until(const void* buf, size_t n, int64_t deadline) {
 }
 
 int SerialPort::wait_readable(int timeout_ms) {
-    if (fd_ < 0) return fail_count(error::kInvalidHandle);
-    int ev = poll_port(POLLIN, timeout_ms);
+    if (impl_->fd < 0) return fail_count(error::kInvalidHandle);
+    int ev = impl_->poll_port(POLLIN, timeout_ms);
     if (ev < 0) return -1;
     if (ev == 0) return 0;
     // A hung-up line polls readable for ever; it counts as readable only
@@ -379,9 +424,9 @@ int SerialPort::wait_readable(int timeout_ms) {
 }
 
 long SerialPort::bytes_waiting() const {
-    if (fd_ < 0) return fail_count(error::kInvalidHandle);
+    if (impl_->fd < 0) return fail_count(error::kInvalidHandle);
     int count = 0;
-    if (ioctl(fd_, FIONREAD, &count) != 0) {
+    if (ioctl(impl_->fd, FIONREAD, &count) != 0) {
         set_last_error_from_errno(errno);
         return -1;
     }
@@ -398,10 +443,10 @@ bool modem_line(int fd, int bit, bool on) {
 }  // namespace
 
 bool SerialPort::set_dtr(bool on) {
-    return modem_line(fd_, TIOCM_DTR, on);
+    return modem_line(impl_->fd, TIOCM_DTR, on);
 }
 bool SerialPort::set_rts(bool on) {
-    return modem_line(fd_, TIOCM_RTS, on);
+    return modem_line(impl_->fd, TIOCM_RTS, on);
 }
 
 }  // namespace platform::serial

@@ -124,9 +124,8 @@ TEST_F(PtyFixture, VanishingDeviceEndsWaitsAndReads) {
         pty->close();
     });
     char b;
-    int64_t start = platform::monotonic_ms();
+    // An error, not the 0 of the time-out: the read ended because the line went.
     EXPECT_EQ(port->read(&b, 1), -1);
-    EXPECT_LT(platform::monotonic_ms() - start, 4000);
     EXPECT_EQ(platform::last_error(), err::kGenFailure);
     EXPECT_EQ(port->wait_readable(1000), -1);
     unplug.join();

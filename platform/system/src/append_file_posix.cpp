@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-UserFileRead failure(UserFileError error, int system_error = 0) {
-    UserFileRead r;
+UserFileStatus failure(UserFileError error, int system_error = 0) {
+    UserFileStatus r;
     r.error = error;
     r.system_error = system_error;
     return r;
@@ -76,7 +76,9 @@ bool AppendFile::append(std::string_view bytes) {
 }
 
 void AppendFile::close() {
-    if (fd_ >= 0) ::close(fd_);
+    // A failed close can be the first word of a lost write (NFS, a full disk).
+    if (fd_ >= 0 && ::close(fd_) != 0 && last_error_.ok())
+        last_error_ = failure(UserFileError::kSystem, errno);
     fd_ = -1;
 }
 

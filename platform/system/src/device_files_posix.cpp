@@ -1,5 +1,5 @@
+// The device root on POSIX: under the XDG data folder.
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/system.h"
 
@@ -11,24 +11,6 @@ std::string device_root() {
         return std::string(x) + "/uhf-tools/device";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.local/share/uhf-tools/device";
-}
-
-std::string device_file_path(const std::string& device_path) {
-    std::string out = device_root();
-    std::string normal = device_path;
-    for (char& c : normal) {
-        if (c == '\\') c = '/';
-    }
-    std::istringstream parts(normal);
-    std::string piece;
-    bool any = false;
-    while (std::getline(parts, piece, '/')) {
-        if (piece.empty()) continue;
-        if (piece == "." || piece == "..") return {};
-        out += "/" + piece;
-        any = true;
-    }
-    return any ? out : std::string{};
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
+#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -26,9 +28,8 @@ UserFileError kind_error(mode_t mode) {
     return UserFileError::kNone;
 }
 
-}  // namespace
-
-UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
+// A regular file, all of it within the cap or only its start.
+UserFileRead read_regular(const std::string& path, uint64_t max_bytes, bool whole) {
     // Looked at before opening: opening a FIFO for reading, even without
     // blocking, would wake a writer waiting on it.
     struct stat before {};
@@ -43,11 +44,12 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
         r = failure(UserFileError::kSystem, errno);
     } else if (UserFileError e = kind_error(st.st_mode); e != UserFileError::kNone) {
         r = failure(e);  // swapped between the look and the open
-    } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+    } else if (whole && static_cast<uint64_t>(st.st_size) > max_bytes) {
         r = failure(UserFileError::kTooLarge);
     } else {
+        r.file_size = static_cast<uint64_t>(st.st_size);
         try {
-            r.bytes.resize(static_cast<size_t>(st.st_size));
+            r.bytes.resize(static_cast<size_t>(std::min(r.file_size, max_bytes)));
         } catch (const std::bad_alloc&) {
             r = failure(UserFileError::kSystem, ENOMEM);
         }
@@ -69,8 +71,48 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
     return r;
 }
 
-bool write_user_file(const std::string& path, const std::string& text) {
-    // A new file of a name nobody holds, with the rights the umask gives.
+}  // namespace
+
+UserFileRead read_user_file(const std::string& path, uint64_t max_bytes) {
+    return read_regular(path, max_bytes, true);
+}
+
+UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes) {
+    return read_regular(path, max_bytes, false);
+}
+
+namespace {
+
+// The file a save replaces: a link is followed to its target (also a
+// dangling one, which the save then creates), so the link stays a link.
+std::string save_target(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size()) return target;
+        link.resize(static_cast<size_t>(n));
+        if (link.front() == '/') {
+            target = link;
+        } else {
+            const auto slash = target.rfind('/');
+            target =
+                (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+    }
+    return target;  // a loop of links: the rename below fails on it as the user would expect
+}
+
+}  // namespace
+
+bool write_user_file(const std::string& path_named, const std::string& text) {
+    const std::string path = save_target(path_named);
+    // The file it replaces keeps its rights; a new one gets what the umask gives.
+    struct stat old {};
+    const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A new file of a name nobody holds.
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
@@ -81,7 +123,7 @@ bool write_user_file(const std::string& path, const std::string& text) {
     }
     if (fd < 0) return false;
     size_t done = 0;
-    bool ok = true;
+    bool ok = !replaces || ::fchmod(fd, old.st_mode & 07777) == 0;
     while (ok && done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -100,20 +142,10 @@ bool write_user_file(const std::string& path, const std::string& text) {
     return ok;
 }
 
-std::string user_file_error_text(const UserFileRead& read) {
-    switch (read.error) {
-        case UserFileError::kNone:
-            return {};
-        case UserFileError::kSystem:
-            return std::strerror(read.system_error);
-        case UserFileError::kIsDirectory:
-            return std::strerror(EISDIR);
-        case UserFileError::kNotRegular:
-            return "Not a regular file";
-        case UserFileError::kTooLarge:
-            return std::strerror(EFBIG);
-    }
-    return {};
+UserFileStatus append_user_file(const std::string& path, std::string_view text) {
+    AppendFile file;
+    if (file.open(path) && file.append(text)) file.close();
+    return file.status();
 }
 
 }  // namespace platform

@@ -90,4 +90,82 @@ TEST(UserFile, WritesReplaceTheFileWholeOrNotAtAll) {
     EXPECT_EQ(contents(cards), "002,AB000000,007\r\n");
 }
 
+// Appends keep what is there, create a missing file, and refuse anything but
+// a regular file at once: a FIFO without a reader would otherwise hold the
+// open for ever.
+TEST(UserFile, AppendsGoToTheEndOfRegularFilesOnly) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "user file appends");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string root = folders.root();
+    const std::string log = root + "/run.log";
+    ASSERT_TRUE(platform::append_user_file(log, {}).ok());  // a check that creates
+    EXPECT_EQ(contents(log), "");
+    ASSERT_TRUE(platform::append_user_file(log, "one\r\n").ok());
+    ASSERT_TRUE(platform::append_user_file(log, "two\r\n").ok());
+    EXPECT_EQ(contents(log), "one\r\ntwo\r\n");
+
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        UserFileError error;
+        std::string text;
+    } cases[] = {
+        {root + "/pipe", UserFileError::kNotRegular, "Not a regular file"},
+        {"/dev/null", UserFileError::kNotRegular, "Not a regular file"},
+        {root, UserFileError::kIsDirectory, "Is a directory"},
+        {root + "/missing/run.log", UserFileError::kSystem, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const platform::UserFileStatus r = platform::append_user_file(c.path, "x");
+        EXPECT_EQ(r.error, c.error) << c.path;
+        EXPECT_EQ(platform::user_file_error_text(r), c.text) << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A save through a link replaces the link's target and keeps the link; the
+// file replaced keeps its rights.
+TEST(UserFile, ASaveFollowsLinksAndKeepsTheMode) {
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string dir = folders.root() + "/saves";
+    std::filesystem::create_directories(dir + "/real");
+    const std::string target = dir + "/real/cards.txt";
+    ASSERT_TRUE(platform::write_user_file(target, "old\r\n"));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("real/cards.txt", (dir + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("link.txt", (dir + "/link2.txt").c_str()), 0);
+    ASSERT_EQ(symlink("real/new.txt", (dir + "/dangling.txt").c_str()), 0);
+
+    ASSERT_TRUE(platform::write_user_file(dir + "/link2.txt", "new\r\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link2.txt"));
+    EXPECT_EQ(contents(target), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(platform::write_user_file(dir + "/dangling.txt", "made\r\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/dangling.txt"));
+    EXPECT_EQ(contents(dir + "/real/new.txt"), "made\r\n");
+    EXPECT_EQ(entries(dir + "/real"), 2u);  // no temporary file left
+}
+
+TEST(UserFile, TheStartOfALargeFileIsReadAndItsSizeTold) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "start reads");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string root = folders.root();
+    std::ofstream(root + "/data.bin", std::ios::binary) << "0123456789";
+    ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+    const platform::UserFileRead start = platform::read_user_file_start(root + "/data.bin", 4);
+    ASSERT_TRUE(start.ok());
+    EXPECT_EQ(std::string(start.bytes.begin(), start.bytes.end()), "0123");
+    EXPECT_EQ(start.file_size, 10u);
+    EXPECT_EQ(platform::read_user_file_start(root + "/data.bin", 64).bytes.size(), 10u);
+    EXPECT_EQ(platform::read_user_file_start(root + "/pipe", 64).error, UserFileError::kNotRegular);
+    EXPECT_EQ(platform::read_user_file_start("/dev/zero", 64).error, UserFileError::kNotRegular);
+}
+
 }  // namespace

@@ -18,7 +18,11 @@
 
 #include <stdint.h>
 
-#if defined(QUBLINK_BUILDING)
+#if defined(_WIN32) && defined(QUBLINK_BUILDING)
+#define QUBLINK_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define QUBLINK_API __declspec(dllimport)
+#elif defined(QUBLINK_BUILDING)
 #define QUBLINK_API __attribute__((visibility("default")))
 #else
 #define QUBLINK_API
@@ -62,12 +66,15 @@ typedef struct QubDevice {
 #define QUB_ERROR_SET_INPUT_BUFFERS 0xE000000Du
 #define QUB_ERROR_INVALID_HANDLE 6u     /* the record has no open handle */
 #define QUB_ERROR_INVALID_PARAMETER 87u /* a null pointer or a negative count */
+#define QUB_ERROR_IN_USE 32u            /* the bridge is open in another program */
 
 /* Opens the instance-th attached bridge with the record's identifiers (1 is
  * the first, in the stable order of the system's HID device list) whose
  * top-level collection is usage page 0x000C, usage 0x0001. A live session
  * on the same device is ended and replaced. On success fills Handle and the
- * report lengths and replaces time-outs of 0 by 200. */
+ * report lengths and replaces time-outs of 0 by 200. A bridge is open for
+ * one program at a time: when the one asked for is held by another program,
+ * the result is QUB_ERROR_IN_USE. */
 QUBLINK_API uint32_t ConnectQub(QubDevice* device, int instance);
 
 /* Ends the session of the record's handle and closes the handle at once,

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "platform/hid_virtual.h"
+#include "qub_bridge/bounded_byte_queue.h"
 #include "qublink/bridge_auth.h"
 
 namespace qub_bridge {
@@ -108,10 +110,8 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
         }
         std::vector<uint8_t> report(config.input_report_length, 0);
         size_t capacity = std::min<size_t>(report.size() > 0 ? report.size() - 1 : 0, 127);
-        size_t k = std::min(capacity, to_host.size());
-        report[0] = static_cast<uint8_t>(k);
-        std::copy_n(to_host.begin(), k, report.begin() + 1);
-        to_host.erase(to_host.begin(), to_host.begin() + static_cast<long>(k));
+        size_t k = to_host.take(report.data() + (report.empty() ? 0 : 1), capacity);
+        if (!report.empty()) report[0] = static_cast<uint8_t>(k);
         stats.bytes_to_host += k;
         return report;
     }
@@ -125,7 +125,7 @@ struct QubBridge::Impl : hid::VirtualDeviceHandler {
 
     mutable std::mutex mutex;  // guards everything below
     std::condition_variable queued;
-    std::deque<uint8_t> to_host;
+    BoundedByteQueue to_host{config.host_buffer_bytes ? config.host_buffer_bytes : SIZE_MAX};
     std::deque<std::vector<uint8_t>> raw_reports;
     auth::Bytes answer{};
     BridgeStats stats;
@@ -177,7 +177,7 @@ QubBridge::~QubBridge() {
 
 void QubBridge::send(const uint8_t* bytes, size_t count) {
     std::lock_guard lock(impl_->mutex);
-    impl_->to_host.insert(impl_->to_host.end(), bytes, bytes + count);
+    impl_->to_host.push(bytes, count);
     impl_->queued.notify_all();
 }
 
@@ -197,6 +197,7 @@ BridgeStats QubBridge::stats() const {
         std::lock_guard lock(impl_->mutex);
         s = impl_->stats;
         s.queued_to_host = impl_->to_host.size();
+        s.dropped_to_host = impl_->to_host.dropped();
     }
     if (impl_->main_interface)
         s.dropped_input_reports = impl_->main_interface->dropped_input_reports();

@@ -106,6 +106,10 @@ struct FirmwareState::Impl {
         const size_t from = size_t{next_block} * begin.block_size;
         const size_t n = std::min<size_t>(begin.block_size, begin.length - from);
         if (f.payload.size() != n) return nak(f, proto::Reason::BadLength);
+        if (static_cast<int>(f.seq) == faults.restart_block) {
+            next_block = 0;
+            return nak(f, proto::Reason::OutOfOrder, 0);
+        }
         if (static_cast<int>(f.seq) == faults.fail_block && faults.fail_block_times > 0) {
             --faults.fail_block_times;
             return nak(f, proto::Reason::WriteFailed, static_cast<uint16_t>(next_block));

@@ -14,22 +14,25 @@
 namespace {
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: tmx-reader-sim (--usb | --serial) [options]\n"
-                 "  --usb               behind a simulated HID bridge (the default)\n"
-                 "  --serial            on a pty registered in the serial port map\n"
-                 "  --port NAME         serial port name (default: first free COM30+)\n"
-                 "  --baud N            pace the serial line at N (default: the host's speed)\n"
-                 "  --variant KEY|WIE   keyboard or Wiegand reader (default KEY)\n"
-                 "  --model TEXT        model family, 8 characters (default TMX-410B)\n"
-                 "  --firmware HEX      firmware version, 4 hex digits (default 0172)\n"
-                 "  --id TEXT           identifier, 16 characters\n"
-                 "  --fault NAME        none, noise, silence, other-ins, sta-failed, short, split\n"
-                 "  --no-tag            no tag in the UHF field\n"
-                 "  --loader-fail-block N  the loader never stores firmware block N\n"
-                 "  --loader-drop-ack N    the loader's acknowledgement of block N is lost once\n"
-                 "  --loader-refuse        the reader does not stay in its loader after 02 F9\n"
-                 "  --help              this text\n");
+    std::fprintf(
+        to,
+        "usage: tmx-reader-sim (--usb | --serial) [options]\n"
+        "  --usb               behind a simulated HID bridge (the default)\n"
+        "  --serial            on a pty registered in the serial port map\n"
+        "  --port NAME         serial port name (default: first free COM30+)\n"
+        "  --baud N            pace the serial line at N (default: the host's speed)\n"
+        "  --variant KEY|WIE   keyboard or Wiegand reader (default KEY)\n"
+        "  --model TEXT        model family, 8 characters (default TMX-410B)\n"
+        "  --firmware HEX      firmware version, 4 hex digits (default 0172)\n"
+        "  --id TEXT           identifier, 16 characters\n"
+        "  --fault NAME        none, noise, silence, other-ins, sta-failed, short, split,\n"
+        "                      garbled\n"
+        "  --no-tag            no tag in the UHF field\n"
+        "  --loader-fail-block N  the loader never stores firmware block N\n"
+        "  --loader-drop-ack N    the loader's acknowledgement of block N is lost once\n"
+        "  --loader-refuse        the reader does not stay in its loader after 02 F9\n"
+        "  --loader-restart-block N  at block N the loader asks for block 0 again, every time\n"
+        "  --help              this text\n");
 }
 
 bool parse_number(const char* text, int base, long max, long& out) {
@@ -95,13 +98,16 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--no-tag") {
             options.reader.tag_in_field = false;
-        } else if (arg == "--loader-fail-block" || arg == "--loader-drop-ack") {
+        } else if (arg == "--loader-fail-block" || arg == "--loader-drop-ack" ||
+                   arg == "--loader-restart-block") {
             if (!parse_number(value(), 10, 65535, n)) {
                 std::fprintf(stderr, "tmx-reader-sim: %s wants a block number\n", arg.c_str());
                 return 1;
             }
             if (arg == "--loader-drop-ack") {
                 loader_faults.drop_ack_block = static_cast<int>(n);
+            } else if (arg == "--loader-restart-block") {
+                loader_faults.restart_block = static_cast<int>(n);
             } else {
                 loader_faults.fail_block = static_cast<int>(n);
                 loader_faults.fail_block_times = 1 << 30;

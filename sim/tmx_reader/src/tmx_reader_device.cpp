@@ -29,7 +29,7 @@ const struct {
 } kFaultNames[] = {
     {Fault::None, "none"},          {Fault::NoiseBeforeStx, "noise"}, {Fault::Silence, "silence"},
     {Fault::OtherIns, "other-ins"}, {Fault::StaFailed, "sta-failed"}, {Fault::ShortReply, "short"},
-    {Fault::SplitReply, "split"},
+    {Fault::SplitReply, "split"},   {Fault::GarbledData, "garbled"},
 };
 
 std::string hex_of(const std::vector<uint8_t>& bytes) {
@@ -420,6 +420,9 @@ void TmxReaderDevice::answer_frames(const std::vector<Bytes>& frames) {
                 break;
             case Fault::ShortReply:
                 r.resize(2);
+                break;
+            case Fault::GarbledData:
+                std::fill(r.begin() + std::min<size_t>(3, r.size()), r.end(), uint8_t{0x1B});
                 break;
             case Fault::SplitReply: {
                 const size_t half = r.size() / 2;

@@ -13,6 +13,7 @@
 #include "platform/pty.h"
 #include "platform/serial_port_map.h"
 #include "platform/system.h"
+#include "qub_bridge/bounded_byte_queue.h"
 
 namespace tmx_reader {
 
@@ -34,19 +35,21 @@ class DeviceProxy : public qub_bridge::ByteStreamDevice {
     TmxReaderDevice& device_;
 };
 
-// The reader's bytes towards the pty, sent no faster than the line's speed.
+// The reader's bytes towards the pty, sent no faster than the line's speed,
+// from a buffer of the bridge's size: a host that writes and never reads
+// loses the oldest replies instead of piling them up.
 class PacedSink : public qub_bridge::ByteSink {
   public:
     void send(const uint8_t* bytes, size_t count) override {
         {
             std::lock_guard lock(mutex_);
-            queue_.insert(queue_.end(), bytes, bytes + count);
+            queue_.push(bytes, count);
         }
         wake_.notify_all();
     }
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<uint8_t> queue_;
+    qub_bridge::BoundedByteQueue queue_{qub_bridge::kMaxQueuedToHost};
 };
 
 }  // namespace
@@ -138,11 +141,8 @@ struct TmxReaderSim::Impl {
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 const size_t due = static_cast<size_t>(elapsed * bytes_per_ms) + 1;
                 if (due > sent) {
-                    const size_t n = std::min(due - sent, sink.queue_.size());
-                    std::vector<uint8_t> out(sink.queue_.begin(),
-                                             sink.queue_.begin() + static_cast<long>(n));
-                    sink.queue_.erase(sink.queue_.begin(),
-                                      sink.queue_.begin() + static_cast<long>(n));
+                    std::vector<uint8_t> out(std::min(due - sent, sink.queue_.size()));
+                    const size_t n = sink.queue_.take(out.data(), out.size());
                     lock.unlock();
                     pty->write_all(out.data(), out.size());
                     lock.lock();

@@ -116,3 +116,57 @@ TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A client that writes and never reads must not make the bridge hoard
+// replies: its buffer keeps the newest, as a bridge chip's would, so a
+// client that comes later gets its own reply, not minutes of stale ones.
+TEST(UsbSim, AFloodOfRequestsNobodyReadsIsNotHoarded) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+    uhf_test::PrivateDeviceFolders folders("tmx-flood");
+    tmx_reader::TmxReaderSim sim;
+    std::string error;
+    ASSERT_TRUE(sim.start(&error)) << error;
+    auto report_of = [](std::vector<uint8_t> frame) {
+        std::vector<uint8_t> report(64, 0);
+        report[0] = static_cast<uint8_t>(frame.size());
+        std::copy(frame.begin(), frame.end(), report.begin() + 1);
+        return report;
+    };
+    {
+        platform::hid::DevicePtr flooder(platform::hid::open(sim.path()));
+        ASSERT_TRUE(flooder);
+        const auto version = report_of({0x02, 0xA1});
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ(platform::hid::write_output_report(flooder.get(), version.data(),
+                                                         version.size(), 1000),
+                      64);
+        EXPECT_TRUE(uhf_test::eventually(
+            [&] { return sim.bridge()->stats().bytes_to_device >= 2u * 20000; }));
+        std::printf("queued to host after the flood: %zu bytes\n",
+                    sim.bridge()->stats().queued_to_host);
+        EXPECT_LE(sim.bridge()->stats().queued_to_host, qub_bridge::kMaxQueuedToHost);
+    }
+    platform::hid::DevicePtr next(platform::hid::open(sim.path()));
+    ASSERT_TRUE(next);
+    // Its own reply (INS A4) within the time a full buffer takes to drain.
+    platform::hid::flush_input_queue(next.get());
+    const auto identifier = report_of({0x02, 0xA4});
+    ASSERT_EQ(
+        platform::hid::write_output_report(next.get(), identifier.data(), identifier.size(), 1000),
+        64);
+    std::vector<uint8_t> stream;
+    std::vector<uint8_t> in(64);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    bool found = false;
+    while (!found && std::chrono::steady_clock::now() < end) {
+        if (platform::hid::read_input_report(next.get(), in.data(), in.size(), 50) <= 0) continue;
+        stream.insert(stream.end(), in.begin() + 1, in.begin() + 1 + std::min<int>(in[0], 63));
+        for (size_t i = 0; i + 2 < stream.size() && !found; ++i)
+            found = stream[i] == 0x02 && stream[i + 1] == 0xA4 && stream[i + 2] == 0x00;
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGUSR1);  // unplug
+    sigaddset(&signals, SIGUSR2);  // plug in again
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sim::UhfReaderSim reader(options);
@@ -105,8 +107,17 @@ int main(int argc, char** argv) {
                 reader.pty_path().c_str(), reader.device_name().c_str());
     std::fflush(stdout);
 
-    int received = 0;
-    while (sigwait(&signals, &received) != 0) {
+    for (;;) {
+        int received = 0;
+        if (sigwait(&signals, &received) != 0) continue;
+        if (received == SIGUSR1) {
+            reader.unplug();
+        } else if (received == SIGUSR2) {
+            if (!reader.plug_in(&error))
+                std::fprintf(stderr, "uhf-reader-sim: cannot plug in again: %s\n", error.c_str());
+        } else {
+            break;
+        }
     }
     reader.stop();  // removes the registration
     return 0;

@@ -159,7 +159,7 @@ std::string ReaderEngine::write(const std::vector<std::string>& args) {
         else if (!tag->word_writable(bank, a, sec))
             failure = '4';
         if (failure) break;
-        tag->bank(bank)[a] = data[written];
+        if (!tag->keeps_old_data) tag->bank(bank)[a] = data[written];
     }
     if (bank == Bank::Epc && written > 0 && address + written > 1) tag->refresh_crc();
     const std::string count_text = "Z" + hex::number(written);

@@ -3,6 +3,7 @@
 //   # comment
 //   tag epc=<hex> [pc=<4 hex>] [tid=<hex>] [user=<hex>] [access=<hex>]
 //       [kill=<hex>] [lock=<field>:<state>,...] [error=<code>] [error_after=<n>]
+//       [keeps_old=yes|no]
 //
 // Memory values are 4 hex digits per word; passwords 1 to 8 hex digits.
 // Lock fields: kill, access, epc, tid, user; states: unlocked, locked,

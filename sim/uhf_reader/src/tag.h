@@ -27,6 +27,8 @@ struct Tag {
     // 0 for a healthy tag. Writes first store `error_after_words` words.
     char error_code = 0;
     uint32_t error_after_words = 0;
+    // A faulty tag that answers every write as done but keeps its old data.
+    bool keeps_old_data = false;
     bool killed = false;
 
     std::vector<uint16_t>& bank(Bank b) { return banks[static_cast<size_t>(b)]; }

@@ -57,6 +57,8 @@ struct UhfReaderSim::State {
     void take_input();
     void answer(const std::string& line, PacedOutput& out);
     void unplug(PacedOutput& out);
+    void take_plug_requests(PacedOutput& out, bool& unplugging);
+    void plug_in();
 
     const UhfReaderSimOptions options;
 
@@ -69,6 +71,11 @@ struct UhfReaderSim::State {
     std::atomic<bool> running{false};
     std::atomic<bool> port_present{false};
     std::atomic<bool> stop_requested{false};
+    // unplug() and plug_in(): asked of the thread, which owns the pty.
+    std::atomic<bool> unplug_requested{false};
+    std::atomic<bool> plug_requested{false};
+    std::mutex plug_mutex;  // guards plug_error; also one request at a time
+    std::string plug_error;
 
     // Owned by the thread while it runs.
     std::unique_ptr<platform::serial::Pty> pty;
@@ -217,6 +224,36 @@ bool UhfReaderSim::port_present() const {
     return state_->port_present;
 }
 
+namespace {
+// Waits for the thread to take a request: the flag it clears once done.
+bool wait_taken(const std::atomic<bool>& request) {
+    for (int i = 0; i < 5000 && request; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !request;
+}
+}  // namespace
+
+bool UhfReaderSim::unplug() {
+    State& s = *state_;
+    std::lock_guard lock(s.plug_mutex);
+    if (!s.running) return false;
+    s.unplug_requested = true;
+    s.poke();
+    return wait_taken(s.unplug_requested) && !s.port_present;
+}
+
+bool UhfReaderSim::plug_in(std::string* error) {
+    State& s = *state_;
+    std::lock_guard lock(s.plug_mutex);
+    if (!s.running) return false;
+    s.plug_error.clear();
+    s.plug_requested = true;
+    s.poke();
+    const bool taken = wait_taken(s.plug_requested);
+    if (error) *error = taken ? s.plug_error : "the simulator thread did not answer";
+    return taken && s.port_present;
+}
+
 void UhfReaderSim::set_fault(UhfReaderFault fault) {
     state_->fault = fault;
     state_->poke();  // a flood ends at once
@@ -277,6 +314,48 @@ void UhfReaderSim::State::unplug(PacedOutput& out) {
     port_present = false;
 }
 
+void UhfReaderSim::State::plug_in() {
+    auto fresh = platform::serial::Pty::create();
+    if (!fresh) {
+        plug_error = "cannot create a pseudo-terminal";
+        return;
+    }
+    const int master = fresh->master_fd();
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    std::string name, device, why;
+    {
+        std::lock_guard lock(mutex);
+        name = port_name;
+        device = device_name;
+    }
+    if (options.register_port) {
+        registration = register_port(name, device, fresh->slave_path(), why);
+        if (!registration) {
+            plug_error = why;
+            return;
+        }
+    }
+    pty = std::move(fresh);
+    {
+        std::lock_guard lock(mutex);
+        pty_path = pty->slave_path();
+    }
+    assembler = LineAssembler();
+    port_present = true;
+}
+
+void UhfReaderSim::State::take_plug_requests(PacedOutput& out, bool& unplugging) {
+    if (unplug_requested) {
+        if (port_present) unplug(out);
+        unplugging = false;
+        unplug_requested = false;
+    }
+    if (plug_requested) {
+        if (!port_present) plug_in();
+        plug_requested = false;
+    }
+}
+
 void UhfReaderSim::State::run() {
     using std::chrono::milliseconds;
     PacedOutput out;
@@ -286,6 +365,7 @@ void UhfReaderSim::State::run() {
     bool unplugging = false;
     PacedOutput::Clock::time_point unplug_at{};
     while (!stop_requested) {
+        take_plug_requests(out, unplugging);
         auto now = PacedOutput::Clock::now();
         if (unplugging && now >= unplug_at) {
             unplugging = false;

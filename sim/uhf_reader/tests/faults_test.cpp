@@ -114,6 +114,28 @@ TEST_F(UhfSimFaults, PortVanishesMidReply) {
     EXPECT_FALSE(reader.running());
 }
 
+TEST_F(UhfSimFaults, UnpluggedAndPluggedInAgainUnderTheSameName) {
+    ASSERT_TRUE(host->exchange("\nT3,0,10,1111\r").rfind("\nT", 0) == 0);  // state to keep
+    ASSERT_TRUE(reader.unplug());
+    EXPECT_FALSE(reader.port_present());
+    EXPECT_FALSE(registered());
+    char c;
+    EXPECT_LT(host->port().read(&c, 1), 0);
+    host.reset();
+
+    std::string error;
+    ASSERT_TRUE(reader.plug_in(&error)) << error;
+    EXPECT_TRUE(reader.port_present());
+    EXPECT_TRUE(registered());
+    host = std::make_unique<sim_test::Host>(reader.port_name());
+    ASSERT_TRUE(host->ok());
+    EXPECT_EQ(host->exchange("\nV\r"), kVersion);
+    EXPECT_EQ(host->exchange("\nQ\r"), "\nQ3000E20000172211006612345601\r\n");
+    EXPECT_TRUE(reader.plug_in());  // already in: nothing changes
+    reader.stop();
+    EXPECT_FALSE(reader.unplug());
+}
+
 TEST_F(UhfSimFaults, FloodRunsUntilClearedOrStopped) {
     reader.set_fault(UhfReaderFault::Flood);
     host->send("\nV\r");

@@ -25,6 +25,7 @@ TEST(UhfSimScenario, InvalidTextsAreRefusedWithLineAndReason) {
         {"tag epc=E200 lock=bank:locked\n", "bad lock entry"},
         {"tag epc=E200 error=Q\n", "error must be one of"},
         {"tag epc=E200 error_after=-1\n", "error_after needs"},
+        {"tag epc=E200 keeps_old=maybe\n", "keeps_old must be yes or no"},
         {"tag epc=E200 pc=30\n", "pc needs 4 hex digits"},
         {"tag epc=E200 user\n", "expected key=value"},
         {"reader version=2\n", "expected 'tag'"},

@@ -1,13 +1,8 @@
 // tagwright-cli as a user runs it, against a simulated reader that this test
 // holds: the program finds it through the port map like a plugged-in reader.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,20 +10,18 @@
 #include <thread>
 
 #include "platform/private_device_folders.h"
+#include "platform/pty.h"
 #include "platform/system.h"
 #include "sim/uhf_reader_sim.h"
 #include "text_output.h"
+#include "uhf_test/programs.h"
 #include "uhf_test/support.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using CliRun = uhf_test::ProgramRun;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -49,61 +42,8 @@ class Cli : public ::testing::Test {
         EXPECT_TRUE(reader_->start(&error)) << error;
         return *reader_;
     }
-    CliRun run(std::vector<std::string> args) {
-        args.insert(args.begin(), TAGWRIGHT_CLI_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const fs::path out = root_ / "out", err = root_ / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        pid_t pid = 0;
-        CliRun r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
-    }
-    // Starts the program with its output on a pipe (returned in `out_fd`) and
-    // TMPDIR pointing at `tmp`, where --simulate makes its folder.
-    pid_t spawn_piped(std::vector<std::string> args, const fs::path& tmp, int& out_fd) {
-        args.insert(args.begin(), TAGWRIGHT_CLI_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_text.emplace_back(*e);
-        }
-        env_text.push_back("TMPDIR=" + tmp.string());
-        std::vector<char*> env;
-        for (auto& e : env_text) env.push_back(e.data());
-        env.push_back(nullptr);
-        int fds[2];
-        if (::pipe(fds) != 0) return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_fd = fds[0];
-        return pid;
+    CliRun run(std::vector<std::string> args, const uhf_test::ProgramSetup& setup = {}) {
+        return uhf_test::run_program(TAGWRIGHT_CLI_PATH, std::move(args), setup);
     }
     platform::PrivateDeviceFolders folders_{"tagwright-cli-test"};
     const fs::path root_ = folders_.root();
@@ -340,42 +280,31 @@ TEST_F(Cli, NoTagIsAReaderError) {
     EXPECT_EQ(run({"--simulate", "--scenario", empty.string(), "epc"}).code, 5);
 }
 
-// Reads from `fd` until `text` has arrived or the pipe ends.
-std::string read_until(int fd, const std::string& text) {
-    std::string got;
-    char buf[512];
-    while (got.find(text) == std::string::npos) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-}
-
 TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(60), "signals");
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(sig);
         const fs::path tmp = root_ / ("tmp" + std::to_string(sig));
         fs::create_directories(tmp);
-        int out = -1;
         // A long pause after the first cycle: it must arrive before the next.
-        const pid_t pid = spawn_piped({"--simulate", "inventory", "--repeat", "1000", "--interval",
-                                       sig == SIGPIPE ? "20" : "60000"},
-                                      tmp, out);
-        ASSERT_GT(pid, 0);
-        const std::string first = read_until(out, "Count\n");
+        uhf_test::RunningProgram program(
+            TAGWRIGHT_CLI_PATH,
+            {"--simulate", "inventory", "--repeat", "1000", "--interval",
+             sig == SIGPIPE ? "20" : "60000"},
+            {.env = {"TMPDIR=" + tmp.string()}, .err_path = "/dev/null"});
+        ASSERT_GT(program.pid(), 0);
+        const std::string first = program.read_until("Count\n");
         EXPECT_NE(first.find("Cycle 1 of 1000\n"), std::string::npos) << first;
         EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 1);
+        int ended = -1;
         if (sig == SIGPIPE) {
-            ::close(out);  // the next cycle's output has no reader
+            program.close_output();  // the next cycle's output has no reader
+            ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+            ended = WIFSIGNALED(program.status()) ? 128 + WTERMSIG(program.status()) : -1;
         } else {
-            ::kill(pid, sig);
+            ended = program.end_with(sig, std::chrono::seconds(30));
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        if (sig != SIGPIPE) ::close(out);
+        EXPECT_EQ(ended, 128 + sig);
         EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
     }
 }
@@ -404,4 +333,196 @@ TEST_F(Cli, SimulateBringsItsOwnReader) {
     CliRun r = run({"--simulate", "epc"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "3000E20000172211006612345601\n");
+}
+
+TEST_F(Cli, TidDecodeNamesTheChipMakerTheModelAndTheIndicators) {
+    auto& reader = start_reader();
+    CliRun known = run({"tid", "--decode"});
+    EXPECT_EQ(known.code, 0) << known.err;
+    EXPECT_EQ(known.out,
+              "TID: E2003412A0010000\n"
+              "Chip maker: Alien Technology (mask designer 003h)\n"
+              "Chip model: Higgs-3 (model number 412h)\n"
+              "Extended TID: no\nSecurity: no\nFile: no\n");
+
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E2FFF00012345678\n"));
+    CliRun unknown = run({"tid", "--decode"});
+    EXPECT_EQ(unknown.code, 0) << unknown.err;
+    EXPECT_EQ(unknown.out,
+              "TID: E2FFF00012345678\n"
+              "Chip maker: mask designer 1FFh\n"
+              "Chip model: model 000h\n"
+              "Extended TID: yes\nSecurity: yes\nFile: yes\n");
+
+    // Another allocation class: the TID is shown, but there is nothing to decode.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E0040100AABBCCDD\n"));
+    CliRun other = run({"tid", "--decode"});
+    EXPECT_EQ(other.code, 3);
+    EXPECT_EQ(other.out, "TID: E0040100AABBCCDD\n");
+    EXPECT_EQ(other.err, "not a TID of class E2\n");
+
+    ASSERT_TRUE(reader.load_scenario(""));
+    CliRun none = run({"tid", "--decode"});
+    EXPECT_EQ(none.code, 5);
+    EXPECT_EQ(none.err, "No tag answered.\n");
+}
+
+TEST_F(Cli, EpcDecodeNeedsNoReader) {
+    auto& reader = start_reader();
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string out, err;
+    } cases[] = {
+        {{"epc-decode", "3074257BF7194E4000001A85"},
+         0,
+         "urn:epc:id:sgtin:0614141.812345.6789\n",
+         ""},
+        {{"epc-decode", "355AB1C60003039000000190"}, 0, "urn:epc:id:gid:95100000.12345.400\n", ""},
+        {{"epc-decode", "E20000172211006612345601"}, 3, "", "not a known EPC encoding\n"},
+        {{"epc-decode", "30,4257BF7194E4000001A85"}, 3, "", "not a known EPC encoding\n"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[1] << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--port", "COM30", "epc-decode", "3074257BF7194E4000001A85"},
+          {"--simulate", "epc-decode", "3074257BF7194E4000001A85"},
+          {"epc-decode"}}) {
+        CliRun r = run(bad);
+        EXPECT_EQ(r.code, 1) << bad[0];
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_TRUE(reader.received_commands().empty());
+}
+
+TEST_F(Cli, WriteVerifyReadsTheWordsBackWithTheSamePreProcess) {
+    auto& reader = start_reader();
+    ASSERT_TRUE(
+        reader.load_scenario("tag epc=E2001234 user=00000000 access=12345678 lock=user:locked\n"));
+    CliRun ok = run({"write", "--verify", "--password", "12345678", "user", "0", "1", "cafe"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, "(Z1 : 1  words is written)\nVerified: read back CAFE\n");
+    EXPECT_EQ(reader.received_commands(),
+              (std::vector<std::string>{"V", "P12345678", "W3,0,1,CAFE", "P12345678", "R3,0,1"}));
+
+    // A tag that answers the write as done but keeps its old data: only the
+    // read-back shows it.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 user=11112222 keeps_old=yes\n"));
+    EXPECT_EQ(run({"write", "user", "0", "2", "CAFE"}).code, 0);
+    const std::vector<std::string> select = {"--select", "epc", "20", "20", "E2001234"};
+    std::vector<std::string> args = {"write", "--verify"};
+    args.insert(args.end(), select.begin(), select.end());
+    for (const char* a : {"user", "0", "2", "CAFE"}) args.push_back(a);
+    CliRun stale = run(args);
+    EXPECT_EQ(stale.code, 5);
+    EXPECT_EQ(stale.out, "(Z2 : 2  words is written)\n");
+    EXPECT_NE(stale.err.find("verify failed: wrote CAFE0000, read 11112222\n"), std::string::npos)
+        << stale.err;
+    const auto commands = reader.received_commands();
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 4, commands.end()),
+              (std::vector<std::string>{"T1,20,20,E2001234", "W3,0,2,CAFE0000", "T1,20,20,E2001234",
+                                        "R3,0,2"}));
+}
+
+TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "watch");
+    start_reader();
+    const std::vector<std::string> args = {"inventory",  "--repeat", "3",
+                                           "--interval", "300",      "--watch"};
+    auto terminal = platform::serial::Pty::create();
+    ASSERT_TRUE(terminal);
+    std::string out;
+    {
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
+                                         {.err_path = terminal->slave_path()});
+        out = program.read_until("Cycle 3 of 3\n");
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+        EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+    }
+    std::string shown;
+    char buf[4096];
+    for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
+        shown.append(buf, static_cast<size_t>(n));
+    EXPECT_NE(shown.find("\r\x1b[Kcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
+                         "reads, 0:00:0"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("\r\x1b[Kcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
+    EXPECT_EQ(out.find("cycle"), std::string::npos);
+
+    // Standard error on a pipe or in a file: not a byte of the line.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    {
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args, {.err_fd = pipe_fds[1]});
+        ::close(pipe_fds[1]);
+        program.read_until("Cycle 3 of 3\n");
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+    }
+    std::string piped;
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+        piped.append(buf, static_cast<size_t>(n));
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(piped, "");
+    CliRun in_file = run(args);
+    EXPECT_EQ(in_file.code, 0);
+    EXPECT_EQ(in_file.err, "");
+}
+
+TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect");
+    auto& reader = start_reader();
+    const fs::path err = root_ / "reconnect.err";
+    std::ofstream{err};
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    // The port goes away (searched again), then the reader goes silent on
+    // its named port.
+    const struct {
+        std::vector<std::string> global;
+        bool unplug;
+    } cases[] = {{{}, true}, {{"--port", "COM30"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unplug ? "unplugged" : "silent");
+        std::ofstream{err, std::ios::trunc};
+        std::vector<std::string> args = c.global;
+        for (const char* a : {"inventory", "--repeat", "6", "--interval", "200", "--reconnect"})
+            args.push_back(a);
+        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args, {.err_path = err.string()});
+        std::string out = program.read_until("Cycle 2 of 6\n");
+        if (c.unplug) {
+            ASSERT_TRUE(reader.unplug());
+        } else {
+            reader.set_fault(sim::UhfReaderFault::Silence);
+        }
+        ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+        // Lost means waiting, however long the reader stays away.
+        platform::sleep_ms(700);
+        EXPECT_EQ(slurp(err).find("reader back"), std::string::npos);
+        if (c.unplug) {
+            ASSERT_TRUE(reader.plug_in());
+        } else {
+            reader.set_fault(sim::UhfReaderFault::None);
+        }
+        out += program.read_until("Cycle 6 of 6\n");
+        out += program.read_until("\x01");  // to the end
+        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+        EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
+            << slurp(err);
+        // (The link's own notice of a vanished port may come before.)
+        EXPECT_NE(slurp(err).find("reader lost\nreader back\n"), std::string::npos) << slurp(err);
+        // One cycle went unanswered; the others counted on from where they were.
+        const std::string last = out.substr(out.rfind("Cycle 6 of 6\n"));
+        EXPECT_NE(last.find("U3000E20000172211006612345601  5\n"), std::string::npos) << out;
+    }
 }

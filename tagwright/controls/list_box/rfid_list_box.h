@@ -6,10 +6,10 @@
 // selection is extended (click, Shift, Ctrl, arrow keys). A page uses it so:
 //
 //   log_ = new CRFIDListBox(this);
-//   log_->m_nContextMenu = IDR_LISTBOX_MENU;         // 143; -1 (default) = none
-//   log_->m_strLogPath = "Tagwright.log";            // empty = no log file
+//   log_->SetContextMenu(IDR_LISTBOX_MENU);          // 143; -1 (default) = none
+//   log_->SetLogPath("Tagwright.log");               // empty = no log file
 //   log_->AddLine("[TX] <LF>Q<CR>", 16, 1);          // text colour, background
-//   log_->m_bLineNumbers = false; log_->Redraw();    // after changing members
+//   log_->SetLineNumbers(false);                     // redraws
 //
 // AddLine turns CR and LF into spaces, appends a time-stamped line to the
 // first log path set (m_strLogPath, else m_strLogPath2) unless the text is
@@ -21,6 +21,10 @@
 // drawing a row costs the same at any length. Texts are QStrings; a reply's
 // raw bytes go in through QString::fromLatin1 so that every byte stays
 // visible. The log file gets the text as UTF-8.
+//
+// A screen reader reads it as a list of its lines (src/log_list_accessible.h):
+// each line an item named by its text, the row count and the selection, and
+// one announcement per burst of added lines.
 #pragma once
 
 #include <QAbstractItemView>
@@ -79,7 +83,7 @@ class CRFIDListBox : public QAbstractItemView {
 
     // A context-menu command by number (the menu's actions arrive here).
     void OnCommand(int command);
-    // Invalidate, erase and repaint at once (after changing the members).
+    // Invalidate, erase and repaint at once (the setters below do it).
     void Redraw();
 
     // List-box style queries.
@@ -105,16 +109,26 @@ class CRFIDListBox : public QAbstractItemView {
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
 
-    int m_nMaxExtent = 0;
-    int m_nTabChars = 8;
-    bool m_bColours = true;
-    int m_nGutterChars = 5;
-    int m_nContextMenu = -1;
-    QColor m_crGutter{54, 100, 139};
-    QColor m_crLineNumber{173, 216, 230};
-    QString m_strLogPath;
-    QString m_strLogPath2;
-    bool m_bLineNumbers = true;
+    // Settings, read by their own names; each setter redraws what it changes.
+    int m_nMaxExtent() const { return max_extent_; }  // widest line drawn, in pixels
+    int m_nTabChars() const { return tab_chars_; }
+    void SetTabChars(int chars);
+    bool m_bColours() const { return colours_; }
+    void SetColours(bool on);  // off: later lines black on white
+    int m_nGutterChars() const { return gutter_chars_; }
+    void SetGutterChars(int chars);
+    QColor m_crGutter() const { return gutter_colour_; }
+    void SetGutterColour(const QColor& colour);
+    QColor m_crLineNumber() const { return number_colour_; }
+    void SetLineNumberColour(const QColor& colour);
+    bool m_bLineNumbers() const { return line_numbers_; }
+    void SetLineNumbers(bool on);
+    int m_nContextMenu() const { return context_menu_; }
+    void SetContextMenu(int menu);  // -1: none
+    QString m_strLogPath() const { return log_path_; }
+    void SetLogPath(const QString& path);  // empty: none
+    QString m_strLogPath2() const { return log_path2_; }
+    void SetLogPath2(const QString& path);
 
   protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -145,6 +159,10 @@ class CRFIDListBox : public QAbstractItemView {
     void set_top_index(int index);
     void note_extent(int extent);
     QModelIndex row_index(int row) const;
+    // One accessible event for the lines added since the last one (or for
+    // the whole list when lines were dropped or deleted meanwhile).
+    void announce_burst();
+    void announce_renumbered();
 
     tagwright::controls::LogLineModel* lines_;
     tagwright::controls::LogLineDelegate* delegate_;
@@ -160,4 +178,16 @@ class CRFIDListBox : public QAbstractItemView {
     bool adding_ = false;   // inside AddLine: its timer repaints
     bool syncing_ = false;  // setting the scroll bar from top_
     int top_ = 0;           // the top index
+    int max_extent_ = 0;
+    int tab_chars_ = 8;
+    bool colours_ = true;
+    int gutter_chars_ = 5;
+    int context_menu_ = -1;
+    QColor gutter_colour_{54, 100, 139};
+    QColor number_colour_{173, 216, 230};
+    QString log_path_;
+    QString log_path2_;
+    bool line_numbers_ = true;
+    int burst_first_ = -1;  // first line added since the last announcement
+    bool burst_renumbered_ = false;
 };

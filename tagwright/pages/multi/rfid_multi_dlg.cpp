@@ -24,8 +24,9 @@ constexpr gui::ControlSpec kTemplate[] = {
     {CRFIDMultiDlg::IDC_READ, ControlKind::Button, "&Read", 12, 8, 50, 14},
     {CRFIDMultiDlg::IDC_REPEAT, ControlKind::CheckBox, "Repeat", 70, 10, 44, 10},
     {CRFIDMultiDlg::IDC_CLEAR, ControlKind::Button, "&Clear", 122, 8, 50, 14},
-    {0, ControlKind::GroupBox, "Multi Read List :", 6, 26, 563, 312},
-    {CRFIDMultiDlg::IDC_LIST, ControlKind::Custom, "", 12, 37, 551, 295},
+    // The list ends inside the main window's page area.
+    {0, ControlKind::GroupBox, "Multi Read List :", 6, 26, 553, 310},
+    {CRFIDMultiDlg::IDC_LIST, ControlKind::Custom, "", 12, 37, 541, 293},
 };
 
 tagwright::session::Exchange inventory_exchange() {
@@ -40,7 +41,8 @@ CRFIDMultiDlg::CRFIDMultiDlg(QWidget* parent)
       m_model(new CMultiTagModel(this)),
       m_timers(this, [this](int id) { OnTimer(id); }) {
     setFont(gui::dialog_font("Arial", 9));
-    gui::set_dialog_size(this, 575, 345);
+    // The main window's page area (its tab control less the tab row).
+    gui::set_dialog_size(this, 561, 337);
     auto controls = gui::build_controls(
         this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
             if (spec.kind != ControlKind::Custom) return nullptr;

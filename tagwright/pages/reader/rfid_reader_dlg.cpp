@@ -14,6 +14,7 @@
 #include "rfid_list_box.h"
 #include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
+#include "tagwright/protocol/tid_decode.h"
 #include "tagwright/session/link_busy.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -77,7 +78,7 @@ void CRFIDReaderDlg::OnInitDialog() {
     set_field_text(kIdKillPassword, initial.kill_password);
     set_field_text(kIdRecommissionBits, initial.recommission_bits);
 
-    m_lstMessage->m_nContextMenu = kContextMenu;
+    m_lstMessage->SetContextMenu(kContextMenu);
 
     // Tips show even while another window is active.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -262,7 +263,19 @@ void CRFIDReaderDlg::show(const session::Exchange&, const session::ReplyShown& s
         const int id = session::control_id(out.field);
         set_field_text(id, out.text);
         if (out.colour == session::TextColour::Red) control(id)->update();
+        if (out.field == session::Output::TidResult) ShowTidChip(out.text);
     }
+}
+
+void CRFIDReaderDlg::ShowTidChip(const std::string& tid_text) {
+    // The reply's line ends are not part of the TID.
+    std::string hex;
+    for (char c : tid_text)
+        if (c != '\r' && c != '\n' && c != ' ') hex += c;
+    const auto tid = tagwright::protocol::decode_tid(hex);
+    control(kIdTidResult)
+        ->setToolTip(tid ? QString::fromStdString(tagwright::protocol::tid_summary(*tid))
+                         : QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -270,28 +283,32 @@ void CRFIDReaderDlg::show(const session::Exchange&, const session::ReplyShown& s
 
 void CRFIDReaderDlg::OnLogFile() {
     UpdateData();
-    m_lstMessage->m_strLogPath = m_bLogFile == 1 ? m_strLogFile : QString();
+    m_lstMessage->SetLogPath(m_bLogFile == 1 ? m_strLogFile : QString());
 }
 
 void CRFIDReaderDlg::OnLineNumberOptions() {
     CRFIDLNODlg dlg(this);
-    dlg.m_bEnable = m_bLineNumbers;
-    dlg.m_nGutterWidth = m_nGutterWidth;
-    dlg.m_crNumberColour = m_crNumberColour;
-    dlg.m_crGutterColour = m_crGutterColour;
+    dlg.m_bEnable = line_numbers_;
+    dlg.m_nGutterWidth = gutter_width_;
+    dlg.m_crNumberColour = number_colour_;
+    dlg.m_crGutterColour = gutter_colour_;
     dlg.exec();
     // Taken whether the dialog ended by OK or by Cancel.
-    m_bLineNumbers = dlg.m_bEnable;
-    m_lstMessage->m_bLineNumbers = dlg.m_bEnable != 0;
-    if (dlg.m_bEnable != 0) {
-        m_nGutterWidth = dlg.m_nGutterWidth;
-        m_crNumberColour = dlg.m_crNumberColour;
-        m_crGutterColour = dlg.m_crGutterColour;
-        m_lstMessage->m_nGutterChars = dlg.m_nGutterWidth;
-        m_lstMessage->m_crLineNumber = dlg.m_crNumberColour;
-        m_lstMessage->m_crGutter = dlg.m_crGutterColour;
-    }
-    m_lstMessage->Redraw();
+    SetLineNumberOptions(dlg.m_bEnable, dlg.m_nGutterWidth, dlg.m_crNumberColour,
+                         dlg.m_crGutterColour);
+}
+
+void CRFIDReaderDlg::SetLineNumberOptions(int enable, int gutter_width, const QColor& number_colour,
+                                          const QColor& gutter_colour) {
+    line_numbers_ = enable;
+    m_lstMessage->SetLineNumbers(enable != 0);
+    if (enable == 0) return;
+    gutter_width_ = gutter_width;
+    number_colour_ = number_colour;
+    gutter_colour_ = gutter_colour;
+    m_lstMessage->SetGutterChars(gutter_width);
+    m_lstMessage->SetLineNumberColour(number_colour);
+    m_lstMessage->SetGutterColour(gutter_colour);
 }
 
 void CRFIDReaderDlg::OnBankChange() {

@@ -42,11 +42,15 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
     int m_nTxColour = 16;
     int m_nRxColour = 17;
     QString m_strLogFile = QStringLiteral("Tagwright.log");
-    // Line-number settings handed to the options dialog and to the log list.
-    int m_bLineNumbers = 1;
-    int m_nGutterWidth = 5;
-    QColor m_crNumberColour{173, 216, 230};
-    QColor m_crGutterColour{54, 100, 139};
+    // Line-number settings handed to the options dialog and to the log list,
+    // read by their own names; the setter hands them on and the list redraws.
+    int m_bLineNumbers() const { return line_numbers_; }
+    int m_nGutterWidth() const { return gutter_width_; }
+    QColor m_crNumberColour() const { return number_colour_; }
+    QColor m_crGutterColour() const { return gutter_colour_; }
+    // Line numbers on or off; the width and colours change only when on.
+    void SetLineNumberOptions(int enable, int gutter_width, const QColor& number_colour,
+                              const QColor& gutter_colour);
     int m_bLogFile = 0;
     unsigned m_nRepeatInterval = 100;
     // Texts of the memory fields as the last handler copied them.
@@ -80,6 +84,9 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
     void StopRepeat(const BasicCommand& cmd);
     void SendAndShow(bool from_timer, const BasicCommand& cmd);
     void EnableCommands(bool enable);
+    // The decoded chip of a TID result as the field's tool tip (none when
+    // the TID does not decode).
+    void ShowTidChip(const std::string& tid_text);
 
     // Tag memory commands.
     void OnRead();
@@ -122,4 +129,8 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
     CRFIDListBox* m_lstMessage = nullptr;
     tagwright::reader::KeyFilter* key_filter_ = nullptr;
     gui::WindowTimers timers_;
+    int line_numbers_ = 1;
+    int gutter_width_ = 5;
+    QColor number_colour_{173, 216, 230};
+    QColor gutter_colour_{54, 100, 139};
 };

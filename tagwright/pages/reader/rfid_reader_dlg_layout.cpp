@@ -8,6 +8,7 @@
 #include "gui/controls.h"
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
+#include "gui/status_fields.h"
 #include "reader_control_ids.h"
 #include "rfid_list_box.h"
 #include "rfid_reader_dlg.h"
@@ -79,8 +80,9 @@ constexpr ControlSpec kTemplate[] = {
     {kIdWriteData, Kind::Edit, "", 58, 228, 268, 11},
     {kIdAccessPasswordLabel, Kind::Label, "Access \nPassword:", 10, 241, 40, 18, kIdAccessPassword},
     {kIdAccessPassword, Kind::Edit, "", 52, 244, 44, 11},
-    {kIdPasswordPreProcess, Kind::CheckBox, "Set to pre-process command", 100, 244, 110, 11},
-    {kIdReadWriteStatus, Kind::Custom, "", 212, 244, 114, 11},
+    {kIdPasswordPreProcess, Kind::CheckBox, "Set to pre-process command", 100, 244, 100, 11},
+    // Widened into the room the check box does not need.
+    {kIdReadWriteStatus, Kind::Custom, "", 202, 244, 128, 11},
 
     {kIdLockGroup, Kind::GroupBox, "Lock Command", 4, 262, 164, 44},
     {0, Kind::Label, "Mask Field:", 10, 275, 46, 8, kIdLockMask},
@@ -95,8 +97,9 @@ constexpr ControlSpec kTemplate[] = {
     {kIdKillPassword, Kind::Edit, "", 242, 273, 38, 11},
     {kIdKill, Kind::Button, "&Kill", 284, 272, 44, 13},
     {0, Kind::Label, "Recommission Bits:", 176, 291, 66, 8, kIdRecommissionBits},
-    {kIdRecommissionBits, Kind::Edit, "", 244, 289, 14, 11},
-    {kIdKillStatus, Kind::Custom, "", 262, 290, 66, 10},
+    {kIdRecommissionBits, Kind::Edit, "", 242, 289, 14, 11},
+    // Wide enough for "(B: Insufficient Power)".
+    {kIdKillStatus, Kind::Custom, "", 258, 290, 72, 10},
 
     {kIdMessageGroup, Kind::GroupBox, "Communication Message", 338, 0, 205, 306},
     {kIdMessageList, Kind::Custom, "", 344, 10, 193, 274},
@@ -156,23 +159,24 @@ void CRFIDReaderDlg::build_controls() {
     const gui::DialogUnits du(font());
     setMinimumSize(du.size(kPageWidth, kPageHeight));
     resize(minimumSize());
-    controls_ = gui::build_controls(this, kTemplate,
-                                    [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
-                                        if (spec.id == kIdMessageList)
-                                            return m_lstMessage = new CRFIDListBox(parent);
-                                        if (spec.id == kIdKillStatus) {
-                                            auto* label = new QLabel(parent);
-                                            make_red(label);
-                                            return label;
-                                        }
-                                        if (is_status(spec.id)) {
-                                            auto* edit = new QLineEdit(parent);
-                                            edit->setReadOnly(true);
-                                            make_red(edit);
-                                            return edit;
-                                        }
-                                        return nullptr;
-                                    });
+    controls_ = gui::build_controls(
+        this, kTemplate, [this](const ControlSpec& spec, QWidget* parent) -> QWidget* {
+            if (spec.id == kIdMessageList) return m_lstMessage = new CRFIDListBox(parent);
+            if (spec.id == kIdKillStatus) {
+                // A value under a fixed name: a
+                // screen reader reads both.
+                QLineEdit* field = gui::make_value_field(parent, "Kill status");
+                make_red(field);
+                return field;
+            }
+            if (is_status(spec.id)) {
+                auto* edit = new QLineEdit(parent);
+                edit->setReadOnly(true);
+                make_red(edit);
+                return edit;
+            }
+            return nullptr;
+        });
     for (const ControlSpec& spec : kTemplate) {
         QWidget* w = control(spec.id);
         if (!w) continue;

@@ -16,6 +16,7 @@
 #include "gui/group_controls.h"
 #include "gui/handler_table.h"
 #include "gui/services.h"
+#include "gui/status_fields.h"
 #include "rfid_sense_btn.h"
 #include "tagwright/protocol/log_file.h"
 #include "tagwright/protocol/rmc.h"
@@ -68,15 +69,17 @@ const gui::ControlSpec kTemplate[] = {
     KEY(1061),
     KEY(1059),
     KEY(1057),
-    {CRFIDRMCDlg::IDC_SETTINGS_GROUP, ControlKind::GroupBox, "Settings", 9, 259, 264, 78},
+    {CRFIDRMCDlg::IDC_SETTINGS_GROUP, ControlKind::GroupBox, "Settings", 9, 259, 264, 77},
     {1037, ControlKind::Label, "Key Define:", 14, 270, 80, 8, CRFIDRMCDlg::IDC_KEY_DEFINE},
     {CRFIDRMCDlg::IDC_KEY_DEFINE, ControlKind::Edit, "", 14, 278, 80, 13},
     {1039, ControlKind::Label, "Command:", 102, 270, 50, 8, CRFIDRMCDlg::IDC_COMMAND},
     {CRFIDRMCDlg::IDC_COMMAND, ControlKind::DropList, "", 102, 278, 50, 60},
-    {1041, ControlKind::Label, "Key:", 159, 270, 50, 8, CRFIDRMCDlg::IDC_KEY},
-    {CRFIDRMCDlg::IDC_KEY, ControlKind::Edit, "", 159, 278, 50, 13},
-    {1043, ControlKind::Label, "Flag:", 217, 270, 50, 8, CRFIDRMCDlg::IDC_FLAG},
-    {CRFIDRMCDlg::IDC_FLAG, ControlKind::DropList, "", 217, 278, 52, 90},
+    {1041, ControlKind::Label, "Key:", 159, 270, 30, 8, CRFIDRMCDlg::IDC_KEY},
+    {CRFIDRMCDlg::IDC_KEY, ControlKind::Edit, "", 159, 278, 30, 13},
+    // Wide enough for "0: No Double Key": the key edit (two digits) gives
+    // the room.
+    {1043, ControlKind::Label, "Flag:", 195, 270, 50, 8, CRFIDRMCDlg::IDC_FLAG},
+    {CRFIDRMCDlg::IDC_FLAG, ControlKind::DropList, "", 195, 278, 74, 90},
     {1045, ControlKind::Label, "Serial Number:", 14, 294, 80, 8, CRFIDRMCDlg::IDC_SERIAL},
     {CRFIDRMCDlg::IDC_SERIAL, ControlKind::Edit, "", 14, 302, 80, 13},
     {1047, ControlKind::Label, "Number of Times:", 102, 294, 60, 8, CRFIDRMCDlg::IDC_TIMES},
@@ -84,11 +87,12 @@ const gui::ControlSpec kTemplate[] = {
     {CRFIDRMCDlg::IDC_ADD, ControlKind::Button, "&Add", 158, 301, 53, 14},
     {CRFIDRMCDlg::IDC_SEND, ControlKind::Button, "&Send", 14, 320, 53, 14},
     {CRFIDRMCDlg::IDC_STATUS, ControlKind::Label, "//", 71, 323, 194, 8},
-    {CRFIDRMCDlg::IDC_SEQUENCES_GROUP, ControlKind::GroupBox, "Send Sequences", 277, 5, 289, 116},
-    {CRFIDRMCDlg::IDC_SEQUENCES, ControlKind::Custom, "", 283, 14, 279, 103},
-    {CRFIDRMCDlg::IDC_DATA_GROUP, ControlKind::GroupBox, "Communication Data", 277, 124, 289, 213},
-    {CRFIDRMCDlg::IDC_LOG, ControlKind::Custom, "", 282, 135, 280, 189},
-    {CRFIDRMCDlg::IDC_LOG_FILE, ControlKind::CheckBox, "&Log File", 523, 325, 41, 10},
+    // The right column ends inside the main window's page area.
+    {CRFIDRMCDlg::IDC_SEQUENCES_GROUP, ControlKind::GroupBox, "Send Sequences", 277, 5, 281, 116},
+    {CRFIDRMCDlg::IDC_SEQUENCES, ControlKind::Custom, "", 283, 14, 271, 103},
+    {CRFIDRMCDlg::IDC_DATA_GROUP, ControlKind::GroupBox, "Communication Data", 277, 124, 281, 212},
+    {CRFIDRMCDlg::IDC_LOG, ControlKind::Custom, "", 282, 135, 272, 188},
+    {CRFIDRMCDlg::IDC_LOG_FILE, ControlKind::CheckBox, "&Log File", 513, 325, 41, 10},
 };
 
 #undef KEY
@@ -124,7 +128,8 @@ CRFIDRMCDlg::CRFIDRMCDlg(QWidget* parent)
     pal.setColor(QPalette::Window, QColor(236, 233, 216));
     setPalette(pal);
     setAutoFillBackground(true);
-    gui::set_dialog_size(this, 575, 345);
+    // The main window's page area (its tab control less the tab row).
+    gui::set_dialog_size(this, 561, 337);
     auto controls = gui::build_controls(
         this, kTemplate, [](const gui::ControlSpec& spec, QWidget* owner) -> QWidget* {
             if (spec.kind != ControlKind::Custom) return nullptr;
@@ -166,7 +171,7 @@ void CRFIDRMCDlg::OnInitDialog() {
     auto* times = gui::find_control_as<QLineEdit>(this, IDC_TIMES);
     times->setMaxLength(2);
     times->setText("37");
-    gui::name_control(m_status, "Status");
+    // The status line is read by its text (no fixed name).
     gui::EnableGroupControls(m_settingsGroup, false);
     gui::bind_signal<QComboBox>(this, IDC_COMMAND, &QComboBox::currentIndexChanged,
                                 &CRFIDRMCDlg::OnCommandChange);
@@ -268,7 +273,7 @@ void CRFIDRMCDlg::OnLongPress() {
     const p::RmcKey* rmc = p::find_rmc_key(IDC_PAIR);
     UpdateData();
     EnableKeys(false);
-    m_status->setText("Please waiting...");
+    gui::set_status_text(m_status, "Please waiting...");
     const tagwright::session::Exchange e = key_exchange(*rmc, m_bPowerState);
     m_log->AddLine(latin1(e.log_text), m_nCmdColour, static_cast<unsigned char>(m_nBackColour));
     const p::Command& c = e.command;
@@ -297,8 +302,9 @@ void CRFIDRMCDlg::OnTimer(int id) {
     const p::Command c = p::rmc_command(p::find_rmc_key(IDC_PAIR)->line);
     std::string reply;
     const bool replied = m_link.ReadCMD(c.read_reply_type, reply, c.read_timeout_ms) == 1;
-    m_status->setText(replied ? QString::fromStdString(p::log_display_text(reply)).trimmed()
-                              : QString("M"));
+    gui::set_status_text(
+        m_status,
+        replied ? QString::fromStdString(p::log_display_text(reply)).trimmed() : QString("M"));
     m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))),
                    m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
     m_status->update();
@@ -308,7 +314,7 @@ void CRFIDRMCDlg::OnTimer(int id) {
 
 void CRFIDRMCDlg::OnLogFile() {
     UpdateData();
-    m_log->m_strLogPath2 = m_bLogFile ? m_strRMCLogFile : QString();
+    m_log->SetLogPath2(m_bLogFile ? m_strRMCLogFile : QString());
 }
 
 void CRFIDRMCDlg::OnCommandChange() {

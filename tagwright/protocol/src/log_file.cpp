@@ -1,16 +1,11 @@
 #include "tagwright/protocol/log_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "platform/system.h"
+#include "platform/user_file.h"
 
 namespace tagwright::protocol {
 
@@ -60,56 +55,28 @@ std::string format_log_line(std::string_view text, const LocalTime& when,
 
 namespace {
 
-// Opens the log for appending: created when missing, kept otherwise, and
-// written at its end even when another program appends between our lines.
-// Only a regular file: O_NONBLOCK keeps a FIFO from holding the open, and
-// anything but a regular file is closed again.
-int open_log(const std::string& path, std::string* why) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (why) *why = "not a regular file";
-        return -1;
+// The log is appended to, created when missing, and only when it is a
+// regular file: a FIFO or a device named by mistake fails at once.
+bool append_log(const std::string& path, std::string_view text, std::string* why) {
+    const platform::UserFileStatus status = platform::append_user_file(path, text);
+    if (!status.ok() && why) {
+        *why = status.error == platform::UserFileError::kSystem
+                   ? platform::user_file_error_text(status)
+                   : "not a regular file";
     }
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0) {
-        if (why) *why = std::strerror(errno);
-        return -1;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (why) *why = "not a regular file";
-        return -1;
-    }
-    // Back to blocking writes for a regular file.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return status.ok();
 }
 
 }  // namespace
 
 bool check_log_file(const std::string& path, std::string* why) {
-    const int fd = open_log(path, why);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return append_log(path, {}, why);
 }
 
 bool append_log_line(const std::string& path, std::string_view text, const LocalTime& when,
                      std::string_view computer_name) {
     if (text.empty() || path.empty()) return false;
-    const int fd = open_log(path, nullptr);
-    if (fd < 0) return false;
-    const std::string line = format_log_line(text, when, computer_name);
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    return done == line.size() && closed;
+    return append_log(path, format_log_line(text, when, computer_name), nullptr);
 }
 
 LogFileWriter::LogFileWriter()

@@ -6,6 +6,14 @@
 
 namespace tagwright::session {
 
+const char* SimulatedReader::unavailable_reason() {
+    return nullptr;
+}
+
+bool SimulatedReader::read_scenario(const std::string& file, std::string& text, std::string* why) {
+    return sim::read_scenario_file(file, text, why) && sim::check_scenario(text, why);
+}
+
 SimulatedReader::SimulatedReader() = default;
 
 SimulatedReader::~SimulatedReader() {

@@ -2,8 +2,10 @@
 // this test runs behind the simulated bridge or on a pty.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "cli_run.h"
 #include "tmx_reader/tmx_reader_sim.h"
 #include "uhf_test/programs.h"
 #include "uhf_test/support.h"
@@ -72,16 +74,55 @@ TEST_P(CliTest, SetWritesOnlyTheNamedValuesAndSettingsReadsThemBack) {
 
 TEST_P(CliTest, RefusedInputSendsNothing) {
     const size_t before = reader().frames().size();
-    for (const char* args : {"set scan_time=300", "set nothing=1", "set scan_time",
-                             "uhf-write epc 2 ABC", "uhf-read rsv 0 1", "send 0G"}) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(cli(args).code, 3);
-    }
-    for (const char* args : {"", "frobnicate", "uhf-read epc 0 9", "power 28", "info --expect 3"}) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(cli(args).code, 1);
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;  // a piece of the message on standard error
+    };
+    const Case cases[] = {
+        {"set scan_time=300", 3, "scan_time takes a whole number from 0 to 255"},
+        {"set nothing=1", 3, "unknown setting"},
+        {"uhf-write epc 2 ABC", 3, "HEX must be"},
+        {"uhf-read rsv 0 1", 3, "BANK is"},
+        {"send 0G", 3, "not hex bytes"},
+        {"action 0x100000000000 5", 3, "FLAGS takes a whole number from 0 to 15"},
+        {"action 16 1", 3, "FLAGS"},
+        {"action 1 99999999999", 3, "TIME"},
+        {"power 28", 3, "IDX takes a whole number from 0 to 27"},
+        {"band 0", 3, "IDX"},
+        {"uhf-read epc 0 9", 3, "LEN"},
+        {"uhf-read epc 99999999999999999999 1", 3, "ADDR"},
+        {"send 02 A1 --expect 256", 3, "--expect"},
+        {"--timeout 5 info", 3, "--timeout"},
+        {"--baud 1201 info", 3, "--baud takes one of"},
+        {"--timeout 0x10 info", 3, "--timeout"},
+        {"test --cycles 0", 3, "--cycles"},
+        {"cards read --start 65534 --end 65538", 3, "--end takes a whole number from 0 to 65535"},
+        {"cards read --start -1", 3, "--start"},
+        {"cards read --start 5 --end 3", 3, "nothing written"},
+        {"set scan_time", 1, "is not NAME=VALUE"},
+        {"set scan", 1, "is not NAME=VALUE"},
+        {"", 1, ""},
+        {"frobnicate", 1, ""},
+        {"info --expect 3", 1, ""},
+        {"firmware x.wfw --progress xml", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const tmx_cli_test::CliRun r = tmx_cli_test::run_cli(port_ + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_EQ(reader().frames().size(), before);
+}
+
+TEST_P(CliTest, ReversedCardRangeWritesNothing) {
+    const std::string file = folders_.root() + "/cards.txt";
+    const tmx_cli_test::CliRun r =
+        tmx_cli_test::run_cli(port_ + " cards save --start 5 --end 3 " + file);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("--start 5 is above --end 3"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_P(CliTest, TagMemoryAndConsoleFrames) {

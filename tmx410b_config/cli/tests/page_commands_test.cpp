@@ -2,11 +2,16 @@
 // this test runs behind the simulated bridge, with its loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "cli_run.h"
 #include "sim/tmx_loader.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -43,6 +48,12 @@ class PageCommandsTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+    void write_firmware(const std::string& name, const std::string& type = "TMX-410B KEY") const {
+        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 20000);
+        const auto file = tmx::files::encode_firmware_file(type, "0120", image,
+                                                           tmx::files::default_firmware_key());
+        write(name, std::string(file.begin(), file.end()));
+    }
 
     uhf_test::Watchdog watchdog_{std::chrono::seconds(100)};
     uhf_test::PrivateDeviceFolders folders_{"tmx-cli-pages"};
@@ -76,6 +87,61 @@ TEST_F(PageCommandsTest, CardsWriteSaveLoadAndClear) {
     EXPECT_EQ(reader().frames().size(), before);
 }
 
+// Rows whose card number would wrap onto another card are refused before
+// anything is sent; rows that are not numbers stay Write All's to skip.
+TEST_F(PageCommandsTest, CardFileRowsOutsideTheCardNumbersAreRefused) {
+    const size_t before = reader().frames().size();
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"1,1A2B3C4D,002\r\n65537,BBBBBBBB,002\r\n", "row 2: the card number"},
+          Case{"-65535,BBBBBBBB,002\r\n", "row 1: the card number"},
+          Case{"99999999999,BBBBBBBB,002\r\n", "row 1: the card number"},
+          Case{"7,BBBBBBBB,300\r\n", "row 1: the function code"}}) {
+        SCOPED_TRACE(c.text);
+        write("bad.txt", c.text);
+        const tmx_cli_test::CliRun r =
+            tmx_cli_test::run_cli("--port USB cards write " + path("bad.txt"));
+        EXPECT_EQ(r.code, 3);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(reader().frames().size(), before);
+}
+
+// A save that cannot be written ends with "Command error!", and a reader
+// that goes away during Read All is no reply, with what was read.
+TEST_F(PageCommandsTest, FailedSaveAndUnplugDuringRead) {
+    fs::create_directories(path("taken.txt"));
+    tmx_cli_test::CliRun r =
+        tmx_cli_test::run_cli("--port USB cards save --start 1 --end 2 " + path("taken.txt"));
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(tmx_cli_test::last_line(r.out), "Command error!");
+    EXPECT_NE(r.err.find("cannot write " + path("taken.txt")), std::string::npos) << r.err;
+
+    auto card_frames = [&] {
+        const auto frames = reader().frames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const auto& f) { return f.size() > 1 && f[1] == 0x94; });
+    };
+    const auto before = card_frames();
+    std::thread unplug([&] {
+        uhf_test::eventually([&] { return card_frames() >= before + 5; }, std::chrono::seconds(20));
+        sim_->bridge()->unplug();
+    });
+    r = tmx_cli_test::run_cli("--port USB --timeout 100 cards read --start 1 --end 40");
+    unplug.join();
+    EXPECT_EQ(r.code, 4) << r.out << r.err;
+    EXPECT_EQ(tmx_cli_test::last_line(r.out), "Command error!");
+    const size_t at = r.err.find("cards 1 to 40: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const int read = std::stoi(r.err.substr(at + 15));
+    EXPECT_GE(read, 4);
+    EXPECT_LT(read, 40);
+    EXPECT_NE(r.err.find(std::to_string(40 - read) + " not read"), std::string::npos) << r.err;
+}
+
 TEST_F(PageCommandsTest, TestAndAction) {
     uhf_test::ProgramRun r = run("test --cycles 2");
     EXPECT_EQ(r.code, 0);
@@ -91,13 +157,8 @@ TEST_F(PageCommandsTest, TestAndAction) {
 }
 
 TEST_F(PageCommandsTest, FirmwareUpgradeAndWrongModel) {
-    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 20000);
-    auto file = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
-                                                 tmx::files::default_firmware_key());
-    write("new.wfw", std::string(file.begin(), file.end()));
-    file = tmx::files::encode_firmware_file("TMX-500 KEY", "0120", image,
-                                            tmx::files::default_firmware_key());
-    write("other.wfw", std::string(file.begin(), file.end()));
+    write_firmware("new.wfw");
+    write_firmware("other.wfw", "TMX-500 KEY");
 
     uhf_test::ProgramRun r = run("firmware " + path("other.wfw"));
     EXPECT_EQ(r.code, 3);
@@ -107,11 +168,119 @@ TEST_F(PageCommandsTest, FirmwareUpgradeAndWrongModel) {
     r = run("firmware " + path("new.wfw"));
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("Firmware load ok.\nprogress 10\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Firmware upgrade.......\nprogress 100\nFirmware upgrade ok.\n"),
+    // The reconnect comes before the outcome, which is the last line.
+    EXPECT_NE(r.out.find("Firmware upgrade.......\nprogress 100\nConnected : TMX-410B KEY "
+                         "UHF0120\nFirmware upgrade ok.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Connected : TMX-410B KEY UHF0120"), std::string::npos) << r.out;
+    EXPECT_EQ(tmx_cli_test::last_line(r.out), "Firmware upgrade ok.");
     EXPECT_EQ(reader().firmware(), 0x0120);
+}
+
+// Every download refused: JSON lines only on standard output, each step
+// with its attempt, the last with the error and the loader's reason; the
+// reader is back in the application it had.
+TEST_F(PageCommandsTest, FirmwareProgressAsJsonWithTheReasonOfAFailure) {
+    write_firmware("new.wfw");
+    sim::tmx_loader::Faults faults;
+    faults.fail_block = 3;
+    faults.fail_block_times = 1000;
+    firmware_.set_faults(faults);
+
+    const tmx_cli_test::CliRun r =
+        tmx_cli_test::run_cli("--port USB firmware " + path("new.wfw") + " --progress json");
+    EXPECT_EQ(r.code, 5) << r.out << r.err;
+    std::istringstream lines(r.out);
+    std::string line, last;
+    int previous = -1, max_attempt = 0;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.rfind("{\"percent\":", 0), 0u);
+        ASSERT_EQ(line.back(), '}');
+        const int percent = std::stoi(line.substr(11));
+        EXPECT_GE(percent, previous);
+        previous = percent;
+        const size_t at = line.find("\"attempt\":");
+        ASSERT_NE(at, std::string::npos);
+        max_attempt = std::max(max_attempt, std::stoi(line.substr(at + 10)));
+        last = line;
+    }
+    EXPECT_NE(r.out.find("{\"percent\":43,\"text\":\"Firmware upgrade.\",\"attempt\":1}\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"percent\":65,\"text\":\"Firmware upgrade....\",\"attempt\":2}\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(max_attempt, 4);
+    EXPECT_NE(last.find("\"text\":\"Firmware upgrade error!\",\"attempt\":4,\"result\":\"error\","
+                        "\"reason\":\""),
+              std::string::npos)
+        << last;
+    EXPECT_EQ(last.find("\"reason\":\"\""), std::string::npos) << last;  // a reason is given
+    EXPECT_NE(r.err.find("Firmware load ok."), std::string::npos) << r.err;
+    EXPECT_EQ(reader().firmware(), 0x0110);
+}
+
+}  // namespace
+
+namespace {
+
+// A download stopped by SIGTERM ends at a block boundary with the reader in
+// its loader; then info and reboot say so, and firmware finishes the upgrade
+// there.
+TEST_F(PageCommandsTest, InterruptedDownloadLeavesTheReaderInItsLoaderUntilFirmwareFinishes) {
+    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 63488);
+    const auto file = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                       tmx::files::default_firmware_key());
+    write("big.wfw", std::string(file.begin(), file.end()));
+
+    int code = -1;
+    std::vector<std::string> lines;
+    {
+        uhf_test::RunningProgram cli(TMX_CLI_PATH, {"--port", "USB", "firmware", path("big.wfw")});
+        ASSERT_TRUE(uhf_test::eventually([&] { return firmware_.stats().blocks_stored >= 50; },
+                                         std::chrono::seconds(40)));
+        code = cli.stop();
+        for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line())
+            lines.push_back(line);
+    }
+    EXPECT_EQ(code, 130);
+    // The outcome is the last line, the download's reason before it.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "Firmware upgrade error!\n");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("reason: ", 0), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(firmware_.stats().downloads_verified, 0u);
+    EXPECT_TRUE(reader().in_loader());
+
+    for (const char* command : {"info", "reboot"}) {
+        SCOPED_TRACE(command);
+        const tmx_cli_test::CliRun r = tmx_cli_test::run_cli(std::string("--port USB ") + command);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(
+            r.err.find("the reader is in its loader; run firmware FILE to finish the upgrade"),
+            std::string::npos)
+            << r.err;
+        EXPECT_EQ(tmx_cli_test::last_line(r.out), "Command error!");
+    }
+
+    const tmx_cli_test::CliRun r = tmx_cli_test::run_cli("--port USB firmware " + path("big.wfw"));
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(tmx_cli_test::last_line(r.out), "Firmware upgrade ok.");
+    EXPECT_EQ(reader().firmware(), 0x0120);
+    EXPECT_FALSE(reader().in_loader());
+}
+
+// One program at a time on a bridge: a second gets a clear refusal.
+TEST_F(PageCommandsTest, SecondProgramOnTheBridgeIsRefused) {
+    uhf_test::RunningProgram holder(TMX_CLI_PATH, {"--port", "USB", "test"});
+    ASSERT_TRUE(uhf_test::eventually([&] {
+        const auto frames = reader().frames();
+        return !frames.empty() && frames.back().size() > 1 && frames.back()[1] == 0x01;
+    }));
+    const tmx_cli_test::CliRun r = tmx_cli_test::run_cli("--port USB info");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("the reader is in use by another program"), std::string::npos) << r.err;
+    EXPECT_EQ(holder.stop(), 0);  // SIGTERM ends the test as Ctrl+C does
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ std::optional<CardWrite> card_write_of(const CardRow& row) {
     const auto number = parse_decimal(row.number);
     const auto code = parse_decimal(row.code);
     if (!number || !code) return std::nullopt;
+    if (*number < 0 || *number > kMaxCardNumber || *code < 0 || *code > kMaxFunctionCode)
+        return std::nullopt;
     card.number = *number;
     card.code = *code;
     for (size_t i = 0; i < card.uid.size(); ++i) {
@@ -119,6 +121,38 @@ std::optional<CardWrite> card_write_of(const CardRow& row) {
         card.uid[i] = *byte;
     }
     return card;
+}
+
+namespace {
+std::string outside(std::string_view what, int value, int max) {
+    return std::string(what) + " " + std::to_string(value) + " is outside 0 to " +
+           std::to_string(max);
+}
+}  // namespace
+
+std::optional<std::string> card_rows_out_of_range(const std::vector<CardRow>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CardRow& row = rows[i];
+        std::string why;
+        const auto number = parse_decimal(row.number);
+        const auto code = parse_decimal(row.code);
+        if (number && (*number < 0 || *number > kMaxCardNumber))
+            why = outside("card number", *number, kMaxCardNumber);
+        else if (code && (*code < 0 || *code > kMaxFunctionCode))
+            why = outside("function code", *code, kMaxFunctionCode);
+        if (!why.empty())
+            return "row " + std::to_string(i + 1) + " (" + row.number + "," + row.uid + "," +
+                   row.code + "): " + why;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> card_range_problem(const CardRange& range) {
+    if (range.start < 0 || range.start > kMaxCardNumber)
+        return outside("Start No", range.start, kMaxCardNumber);
+    if (range.end < 0 || range.end > kMaxCardNumber)
+        return outside("End No", range.end, kMaxCardNumber);
+    return std::nullopt;
 }
 
 std::array<uint8_t, 2> card_number_bytes(int number) {

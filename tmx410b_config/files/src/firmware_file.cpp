@@ -1,9 +1,8 @@
 #include "tmx_files/firmware_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "platform/user_file.h"
 #include "tmx_files/text_numbers.h"
 
 namespace tmx::files {
@@ -133,31 +132,20 @@ FirmwareLoad load_firmware_file(std::string_view path_text, std::string_view mod
         load.status = FirmwareLoadStatus::NoFileName;
         return load;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A regular file only, and only as much of it as the loader takes: a
+    // FIFO or a device named by mistake fails at once instead of blocking.
+    const platform::UserFileRead read = platform::read_user_file_start(path, kReadLimit);
+    if (!read.ok()) {
         load.status = FirmwareLoadStatus::CannotOpen;
         return load;
     }
-    std::vector<uint8_t> bytes(kReadLimit);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        load.status = FirmwareLoadStatus::CannotOpen;
-        return load;
-    }
-    bytes.resize(static_cast<size_t>(in.gcount()));
     // A file that ends before its header is no firmware file.
-    load.image = decode_firmware_file(bytes, settings.key);
+    load.image = decode_firmware_file(read.bytes, settings.key);
     if (!load.image) {
         load.status = FirmwareLoadStatus::CannotOpen;
         return load;
     }
-    // The count of bytes past the cap is not needed, only that there were some.
-    if (bytes.size() == kReadLimit) {
-        in.seekg(0, std::ios::end);
-        const auto size = in.tellg();
-        if (size > 0)
-            load.image->file_image_bytes = static_cast<size_t>(size) - kFirmwareHeaderSize;
-    }
+    load.image->file_image_bytes = static_cast<size_t>(read.file_size) - kFirmwareHeaderSize;
     load.status = firmware_type_matches(load.image->type_text(), model_text)
                       ? FirmwareLoadStatus::Ok
                       : FirmwareLoadStatus::WrongType;

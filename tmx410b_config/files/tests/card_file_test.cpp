@@ -122,3 +122,43 @@ TEST(TextNumbers, DecimalAndThreeDigitPattern) {
     EXPECT_EQ(tf::format_000(1234), "1234");
     EXPECT_EQ(tf::format_000(-7), "-007");
 }
+
+namespace {
+
+// Numbers that do not fit the frame's bytes would wrap onto other cards:
+// 65537 is card 1, code 258 is code 2. Such rows are never sent, and the
+// first of them is named.
+TEST(CardWrite, NumbersOutsideTheirBytesAreRefusedNamingTheRow) {
+    const auto rows = tmx::files::read_card_file(
+        "001,AAAAAAAA,001\r\n65537,BBBBBBBB,002\r\n-65535,CCCCCCCC,003\r\n");
+    EXPECT_EQ(tmx::files::card_rows_out_of_range(rows),
+              "row 2 (65537,BBBBBBBB,002): card number 65537 is outside 0 to 65535");
+    EXPECT_FALSE(tmx::files::card_write_of(rows[1]));
+    EXPECT_FALSE(tmx::files::card_write_of(rows[2]));
+    EXPECT_EQ(tmx::files::card_rows_out_of_range({rows[0], rows[2]}),
+              "row 2 (-65535,CCCCCCCC,003): card number -65535 is outside 0 to 65535");
+    const auto code = tmx::files::read_card_file("65535,AAAAAAAA,258\r\n");
+    EXPECT_EQ(tmx::files::card_rows_out_of_range(code),
+              "row 1 (65535,AAAAAAAA,258): function code 258 is outside 0 to 255");
+    EXPECT_FALSE(tmx::files::card_write_of(code[0]));
+    // The ends of the ranges are cards like any other; rows that are no
+    // numbers at all are skipped by Write All, not refused here.
+    const auto edges =
+        tmx::files::read_card_file("000,AAAAAAAA,000\r\n65535,AAAAAAAA,255\r\nx,y,z\r\n");
+    EXPECT_FALSE(tmx::files::card_rows_out_of_range(edges));
+    ASSERT_TRUE(tmx::files::card_write_of(edges[1]));
+    EXPECT_EQ(tmx::files::card_write_of(edges[1])->number, 65535);
+}
+
+TEST(CardRange, NumbersOutsideTwoBytesAreRefused) {
+    const auto problem = [](const char* s, const char* e) {
+        return tmx::files::card_range_problem(tmx::files::card_read_range(s, e));
+    };
+    EXPECT_FALSE(problem("0", "65535"));
+    EXPECT_FALSE(problem("5", "3"));
+    EXPECT_EQ(problem("65534", "65538"), "End No 65538 is outside 0 to 65535");
+    EXPECT_EQ(problem("2147483646", "2147483647"), "Start No 2147483646 is outside 0 to 65535");
+    EXPECT_EQ(problem("-1", "3"), "Start No -1 is outside 0 to 65535");
+}
+
+}  // namespace

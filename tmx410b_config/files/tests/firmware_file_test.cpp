@@ -1,6 +1,9 @@
 #include "tmx_files/firmware_file.h"
+#include "uhf_test/support.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,4 +158,16 @@ TEST_F(FirmwareFileOnDisk, LoadGivesEachOutcome) {
     load = tf::load_firmware_file(big, "TMX-410B");
     EXPECT_EQ(load.image->length, 63488);
     EXPECT_EQ(load.image->file_image_bytes, 70000u);
+}
+
+// A FIFO or a device named as the firmware file fails at once: nothing
+// waits for a writer, nothing reads without end.
+TEST_F(FirmwareFileOnDisk, OnlyRegularFilesLoad) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "firmware loads");
+    const std::string fifo = (dir_ / "pipe.wfw").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")})
+        EXPECT_EQ(tf::load_firmware_file(path, "TMX-410B").status,
+                  tf::FirmwareLoadStatus::CannotOpen)
+            << path;
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,9 +50,14 @@ class TmxFormTest : public QObject {
         if (!c) qFatal("no control %s", name);
         return c;
     }
+    QScrollBar* bar(const char* name) { return w<QScrollBar>(name); }
+    // The value field beside a scroll bar: sbDelayTime has pnDelayTime.
+    QLineEdit* panel(const char* bar_name) {
+        return w<QLineEdit>(("pn" + std::string(bar_name + 2)).c_str());
+    }
     void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
-    void showPage(QWidget* page) { form_->pcMain->setCurrentWidget(page); }
-    QString msg() const { return form_->pnMsg->text(); }
+    void showPage(QWidget* page) { form_->pcMain()->setCurrentWidget(page); }
+    QString msg() const { return form_->pnMsg()->text(); }
     void start(tmx_reader::ReaderOptions reader = {});
 
     Transport transport_;
@@ -77,10 +83,10 @@ void TmxFormTest::start(tmx_reader::ReaderOptions reader_options) {
     // in the port selector and connected by the button.
     QVERIFY(QTest::qWaitFor([&] { return !form_->busy() && !msg().isEmpty(); }, 10000));
     if (!usb()) {
-        QCOMPARE(form_->pnStatus->text(), QStringLiteral("No connect!"));
-        form_->cmbPort->setFocus();
-        QTest::keyClick(form_->cmbPort, Qt::Key_Down);
-        QCOMPARE(form_->cmbPort->currentText(), QString::fromStdString(sim_->port_name()));
+        QCOMPARE(form_->pnStatus()->text(), QStringLiteral("No connect!"));
+        form_->cmbPort()->setFocus();
+        QTest::keyClick(form_->cmbPort(), Qt::Key_Down);
+        QCOMPARE(form_->cmbPort()->currentText(), QString::fromStdString(sim_->port_name()));
         fake_->beeps.clear();
         click("btnConnect");
     }
@@ -106,127 +112,131 @@ void TmxFormTest::cleanup() {
 
 void TmxFormTest::startsAndConnects() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("TMX-410-B2 Config  V0172"));
-    QCOMPARE(form_->cmbPort->itemText(0), QStringLiteral("USB"));
+    // Opens centred on the screen (across; a screen lower than the form
+    // keeps its caption on the screen).
+    const QRect screen = form_->screen()->availableGeometry();
+    QVERIFY(qAbs(form_->frameGeometry().center().x() - screen.center().x()) <= 3);  // the frame
+    QVERIFY(form_->frameGeometry().top() >= screen.top());
+    QCOMPARE(form_->cmbPort()->itemText(0), QStringLiteral("USB"));
     // Only the simulator's port is in this test's port map.
-    QCOMPARE(form_->cmbPort->count(), usb() ? 1 : 2);
+    QCOMPARE(form_->cmbPort()->count(), usb() ? 1 : 2);
     const QString version = QString::fromStdString(reader().version_text());
-    QCOMPARE(form_->pnStatus->text(), usb() ? "Connected : " + version + "  (00001234)"
-                                            : "Connected : " + version + "  (TMX410B2-00001234)");
+    QCOMPARE(form_->pnStatus()->text(), usb() ? "Connected : " + version + "  (00001234)"
+                                              : "Connected : " + version + "  (TMX410B2-00001234)");
     QVERIFY(!fake_->beeps.empty());
     QCOMPARE(fake_->beeps.back().frequency_hz, 3000);
     QCOMPARE(fake_->beeps.back().duration_ms, 500);
-    QVERIFY(form_->pcMain->isEnabled());
-    QVERIFY(form_->pcMain->isTabVisible(form_->pcMain->indexOf(form_->tsCard)));
-    QVERIFY(form_->sbUIDShiftBit.bar->isEnabled());
-    QVERIFY(!form_->gbWiegand->isEnabled());  // a keyboard reader
-    QCOMPARE(form_->edRequestSTX->text(), QStringLiteral("02"));
+    QVERIFY(form_->pcMain()->isEnabled());
+    QVERIFY(form_->pcMain()->isTabVisible(form_->pcMain()->indexOf(form_->sheet("tsCard"))));
+    QVERIFY(bar("sbUIDShiftBit")->isEnabled());
+    QVERIFY(!w<QGroupBox>("gbWiegand")->isEnabled());  // a keyboard reader
+    QCOMPARE(w<QLineEdit>("edRequestSTX")->text(), QStringLiteral("02"));
     // The serial connect runs its queries through the exchange, so the
     // Command page shows the identifier query; the HID connect does not.
-    QCOMPARE(form_->edRequest->text(), usb() ? QStringLiteral("02 22") : QStringLiteral("02 A4 "));
-    QCOMPARE(form_->edResponseCMD->text(), usb() ? QStringLiteral("__") : QStringLiteral("A4"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(),
+             usb() ? QStringLiteral("02 22") : QStringLiteral("02 A4 "));
+    QCOMPARE(w<QLineEdit>("edResponseCMD")->text(),
+             usb() ? QStringLiteral("__") : QStringLiteral("A4"));
     const QStringList tabs{"Setting", "Read", "UHF/EPC", "Card", "Test", "Command", "Firmware"};
-    for (int i = 0; i < tabs.size(); ++i) QCOMPARE(form_->pcMain->tabText(i), tabs[i]);
+    for (int i = 0; i < tabs.size(); ++i) QCOMPARE(form_->pcMain()->tabText(i), tabs[i]);
 }
 
 void TmxFormTest::portSelectorShowsSpeedOnlyForSerial() {
-    QCOMPARE(form_->cmbBaud->isVisible(), !usb());
-    QCOMPARE(form_->cmbBaud->currentText(), QStringLiteral("115200"));
+    QCOMPARE(form_->cmbBaud()->isVisible(), !usb());
+    QCOMPARE(form_->cmbBaud()->currentText(), QStringLiteral("115200"));
     if (!usb()) {
-        form_->cmbPort->setFocus();
-        QTest::keyClick(form_->cmbPort, Qt::Key_Up);
-        QCOMPARE(form_->cmbPort->currentText(), QStringLiteral("USB"));
-        QVERIFY(!form_->cmbBaud->isVisible());
+        form_->cmbPort()->setFocus();
+        QTest::keyClick(form_->cmbPort(), Qt::Key_Up);
+        QCOMPARE(form_->cmbPort()->currentText(), QStringLiteral("USB"));
+        QVERIFY(!form_->cmbBaud()->isVisible());
     }
 }
 
 void TmxFormTest::settingsRoundTripReachTheReader() {
-    auto* f = form_.get();
-    f->chkUsbAuto->setChecked(true);
-    f->chkAddEnter->setChecked(true);
-    f->sbDelayTime.bar->setValue(40);
+    w<QCheckBox>("chkUsbAuto")->setChecked(true);
+    w<QCheckBox>("chkAddEnter")->setChecked(true);
+    bar("sbDelayTime")->setValue(40);
     click("btnUsbMode");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QCOMPARE(reader().block()[0], uint8_t(0x03));  // keyboard on, HID auto, Enter added
     QCOMPARE(reader().block()[1], uint8_t(40));
-    QCOMPARE(f->sbDelayTime.panel->text(), QStringLiteral("40"));
+    QCOMPARE(panel("sbDelayTime")->text(), QStringLiteral("40"));
 
-    f->chkCheckUID->setChecked(true);
-    f->sbScanTime.bar->setValue(5);
-    f->sbSameCard.bar->setValue(10);
+    w<QCheckBox>("chkCheckUID")->setChecked(true);
+    bar("sbScanTime")->setValue(5);
+    bar("sbSameCard")->setValue(10);
     click("btnReadMode");
     const auto b = reader().block();
     QCOMPARE(tmx::Bytes(b.begin() + 2, b.begin() + 6), (tmx::Bytes{0xE3, 0x05, 0x0A, 0x00}));
     QCOMPARE(reader().frames().back(),
              (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0xE3, 0x05, 0x0A, 0x00}));
 
-    f->sbUIDShiftBit.bar->setValue(3);
-    f->sbUIDShift.bar->setValue(2);
-    f->chkMSBFirst->setChecked(true);
-    f->chkDecR->setChecked(true);
-    f->chkFormat->setCurrentIndex(7);
-    f->sbUIDByte.bar->setValue(16);
+    bar("sbUIDShiftBit")->setValue(3);
+    bar("sbUIDShift")->setValue(2);
+    w<QCheckBox>("chkMSBFirst")->setChecked(true);
+    w<QCheckBox>("chkDecR")->setChecked(true);
+    w<QComboBox>("chkFormat")->setCurrentIndex(7);
+    bar("sbUIDByte")->setValue(16);
     click("btnIdFormat");
     const auto id = reader().block();
     QCOMPARE(tmx::Bytes(id.begin() + 8, id.begin() + 14), (tmx::Bytes{3, 2, 1, 6, 7, 16}));
 
-    f->cmbSetBaud->setCurrentIndex(4);
+    w<QComboBox>("cmbSetBaud")->setCurrentIndex(4);
     click("btnBaudrate");
     QCOMPARE(reader().block()[6], uint8_t(5));
     QCOMPARE(msg(), QStringLiteral("Command ok."));
 }
 
 void TmxFormTest::getShowsTheReadersValuesAndFailuresKeepTheControls() {
-    auto* f = form_.get();
     reader().set_block(8, {20, 4, 0, 2, 42, 9});  // bit shift 20 reads as 0; format 42 is none
     click("btnGetIdFormat");
-    QCOMPARE(f->sbUIDShiftBit.bar->value(), 0);
-    QCOMPARE(f->sbUIDShift.bar->value(), 4);
-    QCOMPARE(f->sbUIDShift.panel->text(), QStringLiteral("4"));
-    QVERIFY(!f->chkReadUID->isChecked());
-    QVERIFY(f->chkMSBFirst->isChecked());
-    QCOMPARE(f->chkFormat->currentIndex(), -1);
-    QCOMPARE(f->sbUIDByte.bar->value(), 9);
+    QCOMPARE(bar("sbUIDShiftBit")->value(), 0);
+    QCOMPARE(bar("sbUIDShift")->value(), 4);
+    QCOMPARE(panel("sbUIDShift")->text(), QStringLiteral("4"));
+    QVERIFY(!w<QCheckBox>("chkReadUID")->isChecked());
+    QVERIFY(w<QCheckBox>("chkMSBFirst")->isChecked());
+    QCOMPARE(w<QComboBox>("chkFormat")->currentIndex(), -1);
+    QCOMPARE(bar("sbUIDByte")->value(), 9);
 
     reader().set_block(6, {0});
     click("btnGetBaud");
-    QCOMPARE(f->cmbSetBaud->currentIndex(), -1);
+    QCOMPARE(w<QComboBox>("cmbSetBaud")->currentIndex(), -1);
 
     reader().set_block(0, {0x7E, 77});
     reader().set_fault(tmx_reader::Fault::StaFailed);
-    f->sbDelayTime.bar->setValue(9);
+    bar("sbDelayTime")->setValue(9);
     fake_->beeps.clear();
     click("btnGetUsbMode");
     QCOMPARE(msg(), QStringLiteral("Command error!"));
     QCOMPARE(fake_->beeps.back().frequency_hz, 500);
-    QCOMPARE(f->sbDelayTime.bar->value(), 9);
-    QCOMPARE(f->edResponseSTA->text(), QStringLiteral("10"));
+    QCOMPARE(bar("sbDelayTime")->value(), 9);
+    QCOMPARE(w<QLineEdit>("edResponseSTA")->text(), QStringLiteral("10"));
 
     reader().set_fault(tmx_reader::Fault::None);
     click("btnGetUsbMode");
-    QCOMPARE(f->sbDelayTime.bar->value(), 77);
-    QVERIFY(f->chkUsbKeypad->isChecked());
-    QVERIFY(f->chkAddEnter->isChecked());
-    QVERIFY(f->chkUsbAuto->isChecked());
+    QCOMPARE(bar("sbDelayTime")->value(), 77);
+    QVERIFY(w<QCheckBox>("chkUsbKeypad")->isChecked());
+    QVERIFY(w<QCheckBox>("chkAddEnter")->isChecked());
+    QVERIFY(w<QCheckBox>("chkUsbAuto")->isChecked());
 }
 
 void TmxFormTest::powerBandRebootAndFactory() {
-    auto* f = form_.get();
-    f->cmbPower->setCurrentIndex(3);
+    w<QComboBox>("cmbPower")->setCurrentIndex(3);
     click("btnSetPower");
     QCOMPARE(reader().power_index(), 3);
-    f->cmbPower->setCurrentIndex(10);
+    w<QComboBox>("cmbPower")->setCurrentIndex(10);
     click("btnGetPower");
-    QCOMPARE(f->cmbPower->currentIndex(), 3);
-    f->cmbFrequency->setCurrentIndex(1);
+    QCOMPARE(w<QComboBox>("cmbPower")->currentIndex(), 3);
+    w<QComboBox>("cmbFrequency")->setCurrentIndex(1);
     click("btnSetFrequency");
     QCOMPARE(reader().band(), 2);
-    f->cmbFrequency->setCurrentIndex(4);
+    w<QComboBox>("cmbFrequency")->setCurrentIndex(4);
     click("btnGetFrequency");
-    QCOMPARE(f->cmbFrequency->currentText(), QStringLiteral("TW 922~928"));
+    QCOMPARE(w<QComboBox>("cmbFrequency")->currentText(), QStringLiteral("TW 922~928"));
 
     // Set power reports "Command ok." whatever happened.
     reader().set_fault(tmx_reader::Fault::Silence);
-    f->sbRxTimeout.bar->setValue(100);
+    bar("sbRxTimeout")->setValue(100);
     click("btnSetPower");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     reader().set_fault(tmx_reader::Fault::None);
@@ -236,38 +246,45 @@ void TmxFormTest::powerBandRebootAndFactory() {
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     click("btnGetBaud");  // reconnects over USB by itself
     QCOMPARE(msg(), QStringLiteral("Command ok."));
+    // Connect after a reboot reopens the port the reboot left open.
+    click("btnReboot");
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(form_->pnStatus()->text().startsWith("Connected : "));
+    click("btnGetBaud");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
 
     reader().set_block(0, {0x00, 99});
-    f->sbScanTime.bar->setValue(77);
-    f->chkReadData->setChecked(true);
-    f->sbEndAddr.bar->setValue(8);
+    bar("sbScanTime")->setValue(77);
+    w<QCheckBox>("chkReadData")->setChecked(true);
+    bar("sbEndAddr")->setValue(8);
     click("btnFactory");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QCOMPARE(reader().block(), tmx_reader::factory_block());
-    QCOMPARE(f->sbScanTime.bar->value(), 5);
-    QVERIFY(!f->chkReadData->isChecked());
-    QCOMPARE(f->sbEndAddr.bar->value(), 3);
-    QCOMPARE(f->sbSameCard.panel->text(), QStringLiteral("10"));
+    QCOMPARE(bar("sbScanTime")->value(), 5);
+    QVERIFY(!w<QCheckBox>("chkReadData")->isChecked());
+    QCOMPARE(bar("sbEndAddr")->value(), 3);
+    QCOMPARE(panel("sbSameCard")->text(), QStringLiteral("10"));
 }
 
 void TmxFormTest::readPageBlocksAndCoupling() {
     auto* f = form_.get();
-    showPage(f->tsRead);
+    showPage(f->sheet("tsRead"));
     // End to 20 with the start at 3 pulls the start to 12; start beyond the
     // end pushes the end.
-    f->sbStartAddr.bar->setValue(3);
-    f->sbEndAddr.bar->setValue(20);
-    QCOMPARE(f->sbStartAddr.bar->value(), 12);
-    f->sbStartAddr.bar->setValue(30);
-    QCOMPARE(f->sbEndAddr.bar->value(), 30);
-    f->sbStartAddr.bar->setValue(2);
-    QCOMPARE(f->sbEndAddr.bar->value(), 10);
+    bar("sbStartAddr")->setValue(3);
+    bar("sbEndAddr")->setValue(20);
+    QCOMPARE(bar("sbStartAddr")->value(), 12);
+    bar("sbStartAddr")->setValue(30);
+    QCOMPARE(bar("sbEndAddr")->value(), 30);
+    bar("sbStartAddr")->setValue(2);
+    QCOMPARE(bar("sbEndAddr")->value(), 10);
 
-    QTest::mouseClick(f->chkReadData, Qt::LeftButton);
-    QCOMPARE(f->sbReadByte.bar->value(), 4);
-    f->chkAsciiMode->setChecked(true);
-    f->sbDataShiftBit.bar->setValue(5);
-    QTest::mouseClick(f->rbUSER, Qt::LeftButton);
+    QTest::mouseClick(w<QCheckBox>("chkReadData"), Qt::LeftButton);
+    QCOMPARE(bar("sbReadByte")->value(), 4);
+    w<QCheckBox>("chkAsciiMode")->setChecked(true);
+    bar("sbDataShiftBit")->setValue(5);
+    QTest::mouseClick(w<QRadioButton>("rbUSER"), Qt::LeftButton);
     click("btnSetReadUHF");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     const auto b = reader().block();
@@ -279,46 +296,47 @@ void TmxFormTest::readPageBlocksAndCoupling() {
     reader().set_block(21, {4, 6, 2});
     reader().set_block(14, {0, 0, 48, 2});
     click("btnGetReadUHF");
-    QVERIFY(f->rbTID->isChecked());
-    QCOMPARE(f->sbStartAddr.bar->value(), 4);
-    QCOMPARE(f->sbEndAddr.bar->value(), 6);
-    QCOMPARE(f->sbReadByte.panel->text(), QStringLiteral("48"));
-    QVERIFY(f->chkDataMSBFirst->isChecked());
-    QVERIFY(!f->chkReadData->isChecked());
+    QVERIFY(w<QRadioButton>("rbTID")->isChecked());
+    QCOMPARE(bar("sbStartAddr")->value(), 4);
+    QCOMPARE(bar("sbEndAddr")->value(), 6);
+    QCOMPARE(panel("sbReadByte")->text(), QStringLiteral("48"));
+    QVERIFY(w<QCheckBox>("chkDataMSBFirst")->isChecked());
+    QVERIFY(!w<QCheckBox>("chkReadData")->isChecked());
 }
 
 void TmxFormTest::tagMemoryAndETag() {
     auto* f = form_.get();
-    showPage(f->tsUHF);
-    QTest::mouseClick(f->rbBankUser, Qt::LeftButton);
-    f->sbEpcAddr.bar->setValue(1);
-    f->sbEpcLen.bar->setValue(8);
-    QCOMPARE(f->edWriteEPC->text(), QString(32, QLatin1Char('0')));
-    QCOMPARE(f->edWriteEPC->maxLength(), 32);
-    QTest::mouseClick(f->chkCommand1, Qt::LeftButton);
-    QVERIFY(f->lblReadEpcCmd->isVisible());
-    QCOMPARE(f->lblReadEpcCmd->text(), QStringLiteral("R3,1,8"));
-    QCOMPARE(f->lblWriteEpcCmd->text(), QStringLiteral("W3,1,8,..."));
-    f->edWriteEPC->clear();
-    QTest::keyClicks(f->edWriteEPC, QStringLiteral("abc12"));
-    QCOMPARE(f->edWriteEPC->text(), QStringLiteral("ABC12"));
+    showPage(f->sheet("tsUHF"));
+    QTest::mouseClick(w<QRadioButton>("rbBankUser"), Qt::LeftButton);
+    bar("sbEpcAddr")->setValue(1);
+    bar("sbEpcLen")->setValue(8);
+    QCOMPARE(w<QLineEdit>("edWriteEPC")->text(), QString(32, QLatin1Char('0')));
+    QCOMPARE(w<QLineEdit>("edWriteEPC")->maxLength(), 32);
+    QTest::mouseClick(w<QCheckBox>("chkCommand1"), Qt::LeftButton);
+    QVERIFY(w<QLabel>("lblReadEpcCmd")->isVisible());
+    QCOMPARE(w<QLabel>("lblReadEpcCmd")->text(), QStringLiteral("R3,1,8"));
+    QCOMPARE(w<QLabel>("lblWriteEpcCmd")->text(), QStringLiteral("W3,1,8,..."));
+    w<QLineEdit>("edWriteEPC")->clear();
+    QTest::keyClicks(w<QLineEdit>("edWriteEPC"), QStringLiteral("abc12"));
+    QCOMPARE(w<QLineEdit>("edWriteEPC")->text(), QStringLiteral("ABC12"));
     click("btnWriteEPC");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QCOMPARE(QString::fromStdString(reader().tag_bank(3).substr(4, 32)),
              QStringLiteral("ABC12") + QString(27, QLatin1Char('0')));
     click("btnReadEPC");
-    QCOMPARE(f->edReadEPC->text(), QStringLiteral("ABC12") + QString(27, QLatin1Char('0')));
+    QCOMPARE(w<QLineEdit>("edReadEPC")->text(),
+             QStringLiteral("ABC12") + QString(27, QLatin1Char('0')));
 
     // TID, word 0, 2 words: the frame and the 12-byte reply.
-    QTest::mouseClick(f->rbBankTID, Qt::LeftButton);
-    f->sbEpcAddr.bar->setValue(0);
-    f->sbEpcLen.bar->setValue(2);
+    QTest::mouseClick(w<QRadioButton>("rbBankTID"), Qt::LeftButton);
+    bar("sbEpcAddr")->setValue(0);
+    bar("sbEpcLen")->setValue(2);
     click("btnReadEPC");
     const std::string tr = "R2,0,2";
     tmx::Bytes expect{0x02, 0x41};
     expect.insert(expect.end(), tr.begin(), tr.end());
     QCOMPARE(reader().frames().back(), expect);
-    QCOMPARE(f->edReadEPC->text(), QStringLiteral("E2003412"));
+    QCOMPARE(w<QLineEdit>("edReadEPC")->text(), QStringLiteral("E2003412"));
 
     reader().set_tag_bank(1,
                           "0000"
@@ -326,102 +344,118 @@ void TmxFormTest::tagMemoryAndETag() {
                           "E200341201234567"
                           "FFFF");
     click("btnReadETAG");
-    QCOMPARE(f->edReadETAG->text(), QStringLiteral("E200341201234567"));
-    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("E200341201234567"));
+    QCOMPARE(w<QLineEdit>("edReadETAG")->text(), QStringLiteral("E200341201234567"));
+    QCOMPARE(w<QLineEdit>("edWriteETAG")->text(), QStringLiteral("E200341201234567"));
     click("Button1");
-    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("E200341201234568"));
+    QCOMPARE(w<QLineEdit>("edWriteETAG")->text(), QStringLiteral("E200341201234568"));
     click("btnWriteETAG");
     QCOMPARE(QString::fromStdString(reader().tag_bank(1).substr(8, 16)),
              QStringLiteral("E200341201234568"));
     // A field the operator edited is left alone by the next read.
     click("btnReadETAG");
-    f->edWriteETAG->setText(QStringLiteral("00000000FFFFFFFF"));
+    w<QLineEdit>("edWriteETAG")->setText(QStringLiteral("00000000FFFFFFFF"));
     click("Button1");
-    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("0000000000000000"));
-    f->edWriteETAG->setText(QStringLiteral("1111111100000000"));
+    QCOMPARE(w<QLineEdit>("edWriteETAG")->text(), QStringLiteral("0000000000000000"));
+    w<QLineEdit>("edWriteETAG")->setText(QStringLiteral("1111111100000000"));
     click("btnReadETAG");
-    QCOMPARE(f->edWriteETAG->text(), QStringLiteral("1111111100000000"));
+    QCOMPARE(w<QLineEdit>("edWriteETAG")->text(), QStringLiteral("1111111100000000"));
 
     reader().set_tag_in_field(false);
     click("btnReadEPC");
     QCOMPARE(msg(), QStringLiteral("Command error!"));
-    QVERIFY(f->edReadEPC->text().isEmpty());
+    QVERIFY(w<QLineEdit>("edReadEPC")->text().isEmpty());
 }
 
 void TmxFormTest::consoleRequestAndAutoRead() {
     auto* f = form_.get();
-    showPage(f->tsCommand);
-    f->edRequestCMD->clear();
-    QTest::keyClicks(f->edRequestCMD, QStringLiteral("92"));
-    f->edRequestDATA->clear();
-    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02"));
-    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 00 02 "));
-    f->edRequestAscii->clear();
-    QTest::keyClicks(f->edRequestAscii, QStringLiteral("AB"));
-    QCOMPARE(f->edRequestDATA->text(), QStringLiteral("41 42 "));
-    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 41 42 "));
-    f->edRequestDATA->clear();
-    QTest::keyClicks(f->edRequestDATA, QStringLiteral("0001"));
-    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 00 "));
+    showPage(f->sheet("tsCommand"));
+    w<QLineEdit>("edRequestCMD")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestCMD"), QStringLiteral("92"));
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("00 02"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02 92 00 02 "));
+    w<QLineEdit>("edRequestAscii")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestAscii"), QStringLiteral("AB"));
+    QCOMPARE(w<QLineEdit>("edRequestDATA")->text(), QStringLiteral("41 42 "));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02 92 41 42 "));
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("0001"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02 92 00 "));
 
-    f->edRequestDATA->clear();
-    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02"));
-    f->sbRxTimeout.bar->setValue(500);
-    QCOMPARE(f->sbRxTimeout.panel->text(), QStringLiteral("500"));
-    f->sbRxTimeout.bar->setValue(10);
-    QCOMPARE(f->sbRxTimeout.panel->text(), QStringLiteral("10"));
-    f->sbRxTimeout.bar->setValue(200);
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("00 02"));
+    bar("sbRxTimeout")->setValue(500);
+    QCOMPARE(panel("sbRxTimeout")->text(), QStringLiteral("500"));
+    bar("sbRxTimeout")->setValue(10);
+    QCOMPARE(panel("sbRxTimeout")->text(), QStringLiteral("10"));
+    bar("sbRxTimeout")->setValue(200);
     reader().set_block(0, {0x81, 0x05});
     click("btnRequestSend");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x00, 0x02}));
-    QCOMPARE(f->edResponse->text(), QStringLiteral("02 92 00 00 02 81 05 "));
-    QCOMPARE(f->edResponseSTX->text(), QStringLiteral("02"));
-    QCOMPARE(f->edResponseSTA->text(), QStringLiteral("00"));
-    QCOMPARE(f->edResponseDATA->text(), QStringLiteral("00 02 81 05 "));
-    QCOMPARE(f->edResponseAscii->text(), QStringLiteral("...."));
+    QCOMPARE(w<QLineEdit>("edResponse")->text(), QStringLiteral("02 92 00 00 02 81 05 "));
+    QCOMPARE(w<QLineEdit>("edResponseSTX")->text(), QStringLiteral("02"));
+    QCOMPARE(w<QLineEdit>("edResponseSTA")->text(), QStringLiteral("00"));
+    QCOMPARE(w<QLineEdit>("edResponseDATA")->text(), QStringLiteral("00 02 81 05 "));
+    QCOMPARE(w<QLineEdit>("edResponseAscii")->text(), QStringLiteral("...."));
     // Over HID the time-outs go back to 800 after the exchange; a serial
     // port keeps the console's value.
     QCOMPARE(f->link().device().ReadTimeout, usb() ? 800u : 200u);
 
     // An instruction the reader does not know: STA 0x10 is the operator's
     // to read over a serial port; over HID the exchange itself fails.
-    f->edRequestCMD->setText(QStringLiteral("22"));
-    f->edRequestDATA->clear();
-    QTest::keyClicks(f->edRequestDATA, QStringLiteral("00 02 01 05 01"));
-    QCOMPARE(f->edRequest->text(), QStringLiteral("02 22 00 02 01 05 01 "));
+    w<QLineEdit>("edRequestCMD")->setText(QStringLiteral("22"));
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("00 02 01 05 01"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02 22 00 02 01 05 01 "));
     click("btnRequestSend");
     QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x22, 0x00, 0x02, 0x01, 0x05, 0x01}));
     QCOMPARE(msg(), usb() ? QStringLiteral("Command error!") : QStringLiteral("Command ok."));
-    if (!usb()) QCOMPARE(f->edResponseSTA->text(), QStringLiteral("10"));
+    if (!usb()) QCOMPARE(w<QLineEdit>("edResponseSTA")->text(), QStringLiteral("10"));
 
     // Auto read switch: one value under length 4, six-byte reply.
-    f->chkCheckUID->setChecked(true);
+    w<QCheckBox>("chkCheckUID")->setChecked(true);
     click("btnSetAutoOff");
     QCOMPARE(reader().frames().back(), (tmx::Bytes{0x02, 0x92, 0x02, 0x04, 0x43}));
     QCOMPARE(msg(), QStringLiteral("Command ok."));
-    QVERIFY(!f->chkReadAuto->isChecked());
+    QVERIFY(!w<QCheckBox>("chkReadAuto")->isChecked());
     click("btnSetAutoOn");
     QCOMPARE(reader().block()[2], uint8_t(0xC3));
-    QVERIFY(f->chkReadAuto->isChecked());
-    QCOMPARE(f->edRequest->text(), QStringLiteral("02 92 02 04 C3 "));
+    QVERIFY(w<QCheckBox>("chkReadAuto")->isChecked());
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02 92 02 04 C3 "));
 
     reader().set_fault(tmx_reader::Fault::Silence);
     click("btnSetAutoOff");
     QCOMPARE(msg(), QStringLiteral("Command error!"));
-    QVERIFY(!f->chkReadAuto->isChecked());
+    QVERIFY(!w<QCheckBox>("chkReadAuto")->isChecked());
+    reader().set_fault(tmx_reader::Fault::None);
+
+    // The INS field emptied: a one-byte frame is refused, whatever comes back.
+    w<QLineEdit>("edRequestCMD")->clear();
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClicks(w<QLineEdit>("edRequestDATA"), QStringLiteral("00 02"));
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02  00 02 "));
+    click("btnRequestSend");
+    w<QLineEdit>("edRequestCMD")->clear();
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClick(w<QLineEdit>("edRequestDATA"), Qt::Key_Backspace);
+    QCOMPARE(w<QLineEdit>("edRequest")->text(), QStringLiteral("02  "));
+    click("btnRequestSend");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    click("btnGetBaud");  // the link goes on
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
 }
 
 void TmxFormTest::windowTakesInputDuringAnExchange() {
     auto* f = form_.get();
     reader().set_fault(tmx_reader::Fault::Silence);
-    showPage(f->tsCommand);
-    f->sbRxTimeout.bar->setValue(400);
+    showPage(f->sheet("tsCommand"));
+    bar("sbRxTimeout")->setValue(400);
     bool typed_while_busy = false;
     int clicks_seen = 0;
     QTimer::singleShot(100, f, [&] {
         typed_while_busy = f->busy();
-        QTest::keyClicks(f->edRequestAscii, QStringLiteral("Z"));
+        QTest::keyClicks(w<QLineEdit>("edRequestAscii"), QStringLiteral("Z"));
         // A second click meanwhile starts nothing over the first exchange.
         const size_t before = reader().frames().size();
         click("btnRequestSend");
@@ -429,7 +463,7 @@ void TmxFormTest::windowTakesInputDuringAnExchange() {
     });
     click("btnRequestSend");
     QVERIFY(typed_while_busy);
-    QCOMPARE(f->edRequestAscii->text(), QStringLiteral("Z"));
+    QCOMPARE(w<QLineEdit>("edRequestAscii")->text(), QStringLiteral("Z"));
     QCOMPARE(clicks_seen, 0);
     QCOMPARE(msg(), QStringLiteral("Command error!"));
 }
@@ -441,21 +475,21 @@ void TmxFormTest::modelEnablingOfAWiegandReader() {
     o.firmware = 0x0110;
     start(o);
     auto* f = form_.get();
-    QVERIFY(f->gbWiegand->isEnabled());
-    QVERIFY(!f->chkUsbKeypad->isEnabled());
-    QVERIFY(!f->sbDelayTime.bar->isEnabled());
-    QVERIFY(f->sbUIDShift.bar->isEnabled());
-    QVERIFY(!f->sbUIDShiftBit.bar->isEnabled());
-    QVERIFY(f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsCard)));
-    f->cmbSetWie->setCurrentIndex(3);
+    QVERIFY(w<QGroupBox>("gbWiegand")->isEnabled());
+    QVERIFY(!w<QCheckBox>("chkUsbKeypad")->isEnabled());
+    QVERIFY(!bar("sbDelayTime")->isEnabled());
+    QVERIFY(bar("sbUIDShift")->isEnabled());
+    QVERIFY(!bar("sbUIDShiftBit")->isEnabled());
+    QVERIFY(f->pcMain()->isTabVisible(f->pcMain()->indexOf(f->sheet("tsCard"))));
+    w<QComboBox>("cmbSetWie")->setCurrentIndex(3);
     click("btnWie");
     QCOMPARE(reader().block()[7], uint8_t(3));
 
     o.model = "TMX-999X";
     o.firmware = 0x010F;
     start(o);
-    QVERIFY(!form_->pcMain->isEnabled());
-    QVERIFY(!form_->pcMain->isTabVisible(form_->pcMain->indexOf(form_->tsCard)));
+    QVERIFY(!form_->pcMain()->isEnabled());
+    QVERIFY(!form_->pcMain()->isTabVisible(form_->pcMain()->indexOf(form_->sheet("tsCard"))));
     QCOMPARE(msg(), QStringLiteral("Command ok."));
 }
 

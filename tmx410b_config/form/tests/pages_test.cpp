@@ -11,12 +11,16 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
-#include "extra_pages.h"
+#include "card_page.h"
+#include "firmware_page.h"
 #include "recording_services.h"
 #include "sim/tmx_loader.h"
+#include "test_page.h"
 #include "tfrm_main.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -34,6 +38,13 @@ class TmxPagesTest : public QObject {
     void readerAction();
     void firmwareUpgradeEnablesTheBitShiftBar();
     void firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent();
+    void failedUpgradeEndsOnItsOwnOutcome();
+    void closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack();
+    void closeDuringAutoRunEndsTheLoopThenTheWindow();
+    void autoTestLogKeepsOneLinePerCard();
+    void failedSaveIsReported();
+    void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
+    void aReaderLeftInItsLoaderIsUpgradedFromThere();
 
   private:
     template <class T>
@@ -42,8 +53,13 @@ class TmxPagesTest : public QObject {
         if (!c) qFatal("no control %s", name);
         return c;
     }
+    QScrollBar* bar(const char* name) { return w<QScrollBar>(name); }
+    // The value field beside a scroll bar: sbDelayTime has pnDelayTime.
+    QLineEdit* panel(const char* bar_name) {
+        return w<QLineEdit>(("pn" + std::string(bar_name + 2)).c_str());
+    }
     void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
-    QString msg() const { return form_->pnMsg->text(); }
+    QString msg() const { return form_->pnMsg()->text(); }
     QString cell(int row, int column) {
         auto* grid = w<QTableView>("sgdCardData");
         return grid->model()->index(row, column).data().toString();
@@ -56,6 +72,15 @@ class TmxPagesTest : public QObject {
     }
     QString file(const char* name) const {
         return QString::fromStdString(folders_->root()) + "/" + QString::fromLatin1(name);
+    }
+    // A firmware file for this reader's model, of firmware 0120.
+    QString firmware_file(const char* name = "new.wfw") {
+        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 30000);
+        const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
+                                                            tmx::files::default_firmware_key());
+        write_file(file(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                          static_cast<int>(bytes.size())));
+        return file(name);
     }
     void write_file(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -100,7 +125,7 @@ void TmxPagesTest::cleanup() {
 }
 
 void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
-    form_->pcMain->setCurrentWidget(form_->tsCard);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
     auto* grid = w<QTableView>("sgdCardData");
     QCOMPARE(grid->model()->rowCount(), 1);  // the empty row
     QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(),
@@ -112,6 +137,9 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
     auto* help = w<QPlainTextEdit>("moCardFUN");
     QVERIFY(help->isVisible());
     QVERIFY(help->toPlainText().contains("039 -> Keypad 8 Up5 \n"));
+    // It opens at its top, code 001.
+    QCOMPARE(help->verticalScrollBar()->value(), 0);
+    QVERIFY(help->cursorForPosition(QPoint(2, 2)).block().text().startsWith("001 -> F1"));
     w<QLineEdit>("edCardUID")->setText("12");
     w<QLineEdit>("edCardFUN")->setText("13");
     click("btnCardAdd");
@@ -166,7 +194,7 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
 }
 
 void TmxPagesTest::cardReadWriteAndClearAll() {
-    form_->pcMain->setCurrentWidget(form_->tsCard);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
     write_file(file("in.txt"), "300,DEADBEEF,72\r\n12,00AB,7\r\n");
     fake_->file_answers.push_back(file("in.txt"));
     click("btnReadFile");
@@ -177,7 +205,7 @@ void TmxPagesTest::cardReadWriteAndClearAll() {
 
     w<QLineEdit>("edtStartCardNo")->setText("299");
     w<QLineEdit>("edtEndCardNo")->setText("300");
-    form_->pnMsg->clear();
+    form_->pnMsg()->clear();
     click("btnReadAllCard");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QCOMPARE(w<QTableView>("sgdCardData")->model()->rowCount(), 2);
@@ -199,18 +227,18 @@ void TmxPagesTest::cardReadWriteAndClearAll() {
 }
 
 void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {
-    form_->pcMain->setCurrentWidget(form_->tsTest);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
     auto* log = w<QPlainTextEdit>("moAutoLog");
     auto* run = w<QPushButton>("btnAutoRun");
     bool disabled_while_running = false;
     QTimer watcher;
     watcher.setInterval(5);
     connect(&watcher, &QTimer::timeout, this, [&] {
-        if (run->text() == "Cancel" && !form_->btnConnect->isEnabled())
+        if (run->text() == "Cancel" && !form_->btnConnect()->isEnabled())
             disabled_while_running = true;
         if (log->blockCount() >= 2 && !log->toPlainText().isEmpty() &&
             log->toPlainText().count('\n') >= 1)
-            form_->pcMain->setCurrentWidget(form_->tsSetting);
+            form_->pcMain()->setCurrentWidget(form_->sheet("tsSetting"));
     });
     watcher.start();
     click("btnAutoRun");  // returns once the loop ended
@@ -220,13 +248,13 @@ void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[0].endsWith("   UID=00000080315C19A204"));
     QCOMPARE(run->text(), QStringLiteral("Auto Run"));
-    QVERIFY(form_->btnConnect->isEnabled());
+    QVERIFY(form_->btnConnect()->isEnabled());
     QVERIFY(w<QPushButton>("btnAutoFactory")->isEnabled());
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     const size_t polls = frames_of(0x01);
 
     // Cancel: the second press ends it.
-    form_->pcMain->setCurrentWidget(form_->tsTest);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
     reader().set_fault(tmx_reader::Fault::StaFailed);  // no card: silent polls
     QTimer::singleShot(100, this, [&] { click("btnAutoRun"); });
     click("btnAutoRun");
@@ -240,7 +268,7 @@ void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {
 }
 
 void TmxPagesTest::readerAction() {
-    form_->pcMain->setCurrentWidget(form_->tsTest);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
     w<QLineEdit>("edActionTime")->setText("300");
     click("btnAction");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
@@ -250,14 +278,9 @@ void TmxPagesTest::readerAction() {
 }
 
 void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
-    QVERIFY(!form_->sbUIDShiftBit.bar->isEnabled());
-    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 30000);
-    const auto bytes = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
-                                                        tmx::files::default_firmware_key());
-    write_file(file("new.wfw"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<int>(bytes.size())));
-    form_->pcMain->setCurrentWidget(form_->tsFirmware);
-    fake_->file_answers.push_back(file("new.wfw"));
+    QVERIFY(!bar("sbUIDShiftBit")->isEnabled());
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    fake_->file_answers.push_back(firmware_file());
     click("btnFile");
     QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
     QCOMPARE(w<QLineEdit>("edCodeType")->text(), QStringLiteral("TMX-410B KEY"));
@@ -281,11 +304,12 @@ void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
     QVERIFY(texts.contains("Firmware upgrade ok."));
     QCOMPARE(w<QProgressBar>("pbProc")->value(), 100);
     QVERIFY(!fake_->beeps.empty());
-    QCOMPARE(fake_->beeps.front().frequency_hz, 2730);
     // The show handler connected again: the new firmware enables the bar.
-    QCOMPARE(msg(), QStringLiteral("Command ok."));
-    QVERIFY(form_->pnStatus->text().contains("UHF0120"));
-    QVERIFY(form_->sbUIDShiftBit.bar->isEnabled());
+    // The upgrade's outcome stays the last text and tone.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 2730);
+    QVERIFY(form_->pnStatus()->text().contains("UHF0120"));
+    QVERIFY(bar("sbUIDShiftBit")->isEnabled());
     QVERIFY(form_->isEnabled());
 }
 
@@ -295,7 +319,7 @@ void TmxPagesTest::firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent() {
                                                         tmx::files::default_firmware_key());
     write_file(file("other.wfw"), QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<int>(bytes.size())));
-    form_->pcMain->setCurrentWidget(form_->tsFirmware);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
     w<QLineEdit>("edFile")->setText(file("other.wfw"));
     const size_t before = reader().frames().size();
     fake_->beeps.clear();
@@ -311,5 +335,171 @@ void TmxPagesTest::firmwareOfAnotherModelIsRefusedBeforeAnythingIsSent() {
     QCOMPARE(msg(), QStringLiteral("Select firmware file."));
 }
 
-QTEST_MAIN(TmxPagesTest)
+void TmxPagesTest::failedUpgradeEndsOnItsOwnOutcome() {
+    sim::tmx_loader::Faults faults;
+    faults.fail_block = 1;
+    faults.fail_block_times = 1 << 20;  // every attempt fails
+    firmware_->set_faults(faults);
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    w<QLineEdit>("edFile")->setText(firmware_file());
+    fake_->beeps.clear();
+    click("btnUpgrade");
+    // The reconnect afterwards says nothing over the upgrade's failure.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade error!"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 300);
+    QVERIFY(form_->pnStatus()->text().contains("UHF0110"));
+    QVERIFY(form_->isEnabled());
+}
+
+void TmxPagesTest::closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    w<QLineEdit>("edFile")->setText(firmware_file());
+    int refused = 0;
+    QString note;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (w<QProgressBar>("pbProc")->value() < 30) return;  // the reader is in its loader
+        if (!form_->close()) ++refused;
+        if (note.isEmpty() && form_->pnStatus()->text().contains("a firmware upgrade is running"))
+            note = form_->pnStatus()->text();
+    });
+    closer.start();
+    click("btnUpgrade");
+    closer.stop();
+    QVERIFY(refused > 0);
+    QVERIFY(!note.isEmpty());
+    QVERIFY(form_->isVisible());
+    // Every pause ran to its end: the download went through.
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(firmware_->firmware(), uint16_t(0x0120));
+    QVERIFY(form_->pnStatus()->text().contains("UHF0120"));
+    QVERIFY(form_->close());
+}
+
+void TmxPagesTest::closeDuringAutoRunEndsTheLoopThenTheWindow() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
+    bool refused_while_running = false;
+    QTimer::singleShot(150, this, [&] { refused_while_running = !form_->close(); });
+    click("btnAutoRun");  // returns once the loop ended
+    QVERIFY(refused_while_running);
+    // The window closes once the loop is over, and nothing polls after it.
+    QTRY_VERIFY(!form_->isVisible());
+    const size_t polls = frames_of(0x01);
+    QTest::qWait(300);
+    QCOMPARE(frames_of(0x01), polls);
+}
+
+void TmxPagesTest::autoTestLogKeepsOneLinePerCard() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
+    auto* log = w<QPlainTextEdit>("moAutoLog");
+    QTimer watcher;
+    watcher.setInterval(5);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (log->verticalScrollBar()->isVisible() && log->blockCount() >= 14)
+            click("btnAutoRun");  // Cancel
+    });
+    watcher.start();
+    click("btnAutoRun");
+    watcher.stop();
+    QVERIFY(log->verticalScrollBar()->isVisible());
+    // Each card is one line as shown: the date never stands apart from its UID.
+    const QFontMetrics metrics(log->font());
+    for (QTextBlock b = log->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        QCOMPARE(b.layout()->lineCount(), 1);
+        QVERIFY2(metrics.horizontalAdvance(b.text()) <= log->viewport()->width(),
+                 qPrintable(b.text()));
+    }
+}
+
+void TmxPagesTest::failedSaveIsReported() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    w<QLineEdit>("edCardUID")->setText("1A2B3C4D");
+    w<QLineEdit>("edCardFUN")->setText("1");
+    click("btnCardAdd");
+    // A folder that does not exist stands for any write that fails.
+    fake_->file_answers.push_back(file("missing/cards.txt"));
+    fake_->beeps.clear();
+    click("btnSaveFile");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 500);
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages[0].text.contains("missing/cards.txt"));
+    QVERIFY(!QFile::exists(file("missing/cards.txt")));
+
+    fake_->file_answers.push_back(file("cards.txt"));
+    click("btnSaveFile");
+    QVERIFY(QFile::exists(file("cards.txt")));
+    QCOMPARE(fake_->messages.size(), size_t(1));
+}
+
+void TmxPagesTest::readAllIsCancelledOrRefusedOrStopsOnASilentReader() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    auto* read_all = w<QPushButton>("btnReadAllCard");
+    // Cancel between cards: the button reads "Cancel" during the run.
+    w<QLineEdit>("edtStartCardNo")->setText("1");
+    w<QLineEdit>("edtEndCardNo")->setText("9999");
+    QString caption_while_running;
+    QTimer::singleShot(200, this, [&] {
+        caption_while_running = read_all->text();
+        click("btnReadAllCard");
+    });
+    click("btnReadAllCard");
+    QCOMPARE(caption_while_running, QStringLiteral("Cancel"));
+    QCOMPARE(read_all->text(), QStringLiteral("Read All Function Card"));
+    QVERIFY(frames_of(0x94) > 0);
+    QVERIFY(frames_of(0x94) < 9999);
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(fake_->messages.empty());
+
+    // A number outside 0..65535 is refused with the field's name; nothing is sent.
+    const size_t before = frames_of(0x94);
+    w<QLineEdit>("edtStartCardNo")->setText("-5");
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages.back().text.contains("Start No"));
+    QCOMPARE(frames_of(0x94), before);
+
+    // A reader that stops answering ends the run after three cards.
+    reader().set_fault(tmx_reader::Fault::Silence);
+    w<QLineEdit>("edtStartCardNo")->setText("1");
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(2));
+    QVERIFY(fake_->messages.back().text.contains("three cards in a row"));
+    QCOMPARE(frames_of(0x94), before + 3 * 3);  // three tries a card
+}
+
+void TmxPagesTest::aReaderLeftInItsLoaderIsUpgradedFromThere() {
+    // 02 F9 from the Command page, and nothing more: the reader waits in its loader.
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCommand"));
+    w<QLineEdit>("edRequestCMD")->setText("F9");
+    w<QLineEdit>("edRequestDATA")->clear();
+    QTest::keyClick(w<QLineEdit>("edRequestDATA"), Qt::Key_Backspace);
+    click("btnRequestSend");
+    QCOMPARE(firmware_->stats().sessions, uint64_t(1));
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(form_->pnStatus()->text(), QString::fromLatin1(kMsgInLoader));
+
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    fake_->file_answers.push_back(firmware_file());
+    click("btnFile");
+    QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
+    QCOMPARE(firmware_->firmware(), uint16_t(0x0120));
+    QVERIFY(form_->pnStatus()->text().contains("UHF0120"));
+    QVERIFY(form_->isEnabled());
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // A test closes the window; the run goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TmxPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "pages_test.moc"

@@ -11,11 +11,14 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
-#include "extra_pages.h"
+#include "card_page.h"
+#include "firmware_page.h"
 #include "platform/private_device_folders.h"
 #include "recording_services.h"
 #include "sim/tmx_loader.h"
+#include "test_page.h"
 #include "tfrm_main.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -28,12 +31,21 @@ bool save(TfrmMain& form, const char* path) {
     return gui::testing::save_window_shot(&form, QString::fromLocal8Bit(path));
 }
 
+constexpr const char* kUsage =
+    "usage: tmx_pages_screenshot <card.png> <firmware.png> [<test.png>]\n"
+    "Draws the configuration window offscreen against the simulated reader and its loader:\n"
+    "the Card page with cards read, the Firmware page after an upgrade and the Test page\n"
+    "after two cards, each inside the window, into PNGs.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr,
-                     "usage: tmx_pages_screenshot <card.png> <firmware.png> [<test.png>]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     platform::PrivateDeviceFolders folders("tmx-pages-shot");
@@ -52,13 +64,13 @@ int main(int argc, char** argv) {
     quiet.time_scale = 0.05;
     TfrmMain form;
     form.show();
-    for (int i = 0; i < 500 && !form.pnStatus->text().startsWith("Connected :"); ++i) {
+    for (int i = 0; i < 500 && !form.pnStatus()->text().startsWith("Connected :"); ++i) {
         app.processEvents();
         QThread::msleep(10);
     }
 
-    auto* cards = form.findChild<TCardPage*>();
-    form.pcMain->setCurrentWidget(form.tsCard);
+    auto* cards = &form.card();
+    form.pcMain()->setCurrentWidget(form.sheet("tsCard"));
     const struct {
         const char* uid;
         const char* code;
@@ -83,19 +95,19 @@ int main(int argc, char** argv) {
     if (!f.open(QIODevice::WriteOnly)) return 1;
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     f.close();
-    auto* fw = form.findChild<TFirmwarePage*>();
-    form.pcMain->setCurrentWidget(form.tsFirmware);
+    auto* fw = &form.firmware();
+    form.pcMain()->setCurrentWidget(form.sheet("tsFirmware"));
     fw->edFile->setText(path);
     fw->btnUpgradeClick();
     if (!save(form, argv[2])) return 1;
     if (argc < 4) return 0;
 
     // The Test page after two cards, stopped by a page change.
-    auto* test = form.findChild<TTestPage*>();
-    form.pcMain->setCurrentWidget(form.tsTest);
+    auto* test = &form.test();
+    form.pcMain()->setCurrentWidget(form.sheet("tsTest"));
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (test->moAutoLog->blockCount() >= 2) form.set_auto_test(false);
+        if (test->moAutoLog->blockCount() >= 2) test->stop();
     });
     stopper.start(5);
     test->btnAutoRunClick();

@@ -13,6 +13,20 @@ std::optional<Bytes> values_of(TmxLink& link, int expected, size_t count) {
     return out;
 }
 
+// A good reply whose data did not decode is malformed, not missing.
+template <typename T>
+void note_bad_data(TmxLink& link, const std::optional<T>& decoded) {
+    if (!decoded && link.failure() == LinkFailure::None) link.note_failure(LinkFailure::Malformed);
+}
+
+// A write the module answers without its OK was refused by the reader.
+bool write_taken(TmxLink& link, const Bytes& request) {
+    if (!link.exchange(request, kUhfWriteReplyLength)) return false;
+    if (uhf_write_ok(link.reply())) return true;
+    if (link.failure() == LinkFailure::None) link.note_failure(LinkFailure::Refused);
+    return false;
+}
+
 template <typename Try>
 bool with_tries(TmxLink& link, LinkHost& host, Try attempt) {
     (void)link;
@@ -103,7 +117,10 @@ std::optional<int> query(TmxLink& link, LinkHost& host, const char* text,
                          std::optional<int> (*decode)(const ReceiveBuffer&)) {
     std::optional<int> result;
     with_tries(link, host, [&] {
-        if (link.exchange(uhf_frame(text), kUhfQueryReplyLength)) result = decode(link.reply());
+        if (link.exchange(uhf_frame(text), kUhfQueryReplyLength)) {
+            result = decode(link.reply());
+            note_bad_data(link, result);
+        }
         return result.has_value();
     });
     return result;
@@ -125,7 +142,7 @@ void set_band(TmxLink& link, int index) {
 
 void reboot(TmxLink& link) {
     link.exchange(frame(ins::kReboot), kPlainReplyLength);
-    DisconnectQub(&link.device());
+    link.reader_restarted();
     link.clear_connected();
     link.host().pump();
     link.host().pause_ms(kRebootPauseMs);
@@ -177,8 +194,10 @@ std::optional<std::string> uhf_read(TmxLink& link, int bank, int address, int le
     const Bytes request = uhf_frame(uhf_read_text(epc_command_tail(bank, address, length)));
     std::optional<std::string> data;
     with_tries(link, link.host(), [&] {
-        if (link.exchange(request, uhf_read_reply_length(length)))
+        if (link.exchange(request, uhf_read_reply_length(length))) {
             data = uhf_read_data(link.reply(), length);
+            note_bad_data(link, data);
+        }
         return data.has_value();
     });
     return data;
@@ -187,16 +206,16 @@ std::optional<std::string> uhf_read(TmxLink& link, int bank, int address, int le
 bool uhf_write(TmxLink& link, int bank, int address, int length, const std::string& hex) {
     const Bytes request =
         uhf_frame(uhf_write_text(epc_command_tail(bank, address, length), length, hex));
-    return with_tries(link, link.host(), [&] {
-        return link.exchange(request, kUhfWriteReplyLength) && uhf_write_ok(link.reply());
-    });
+    return with_tries(link, link.host(), [&] { return write_taken(link, request); });
 }
 
 std::optional<std::string> etag_read(TmxLink& link) {
     std::optional<std::string> data;
     with_tries(link, link.host(), [&] {
-        if (link.exchange(uhf_frame(kETagReadText), kETagReplyLength))
+        if (link.exchange(uhf_frame(kETagReadText), kETagReplyLength)) {
             data = uhf_read_data(link.reply(), 4);
+            note_bad_data(link, data);
+        }
         return data.has_value();
     });
     return data;
@@ -204,9 +223,7 @@ std::optional<std::string> etag_read(TmxLink& link) {
 
 bool etag_write(TmxLink& link, const std::string& hex) {
     const Bytes request = uhf_frame(etag_write_text(hex));
-    return with_tries(link, link.host(), [&] {
-        return link.exchange(request, kUhfWriteReplyLength) && uhf_write_ok(link.reply());
-    });
+    return with_tries(link, link.host(), [&] { return write_taken(link, request); });
 }
 
 std::optional<uint8_t> set_auto_read(TmxLink& link, uint8_t flags) {

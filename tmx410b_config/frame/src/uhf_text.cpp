@@ -54,7 +54,10 @@ int uhf_read_reply_length(int length) {
 
 std::optional<std::string> uhf_read_data(const ReceiveBuffer& reply, int length) {
     if (!reply.good(uhf_read_reply_length(length))) return std::nullopt;
-    return reply.data_text(1, static_cast<size_t>(4 * length));
+    std::string data = reply.data_text(1, static_cast<size_t>(4 * length));
+    // Tag memory comes as hex digits; anything else is not data to show.
+    if (!normalize_hex(data)) return std::nullopt;
+    return data;
 }
 
 bool uhf_write_ok(const ReceiveBuffer& reply) {

@@ -3,6 +3,13 @@
 // the operations as the window and the command line run them.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/hid.h"
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -19,7 +26,11 @@ class TestHost : public LinkHost {
     std::vector<RequestText> requests;
     std::vector<ReplyText> replies;
     ModelEnabling enabling;
+    std::function<void()> on_pump;
     std::string port_text() const override { return port; }
+    void pump() override {
+        if (on_pump) on_pump();
+    }
     std::string baud_text() const override { return baud; }
     void status_shown(const std::string& text) override { statuses.push_back(text); }
     void request_shown(const RequestText& r) override { requests.push_back(r); }
@@ -139,18 +150,20 @@ TEST_P(LinkTest, UnsizedExchangeTakesAReplySplitByAPause) {
     EXPECT_EQ(host_.replies.back().ins, "A1");
 }
 
-TEST_P(LinkTest, BadRepliesFail) {
+TEST_P(LinkTest, BadRepliesFailAndSayWhy) {
     ASSERT_TRUE(link_->connect());
     struct Case {
         tmx_reader::Fault fault;
         bool exchange_ok_usb, exchange_ok_serial;
+        LinkFailure failure;
     } cases[] = {
-        {tmx_reader::Fault::Silence, false, false},
-        {tmx_reader::Fault::ShortReply, false, false},
-        // Another INS fails over HID even with STA 0x00; the serial
-        // transport leaves the check to the caller.
-        {tmx_reader::Fault::OtherIns, false, true},
-        {tmx_reader::Fault::StaFailed, false, true},
+        {tmx_reader::Fault::Silence, false, false, LinkFailure::NoReply},
+        {tmx_reader::Fault::ShortReply, false, false, LinkFailure::NoReply},
+        // A reply to another instruction is nobody's reply on either transport.
+        {tmx_reader::Fault::OtherIns, false, false, LinkFailure::WrongReply},
+        // STA 0x10 fails the exchange over HID; the serial transport leaves
+        // it to the caller, and both say it was refused.
+        {tmx_reader::Fault::StaFailed, false, true, LinkFailure::Refused},
     };
     link_->set_timeouts(150);
     for (const auto& c : cases) {
@@ -158,10 +171,89 @@ TEST_P(LinkTest, BadRepliesFail) {
         reader().set_fault(c.fault);
         const bool ok = link_->exchange(config_read_frame(0, 2), 7);
         EXPECT_EQ(ok, usb() ? c.exchange_ok_usb : c.exchange_ok_serial);
-        EXPECT_FALSE(ok && link_->reply().good(7) && link_->reply().ins() == ins::kConfig);
+        EXPECT_EQ(link_->failure(), c.failure);
+        EXPECT_FALSE(ops::get_usb_mode(*link_));
+        EXPECT_EQ(link_->failure(), c.failure);
         if (usb()) link_->set_timeouts(150);
     }
     reader().set_fault(tmx_reader::Fault::None);
+    EXPECT_TRUE(ops::get_usb_mode(*link_));
+    EXPECT_EQ(link_->failure(), LinkFailure::None);
+}
+
+// The version reply is checked like every other: a reader that echoes
+// another INS or refuses is not connected to.
+TEST_P(LinkTest, TheVersionReplyIsCheckedToo) {
+    for (auto fault : {tmx_reader::Fault::OtherIns, tmx_reader::Fault::StaFailed}) {
+        SCOPED_TRACE(tmx_reader::fault_name(fault));
+        reader().set_fault(fault);
+        link_->disconnect();
+        link_->clear_connected();
+        host_.statuses.clear();
+        EXPECT_FALSE(link_->connect());
+        EXPECT_EQ(host_.statuses.back(), kNoConnect);
+        EXPECT_EQ(link_->failure(), fault == tmx_reader::Fault::OtherIns ? LinkFailure::WrongReply
+                                                                         : LinkFailure::Refused);
+    }
+}
+
+// Tag data that is not hex digits is not shown as data.
+TEST_P(LinkTest, TagDataThatIsNotHexIsMalformed) {
+    ASSERT_TRUE(link_->connect());
+    reader().set_fault(tmx_reader::Fault::GarbledData);
+    EXPECT_FALSE(ops::uhf_read(*link_, 1, 0, 2));
+    EXPECT_EQ(link_->failure(), LinkFailure::Malformed);
+    EXPECT_FALSE(ops::get_power(*link_));
+    EXPECT_EQ(link_->failure(), LinkFailure::Malformed);
+    EXPECT_STREQ(failure_text(LinkFailure::Malformed), "the reader sent malformed data");
+    reader().set_fault(tmx_reader::Fault::None);
+    EXPECT_TRUE(ops::uhf_read(*link_, 1, 0, 2));
+}
+
+// Two programs on one bridge would take each other's replies: the second
+// is told the reader is in use.
+TEST_P(LinkTest, ABridgeHeldByAnotherProgramIsInUse) {
+    if (!usb()) GTEST_SKIP() << "serial ports are locked by the serial layer";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        platform::hid::DevicePtr held(platform::hid::open(sim_->path()));
+        const char ok = held ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_FALSE(link_->connect());
+    EXPECT_EQ(link_->failure(), LinkFailure::InUse);
+    EXPECT_EQ(host_.statuses.back(), kNoConnect);
+    EXPECT_STREQ(failure_text(LinkFailure::InUse), "the reader is in use by another program");
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_TRUE(uhf_test::eventually([&] { return link_->connect(); }));
+}
+
+// A console frame of STX alone carries no INS; a reply that arrives for it
+// anyway must not be matched against a byte the request does not have.
+TEST_P(LinkTest, AFrameWithoutInsFailsWhateverArrives) {
+    if (!usb()) GTEST_SKIP() << "a reply put into the bridge's input reports";
+    ASSERT_TRUE(link_->connect());
+    bool injected = false;
+    host_.on_pump = [&] {
+        if (injected || host_.requests.empty() || host_.requests.back().full != "02 ") return;
+        injected = true;
+        Bytes reply = frame(ins::kVersion, {kStaOk});
+        reply.resize(kVersionReplyLength, 'V');
+        reply.insert(reply.begin(), static_cast<uint8_t>(reply.size()));
+        reply.resize(64, 0);
+        sim_->bridge()->inject_input_report(reply);
+    };
+    link_->set_timeouts(200);
+    EXPECT_FALSE(link_->exchange(Bytes{kStx}, 0));
+    EXPECT_TRUE(injected);
+    host_.on_pump = nullptr;
     EXPECT_TRUE(ops::get_usb_mode(*link_));
 }
 
@@ -205,6 +297,7 @@ TEST(LinkWithoutReader, UsbFailsWithNoConnect) {
     TmxLink link(host);
     EXPECT_FALSE(link.connect());
     EXPECT_EQ(host.statuses, std::vector<std::string>{kNoConnect});
+    EXPECT_EQ(link.failure(), LinkFailure::NoReader);
 }
 
 TEST(LinkWithoutReader, SerialPortThatDoesNotOpenKeepsTheStatus) {

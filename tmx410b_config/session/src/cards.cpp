@@ -39,27 +39,59 @@ void CardGrid::load(std::string_view file_text) {
 bool card_command(TmxLink& link, const Bytes& frame, int expected) {
     for (int attempt = 0; attempt < kCardTries; ++attempt) {
         if (link.exchange(frame, expected) && link.reply().good(expected)) return true;
-        if (attempt + 1 < kCardTries) {
-            link.host().pause_ms(kCardRetryPauseMs);
-            link.host().pump();
-        }
+        link.host().pause_ms(kCardRetryPauseMs);
+        link.host().pump();
     }
     return false;
 }
 
+namespace {
+
+// Counts the cards in a row that got no reply at all.
+class SilenceWatch {
+  public:
+    // After a failed card: true when the run is to stop.
+    bool failed(const TmxLink& link) {
+        silent_ = link.failure() == LinkFailure::NoReply ? silent_ + 1 : 0;
+        return silent_ >= kSilentCardsToStop;
+    }
+    void answered() { silent_ = 0; }
+
+  private:
+    int silent_ = 0;
+};
+
+}  // namespace
+
 ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view start_text,
-                             std::string_view end_text) {
+                             std::string_view end_text, const CardRunControl& control) {
     ReadAllResult result;
     grid.reset();
     link.host().pump();
     result.range = files::card_read_range(start_text, end_text);
+    if (auto problem = files::card_range_problem(result.range)) {
+        result.end = CardRunEnd::Refused;
+        result.problem = *problem;
+        return result;
+    }
+    SilenceWatch silence;
     for (int n = result.range.start; n <= result.range.end; ++n) {
         link.host().pump();
+        if (control.cancelled()) {
+            result.end = CardRunEnd::Cancelled;
+            break;
+        }
         if (!card_command(link, files::card_read_frame(n),
                           static_cast<int>(files::kCardReplyLength))) {
             ++result.failed;
+            if (silence.failed(link)) {
+                result.end = CardRunEnd::Silent;
+                result.problem = kMsgReaderStoppedAnswering;
+                break;
+            }
             continue;
         }
+        silence.answered();
         const ReceiveBuffer& r = link.reply();
         grid.append(files::card_row(n, {r.data(0), r.data(1), r.data(2), r.data(3)}, r.data(4)));
         ++result.read;
@@ -67,22 +99,34 @@ ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view sta
     return result;
 }
 
-WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid) {
+WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid, const CardRunControl& control) {
     WriteAllResult result;
     if (!grid.has_data()) return result;
     result.sent = true;
     link.exchange(files::card_clear_frame(), static_cast<int>(files::kCardClearReplyLength));
+    SilenceWatch silence;
     for (const auto& row : grid.rows()) {
+        if (control.cancelled()) {
+            result.end = CardRunEnd::Cancelled;
+            break;
+        }
         auto card = files::card_write_of(row);
         if (!card) {
             ++result.skipped;
             continue;
         }
         if (card_command(link, files::card_write_frame(*card),
-                         static_cast<int>(files::kCardReplyLength)))
+                         static_cast<int>(files::kCardReplyLength))) {
             ++result.written;
-        else
-            ++result.failed;
+            silence.answered();
+            continue;
+        }
+        ++result.failed;
+        if (silence.failed(link)) {
+            result.end = CardRunEnd::Silent;
+            result.problem = kMsgReaderStoppedAnswering;
+            break;
+        }
     }
     return result;
 }

@@ -74,11 +74,63 @@ TEST_F(SessionTest, FailingReaderGetsThreeTriesPerCardAndClearReportsIt) {
     EXPECT_EQ(r.failed, 2);
     EXPECT_FALSE(grid.has_data());
     EXPECT_EQ(frames_of(ins::kFunctionCard).size(), 6u);
-    EXPECT_EQ(host_.pauses, (std::vector<uint32_t>{100, 100, 100, 100}));
+    // Every failed try, the third included, is followed by its pause.
+    EXPECT_EQ(host_.pauses, std::vector<uint32_t>(6, 100));
 
     EXPECT_FALSE(session::clear_all_cards(*link_, grid));
     reader().set_fault(tmx_reader::Fault::None);
     EXPECT_TRUE(session::clear_all_cards(*link_, grid));
+}
+
+// Card numbers take two bytes: a range beyond them is refused before
+// anything is sent, instead of wrapping or never ending.
+TEST_F(SessionTest, ARangeBeyondCardNumbersIsRefused) {
+    ASSERT_TRUE(link_->connect());
+    const size_t before = reader().frames().size();
+    CardGrid grid;
+    for (auto [start, end] : {std::pair("65534", "65538"), std::pair("2147483646", "2147483647")}) {
+        const auto r = session::read_all_cards(*link_, grid, start, end);
+        EXPECT_EQ(r.end, session::CardRunEnd::Refused);
+        EXPECT_NE(r.problem.find("is outside 0 to 65535"), std::string::npos) << r.problem;
+    }
+    EXPECT_EQ(reader().frames().size(), before);
+    EXPECT_FALSE(grid.has_data());
+}
+
+// A reader that stops answering ends the run after three silent cards;
+// a cancel ends it between two cards.
+TEST_F(SessionTest, RunsStopOnSilenceAndOnCancel) {
+    ASSERT_TRUE(link_->connect());
+    link_->set_default_timeouts(60);
+    reader().set_fault(tmx_reader::Fault::Silence);
+    CardGrid grid;
+    auto r = session::read_all_cards(*link_, grid, "1", "9999");
+    EXPECT_EQ(r.end, session::CardRunEnd::Silent);
+    EXPECT_EQ(r.problem, session::kMsgReaderStoppedAnswering);
+    EXPECT_EQ(r.failed, 3);
+    EXPECT_EQ(frames_of(ins::kFunctionCard).size(), 9u);
+
+    CardGrid rows;
+    for (int i = 0; i < 10; ++i) rows.add("AABBCCDD", "1");
+    auto w = session::write_all_cards(*link_, rows);
+    EXPECT_EQ(w.end, session::CardRunEnd::Silent);
+    EXPECT_EQ(w.failed, 3);
+
+    reader().set_fault(tmx_reader::Fault::None);
+    std::atomic<bool> cancel{false};
+    host_.on_pump = [&] {
+        if (frames_of(ins::kFunctionCard).size() >= 9 + 9 + 2) cancel = true;
+    };
+    r = session::read_all_cards(*link_, grid, "1", "9999", {&cancel});
+    EXPECT_EQ(r.end, session::CardRunEnd::Cancelled);
+    EXPECT_EQ(r.read, 2);
+    cancel = false;
+    host_.on_pump = [&] {
+        if (frames_of(ins::kFunctionCard).size() >= 9 + 9 + 2 + 1) cancel = true;
+    };
+    w = session::write_all_cards(*link_, rows, {&cancel});
+    EXPECT_EQ(w.end, session::CardRunEnd::Cancelled);
+    EXPECT_EQ(w.written, 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <thread>
 
+#include "dfu/dfu.h"
+
 #include "session_fixture.h"
 
 namespace tmx::session_test {
@@ -184,6 +186,52 @@ TEST_F(UpgradeTest, UnplugMidDownloadFailsAndThePluggedInReaderKeepsItsFirmware)
     // And a full upgrade goes through afterwards.
     EXPECT_EQ(upgrade(firmware_file("TMX-410B KEY", kNew)).outcome, UpgradeOutcome::Ok);
     EXPECT_EQ(link_->version().text, kNew);
+}
+
+// Ctrl+C during a download: it ends at a block boundary with the reader in
+// its loader. A later run finds it there and finishes the upgrade.
+TEST_F(UpgradeTest, ACancelledUpgradeIsFinishedFromTheLoader) {
+    std::atomic<bool> cancel{false};
+    std::thread interrupter([&] {
+        uhf_test::eventually([&] { return firmware_.next_block() >= 100; },
+                             std::chrono::seconds(60));
+        cancel = true;
+        DFU_Cancel();
+    });
+    const std::string file = firmware_file("TMX-410B KEY", kNew);
+    auto r = session::run_upgrade(*link_, upgrade_host_, file, {}, session::library_dfu_calls(),
+                                  &cancel);
+    interrupter.join();
+    DFU_Clear_Cancel();
+    EXPECT_EQ(r.outcome, UpgradeOutcome::Cancelled);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_TRUE(r.in_loader);
+    EXPECT_NE(r.reason.find("cancelled before block"), std::string::npos) << r.reason;
+    EXPECT_EQ(firmware_.stats().resets, 0u);
+    EXPECT_TRUE(reader().in_loader());
+
+    // Another run of the tool: the reader answers only as its loader.
+    link_ = std::make_unique<TmxLink>(host_);
+    EXPECT_FALSE(link_->connect());
+    EXPECT_EQ(link_->failure(), LinkFailure::InLoader);
+    EXPECT_STREQ(failure_text(LinkFailure::InLoader),
+                 "the reader is in its loader; run firmware FILE to finish the upgrade");
+    upgrade_host_.messages.clear();
+    r = upgrade(file);
+    EXPECT_EQ(r.outcome, UpgradeOutcome::Ok);
+    EXPECT_TRUE(r.from_loader);
+    EXPECT_TRUE(r.reason.empty());
+    EXPECT_EQ(upgrade_host_.messages.back(), "Firmware upgrade ok.");
+    EXPECT_EQ(link_->version().text, kNew);
+}
+
+// The library's reason of a failure reaches the caller.
+TEST_F(UpgradeTest, AFailedDownloadSaysWhy) {
+    firmware_.set_faults({.restart_block = 5});
+    const auto r = upgrade(firmware_file("TMX-410B KEY", kNew));
+    EXPECT_EQ(r.outcome, UpgradeOutcome::DownloadFailed);
+    EXPECT_EQ(r.attempts, 4);
+    EXPECT_NE(r.reason.find("block 5 of"), std::string::npos) << r.reason;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // wfw-pack TYPE VERSION IMAGE OUT | wfw-pack --unpack FILE [IMAGE]
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/user_file.h"
 #include "tmx_files/firmware_file.h"
 
 namespace {
@@ -19,28 +19,37 @@ constexpr const char* kUsage =
     "Makes a firmware file OUT from the binary IMAGE, with the firmware TYPE\n"
     "(up to 12 characters) and VERSION (up to 4) in its header; or reads FILE,\n"
     "prints its type, version, image length and checksum, and writes the\n"
-    "unscrambled image (at most 63488 bytes, as the tool takes it) to IMAGE.\n"
+    "unscrambled image to IMAGE. IMAGE and FILE are regular files of at most\n"
+    "63488 image bytes, as the reader takes them. OUT and IMAGE are replaced\n"
+    "whole or not at all: a failed write leaves the old file as it was.\n"
+    "Exit status: 0 success, 1 a file could not be read or written, 2 bad\n"
+    "arguments.\n"
     "\n"
     "  --key HEX   the 8-byte firmware key as 16 hex digits (default: the\n"
     "              tool's key)\n"
     "  --help      this text\n"
     "  --version   the program's version\n";
 
-std::optional<std::vector<uint8_t>> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// A regular file of at most `cap` bytes, so a FIFO, a device or a huge
+// file named by mistake fails at once instead of hanging or filling memory.
+std::optional<std::vector<uint8_t>> read_file(const std::string& path, size_t cap) {
+    platform::UserFileRead file = platform::read_user_file(path, cap);
+    if (file.ok()) return std::move(file.bytes);
+    if (file.error == platform::UserFileError::kTooLarge)
+        std::fprintf(stderr, "wfw-pack: %s is larger than the tool takes (%zu image bytes)\n",
+                     path.c_str(), files::kFirmwareImageCap);
+    else
+        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", path.c_str(),
+                     platform::user_file_error_text(file).c_str());
+    return std::nullopt;
 }
 
+// Replaces the file whole or not at all: a full disk leaves the old file.
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    if (platform::write_user_file(path, std::string(bytes.begin(), bytes.end()))) return true;
+    std::fprintf(stderr, "wfw-pack: cannot write %s: %s; it is left as it was\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
 }
 
 int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
@@ -51,35 +60,17 @@ int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
                      files::kFirmwareTypeSize, files::kFirmwareVersionSize);
         return 2;
     }
-    auto image = read_file(args[2]);
-    if (!image) {
-        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[2].c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-    if (image->size() > files::kFirmwareImageCap)
-        std::fprintf(
-            stderr,
-            "wfw-pack: warning: the image has %zu bytes; the tool takes only the first %zu\n",
-            image->size(), files::kFirmwareImageCap);
-    if (!write_file(args[3], files::encode_firmware_file(type, version, *image, key))) {
-        std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[3].c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
-    const size_t taken = std::min(image->size(), files::kFirmwareImageCap);
-    std::printf("length=%zu checksum=%04X\n", taken,
-                files::firmware_checksum({image->data(), taken}));
+    // An image the reader cannot take whole is refused, not cut.
+    auto image = read_file(args[2], files::kFirmwareImageCap);
+    if (!image) return 1;
+    if (!write_file(args[3], files::encode_firmware_file(type, version, *image, key))) return 1;
+    std::printf("length=%zu checksum=%04X\n", image->size(), files::firmware_checksum(*image));
     return 0;
 }
 
 int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
-    auto bytes = read_file(args[0]);
-    if (!bytes) {
-        std::fprintf(stderr, "wfw-pack: cannot read %s: %s\n", args[0].c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
+    auto bytes = read_file(args[0], files::kFirmwareHeaderSize + files::kFirmwareImageCap);
+    if (!bytes) return 1;
     auto fw = files::decode_firmware_file(*bytes, key);
     if (!fw) {
         std::fprintf(stderr, "wfw-pack: %s is shorter than a firmware header\n", args[0].c_str());
@@ -87,16 +78,9 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
     }
     std::printf("type=%s\nversion=%s\nlength=%u\nchecksum=%04X\n", fw->type_text().c_str(),
                 fw->version_text().c_str(), fw->length, fw->checksum);
-    if (fw->file_image_bytes > fw->length)
-        std::printf("cut=%zu bytes after the first %u are not taken\n",
-                    fw->file_image_bytes - fw->length, fw->length);
     if (args.size() > 1) {
         const auto image = fw->image();
-        if (!write_file(args[1], std::vector<uint8_t>(image.begin(), image.end()))) {
-            std::fprintf(stderr, "wfw-pack: cannot write %s: %s\n", args[1].c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
+        if (!write_file(args[1], std::vector<uint8_t>(image.begin(), image.end()))) return 1;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // the built-in key or another one, and its refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "tmx_files/firmware_file.h"
 #include "uhf_test/programs.h"
+#include "uhf_test/support.h"
 
 namespace fs = std::filesystem;
 namespace files = tmx::files;
@@ -67,17 +69,26 @@ TEST_F(WfwPack, PackedFileLoadsInTheToolAndUnpacksBack) {
     EXPECT_EQ(read("back.bin"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
-TEST_F(WfwPack, OtherKeyOverCapAndRefusals) {
-    std::vector<uint8_t> big(63488 + 10, 0x01);
-    write("big.bin", big);
+TEST_F(WfwPack, OtherKeyCapAndRefusals) {
+    write("full.bin", std::vector<uint8_t>(63488, 0x01));
     ASSERT_EQ(
-        run("--key 0011223344556677 TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw")).code,
+        run("--key 0011223344556677 TMX-410B 0130 " + path("full.bin") + " " + path("full.wfw"))
+            .code,
         0);
-    uhf_test::ProgramRun r = run("--key 0011223344556677 --unpack " + path("big.wfw"));
+    uhf_test::ProgramRun r = run("--key 0011223344556677 --unpack " + path("full.wfw"));
     ASSERT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("length=63488\nchecksum=F800\ncut=10"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("length=63488\nchecksum=F800\n"), std::string::npos) << r.out;
     // With the built-in key the same file unscrambles to other bytes.
-    EXPECT_EQ(run("--unpack " + path("big.wfw")).out.find("checksum=F800"), std::string::npos);
+    EXPECT_EQ(run("--unpack " + path("full.wfw")).out.find("checksum=F800"), std::string::npos);
+
+    // Beyond what the reader takes: refused whole, never cut.
+    write("big.bin", std::vector<uint8_t>(63488 + 1, 0x01));
+    EXPECT_EQ(run("TMX-410B 0130 " + path("big.bin") + " " + path("big.wfw")).code, 1);
+    EXPECT_FALSE(fs::exists(path("big.wfw")));
+    write("big.wfw",
+          files::encode_firmware_file("TMX-410B", "0130", std::vector<uint8_t>(63488 + 10, 1),
+                                      files::default_firmware_key()));
+    EXPECT_EQ(run("--unpack " + path("big.wfw")).code, 1);
 
     EXPECT_EQ(run("--key 0011 TMX 0130 a b").code, 2);
     EXPECT_EQ(run("TOO-LONG-TYPE-TEXT 0130 a b").code, 2);
@@ -86,4 +97,37 @@ TEST_F(WfwPack, OtherKeyOverCapAndRefusals) {
     write("short.wfw", {1, 2, 3});
     EXPECT_EQ(run("--unpack " + path("short.wfw")).code, 1);
     EXPECT_EQ(run("only two").code, 2);
+}
+
+// A FIFO or a device as input fails at once: nothing blocks on a writer
+// that never comes, nothing reads /dev/zero until memory runs out.
+TEST_F(WfwPack, InputsThatAreNotRegularFilesFailAtOnce) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(30));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    for (const std::string& input : {path("fifo"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(run("TMX-410B 0130 " + input + " " + path("out.wfw")).code, 1);
+        EXPECT_EQ(run("--unpack " + input).code, 1);
+    }
+    EXPECT_FALSE(fs::exists(path("out.wfw")));
+}
+
+// A full disk: the good file that was there stays as it was, and no
+// half-written file is left beside it. Runs in a mount namespace of its own
+// with a one-page tmpfs.
+TEST_F(WfwPack, FullDiskLeavesTheOldFileWhole) {
+    write("image.bin", std::vector<uint8_t>(2000, 0x5A));
+    ASSERT_EQ(run("TMX-410B 0120 " + path("image.bin") + " " + path("good.wfw")).code, 0);
+    write("new.bin", std::vector<uint8_t>(3000, 0x33));
+    const std::string disk = path("disk");
+    fs::create_directories(disk);
+    const std::string script = "mount -t tmpfs -o size=4k none " + disk + " || exit 99; cp " +
+                               path("good.wfw") + " " + disk + "/fw.wfw || exit 98; " +
+                               WFW_PACK_PATH + " TMX-410B 0130 " + path("new.bin") + " " + disk +
+                               "/fw.wfw; echo rc=$?; cmp -s " + path("good.wfw") + " " + disk +
+                               "/fw.wfw && echo same; ls " + disk + " | wc -l";
+    const uhf_test::ProgramRun r = uhf_test::run_program("unshare -rm sh -c '" + script + "'");
+    if (r.code == 99 || r.code == 98 || r.out.empty())
+        GTEST_SKIP() << "no tmpfs could be mounted here (" << r.code << ")";
+    EXPECT_EQ(r.out, "rc=1\nsame\n1\n");
 }

@@ -63,9 +63,13 @@ bool enumerate(std::vector<DeviceInfo>& out);
 
 class Device;  // opaque
 
-// Opens a device by its enumeration path for reading and writing, shared
-// with other openers. Returns null with last_error() set (kFileNotFound,
-// kAccessDenied, ...).
+// Opens a device by its enumeration path for reading and writing. One
+// program at a time: while handles of another process are open on the
+// device, the open fails with kSharingViolation; handles of the same program
+// share it (the lock ends with the last of them, or with the process). For
+// hidraw the lock is an flock on the node, which programs of this project
+// honour. Returns null with last_error() set (kFileNotFound, kAccessDenied,
+// kSharingViolation, ...).
 Device* open(const std::string& path);
 void close(Device* device);
 

@@ -13,6 +13,9 @@
 //
 // Messages on a connection: 1 byte type, 2 bytes payload length
 // (little-endian), payload.
+//   server -> client 'B' busy, instead of the hello, when connections of
+//        another process are open: one program at a time holds a device
+//        (any number of handles of that program); then the server closes.
 //   server -> client 'H' hello, once on accept: vendor, product, version,
 //        usage_page, usage, input, output, feature lengths (u16 LE each),
 //        then the report descriptor, if any, to the end of the message.

@@ -1,12 +1,12 @@
 // A serial port opened like a Windows COM port: exclusively, raw, with the
-// Windows meaning of the time-outs. POSIX termios backend; works on real
-// ttys and on pseudo-terminals.
+// Windows meaning of the time-outs. One backend per system behind an opaque
+// implementation: termios on POSIX (real ttys and pseudo-terminals), the
+// communications API on Windows.
 //
 // A finished write means the operating system has the bytes, not that they
 // have left the wire.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,15 +61,14 @@ class SerialPort {
 
     // Releases the device. Later calls fail with kInvalidHandle.
     void close();
-    bool is_open() const { return fd_ >= 0; }
-    const std::string& path() const { return path_; }
-    int native_handle() const { return fd_; }
+    bool is_open() const;
+    const std::string& path() const;
 
-    // Driver queue sizes. The POSIX driver sizes its own queues; the request
-    // is kept and reported back so that callers see what they asked for.
+    // Driver queue sizes. A driver that sizes its own queues (POSIX) keeps
+    // the request and reports it back so that callers see what they asked for.
     bool set_queue_sizes(uint32_t in_bytes, uint32_t out_bytes);
-    uint32_t in_queue_size() const { return in_queue_; }
-    uint32_t out_queue_size() const { return out_queue_; }
+    uint32_t in_queue_size() const;
+    uint32_t out_queue_size() const;
 
     // On a pseudo-terminal, which keeps no byte size or parity, the byte size
     // and parity read back are the ones last set through this object.
@@ -109,22 +108,11 @@ class SerialPort {
     // called from any thread.
     void cancel_pending();
 
+    struct Impl;  // the backend's handles and state
+
   private:
-    SerialPort(int fd, int cancel_fd, std::string path);
-    // Polls the port and the cancel signal: the port's revents, 0 on
-    // time-out, -1 on error or cancel (last_error set).
-    int poll_port(short events, int timeout_ms) const;
-    long write_until(const void* buf, size_t n, int64_t deadline_ms);  // deadline < 0: none
-    int fd_ = -1;
-    int cancel_fd_ = -1;  // eventfd, readable once cancel_pending() ran
-    std::atomic<bool> cancelled_{false};
-    std::string path_;
-    Timeouts timeouts_{};
-    uint32_t in_queue_ = 0;
-    uint32_t out_queue_ = 0;
-    bool is_pty_ = false;
-    bool pty_settings_set_ = false;
-    LineSettings pty_settings_{};
+    explicit SerialPort(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 // Resolves a port name as open() does; returns the device path, or an empty

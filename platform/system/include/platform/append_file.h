@@ -30,13 +30,15 @@ class AppendFile {
     bool append(std::string_view bytes);
     void close();
 
-    // What went wrong last, as user_file_error_text() words it.
+    // What went wrong last (kNone after a success), and in words as
+    // user_file_error_text() puts it.
+    const UserFileStatus& status() const { return last_error_; }
     std::string error_text() const;
 
   private:
     int fd_ = -1;
     bool was_empty_ = false;
-    UserFileRead last_error_;
+    UserFileStatus last_error_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -29,6 +30,9 @@ struct SystemTime {
 };
 SystemTime system_time_utc();
 
+// The calendar fields of `t` in the computer's time zone.
+std::tm local_time(std::time_t t);
+
 // Raises the calling thread's scheduling priority a step above normal.
 // False, with the priority unchanged, where the system refuses it (no
 // privilege); the thread then runs at normal priority.
@@ -45,7 +49,8 @@ constexpr uint32_t kFileNotFound = 2;  // no such port or device
 constexpr uint32_t kAccessDenied = 5;  // held by another opener, or no permission
 constexpr uint32_t kInvalidHandle = 6;
 constexpr uint32_t kNotReady = 21;
-constexpr uint32_t kGenFailure = 31;  // device stopped working (unplugged)
+constexpr uint32_t kGenFailure = 31;        // device stopped working (unplugged)
+constexpr uint32_t kSharingViolation = 32;  // the device is open in another program
 constexpr uint32_t kInvalidParameter = 87;
 constexpr uint32_t kOperationAborted = 995;  // a wait ended by cancel_pending()
 constexpr uint32_t kTimeout = 1460;
@@ -64,6 +69,9 @@ void set_last_error(uint32_t code);
 // Records errno, translated, as the last error; returns the translated code.
 uint32_t set_last_error_from_errno(int err);
 uint32_t error_from_errno(int err);
+// Records the system's own last error of the calling thread (errno on
+// POSIX, GetLastError() on Windows), translated; returns the code.
+uint32_t set_last_error_from_system();
 
 // Failure paths: record `code` as the last error and give the failure value.
 inline bool refuse(uint32_t code) {

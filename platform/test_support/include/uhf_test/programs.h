@@ -2,85 +2,83 @@
 // end, or a program left running with its output on a pipe.
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <array>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace uhf_test {
 
 struct ProgramRun {
-    int code = -1;  // exit code; -1 when it could not run or a signal ended it
-    std::string out;
+    int code = -1;    // exit code; -1 when it could not run or a signal ended it
+    int signal = 0;   // the signal that ended it, 0 when it exited
+    std::string out;  // standard output
+    std::string err;  // standard error (run_program with a program and arguments)
+};
+
+// How a program is started; every part is optional.
+struct ProgramSetup {
+    // "NAME=VALUE" entries that replace (or add to) the inherited environment.
+    std::vector<std::string> env = {};
+    // Standard input; without it the program reads /dev/null.
+    std::optional<std::string> input = {};
+    // Standard error of a RunningProgram to this file or device (a pty's
+    // slave, /dev/null); empty: inherited from the test.
+    std::string err_path = {};
+    // Or standard error onto this descriptor of the test (a pipe's write end).
+    int err_fd = -1;
 };
 
 // Runs `command_line` through the shell with its error output discarded and
 // waits for the end.
-inline ProgramRun run_program(const std::string& command_line) {
-    ProgramRun r;
-    FILE* p = ::popen((command_line + " 2>/dev/null").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+ProgramRun run_program(const std::string& command_line);
+
+// Runs `program` with `args` (no shell) and waits for the end; standard output
+// and standard error are collected apart.
+ProgramRun run_program(const std::string& program, std::vector<std::string> args,
+                       const ProgramSetup& setup = {});
 
 // A program started with its standard output on a pipe; ended with SIGTERM
-// when the object goes.
+// (and SIGKILL if that does not end it) when the object goes.
 class RunningProgram {
   public:
-    RunningProgram(const std::string& program, std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        output_ = ::fdopen(out[0], "r");
-    }
-    ~RunningProgram() {
-        stop();
-        if (output_) std::fclose(output_);
-    }
+    RunningProgram(const std::string& program, std::vector<std::string> args,
+                   const ProgramSetup& setup = {});
+    ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
+    pid_t pid() const { return pid_; }
+    // The read end of its standard output, or -1.
+    int output_fd() const;
+    // Closes the read end: the program's next write meets a broken pipe.
+    void close_output();
+
     // The next line of its output with its line end, or empty once it closed.
-    std::string next_line() {
-        char line[512];
-        if (!output_ || !std::fgets(line, sizeof line, output_)) return {};
-        return line;
-    }
+    std::string next_line();
+    // Reads its output until `text` arrived or the output closed; all read.
+    std::string read_until(const std::string& text);
+
+    // Whether it has not ended yet (collects its status when it has).
+    bool running();
+    // Waits for the end; false when it still runs after `limit`.
+    bool wait_for_end(std::chrono::milliseconds limit);
+    // Sends `sig` and waits up to `limit` for the end: the exit code, or
+    // 128 + the signal that ended it; -1 when it still runs (or never ran).
+    int end_with(int sig, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Sends SIGTERM and waits: the exit code, or -1 when a signal ended it
     // (or it was not running).
-    int stop() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int stop();
+    // The wait status once it ended (see running()).
+    int status() const { return status_; }
 
   private:
     pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
     FILE* output_ = nullptr;
 };
 

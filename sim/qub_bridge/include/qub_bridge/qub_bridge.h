@@ -21,6 +21,11 @@ enum class Authentication {
     RefuseAnswer,     // refuses to give the feature report back
 };
 
+// The buffer of a bridge chip towards the host, as the simulated reader's
+// bridge has it: a host that does not read for a while loses the oldest of
+// the device's sends, whole.
+constexpr size_t kMaxQueuedToHost = 4096;
+
 constexpr uint16_t kDefaultVendorId = 0x2A1B;
 constexpr uint16_t kDefaultProductId = 0x0410;
 
@@ -37,6 +42,9 @@ struct BridgeConfig {
     // One input report per interval, like an interrupt endpoint polled once
     // a frame (1 ms at full speed). 0 sends as fast as the host takes them.
     int input_interval_ms = 1;
+    // Bytes the device's sends may fill while they wait for input reports;
+    // 0 keeps them all (a stream test that needs every byte).
+    size_t host_buffer_bytes = 0;
     // A second interface of the same device with another top-level usage,
     // registered as "<name>-aux"; it answers no feature reports.
     bool second_interface = false;
@@ -50,6 +58,7 @@ struct BridgeStats {
     uint64_t input_reports = 0;
     uint64_t bytes_to_host = 0;
     size_t queued_to_host = 0;                   // bytes the device sent that wait for a report
+    uint64_t dropped_to_host = 0;                // bytes dropped from a full buffer, oldest first
     uint64_t dropped_input_reports = 0;          // reports an opener lost by not reading
     std::vector<uint8_t> output_payload_counts;  // byte 0 of each output report, oldest first
 };

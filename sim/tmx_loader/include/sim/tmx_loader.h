@@ -44,6 +44,9 @@ struct Faults {
     // The reader does not stay in its loader: the first loader frame finds
     // the application again.
     bool refuse_loader = false;
+    // The loader loses its place at block `restart_block`, every time: it
+    // answers "out of order, expected 0" and waits for block 0 again.
+    int restart_block = -1;
 };
 
 struct LoaderStats {

@@ -38,6 +38,7 @@ enum class Fault : uint8_t {
     StaFailed,       // replies carry STA 0x10
     ShortReply,      // only STX and INS go out
     SplitReply,      // the reply goes out in two parts, split_pause_ms apart
+    GarbledData,     // every DATA byte of a reply is a control byte (ESC)
 };
 bool parse_fault_name(const std::string& name, Fault& out);  // "noise", "silence", ...
 const char* fault_name(Fault fault);

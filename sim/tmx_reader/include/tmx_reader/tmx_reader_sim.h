@@ -25,6 +25,7 @@ struct SimOptions {
     static qub_bridge::BridgeConfig default_bridge() {
         qub_bridge::BridgeConfig c;
         c.name = "tmx-reader";
+        c.host_buffer_bytes = qub_bridge::kMaxQueuedToHost;
         return c;
     }
 };

@@ -91,6 +91,15 @@ class UhfReaderSim {
     // False once a Vanish fault has taken the port away (or when stopped).
     bool port_present() const;
 
+    // The reader unplugged and plugged in again, for hosts that wait for it:
+    // unplug() closes the pty and removes the registration (a host's reads
+    // fail at once), plug_in() makes a new pty under the same port and device
+    // name, with the tags and state the reader had. Each returns once done;
+    // false when the reader is not running (or the new port could not be
+    // made, with the reason in `error`).
+    bool unplug();
+    bool plug_in(std::string* error = nullptr);
+
     void set_fault(UhfReaderFault fault);
     UhfReaderFault fault() const;
 

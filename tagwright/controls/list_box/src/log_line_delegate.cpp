@@ -32,17 +32,18 @@ void LogLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int row = index.row();
     const QRect item = option.rect;
     const QFontMetrics metrics(painter->font());
-    const int stop = metrics.horizontalAdvance(QLatin1Char('c')) * view_->m_nTabChars;
+    const int stop = metrics.horizontalAdvance(QLatin1Char('c')) * view_->m_nTabChars();
 
     int text_left = item.left();
-    if (view_->m_bLineNumbers) {
+    if (view_->m_bLineNumbers()) {
         const int gutter = view_->paint_gutter_;
-        painter->fillRect(QRect(item.left(), item.top(), gutter, item.height()), view_->m_crGutter);
+        painter->fillRect(QRect(item.left(), item.top(), gutter, item.height()),
+                          view_->m_crGutter());
         // Inset by 2 on both sides; a number too wide for it loses its left.
         const QRect number(item.left() + 2, item.top(), std::max(0, gutter - 4), item.height());
         painter->save();
         painter->setClipRect(number, Qt::IntersectClip);
-        painter->setPen(view_->m_crLineNumber);
+        painter->setPen(view_->m_crLineNumber());
         pieces_.draw_number_right(*painter, row + 1, number.right() + 1, item.top());
         painter->restore();
         text_left += gutter;

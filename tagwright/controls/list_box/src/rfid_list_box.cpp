@@ -1,5 +1,6 @@
 #include "rfid_list_box.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -14,10 +15,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/accessible_events.h"
 #include "gui/services.h"
 #include "list_box_menu.h"
 #include "log_line_delegate.h"
 #include "log_line_model.h"
+#include "log_list_accessible.h"
 
 using tagwright::controls::LogLineDelegate;
 using tagwright::controls::LogLineModel;
@@ -43,8 +46,17 @@ CRFIDListBox::CRFIDListBox(QWidget* parent)
     : QAbstractItemView(parent),
       lines_(new LogLineModel(this)),
       delegate_(new LogLineDelegate(this)) {
+    tagwright::controls::install_log_list_accessible();
     setModel(lines_);
     setItemDelegate(delegate_);
+    // A screen reader hears of added (and, at the cap, dropped) lines once
+    // per burst (timerEvent), not once per line as the view would tell it.
+    if (metaObject()->indexOfSlot("_q_rowsInserted(QModelIndex,int,int)") >= 0)
+        disconnect(lines_, SIGNAL(rowsInserted(QModelIndex, int, int)), this,
+                   SLOT(_q_rowsInserted(QModelIndex, int, int)));
+    if (metaObject()->indexOfSlot("_q_rowsRemoved(QModelIndex,int,int)") >= 0)
+        disconnect(lines_, SIGNAL(rowsRemoved(QModelIndex, int, int)), this,
+                   SLOT(_q_rowsRemoved(QModelIndex, int, int)));
     connect(lines_, &QAbstractItemModel::rowsRemoved, this, [this] { update_vertical_range(); });
     // The top index is ours; the scroll bar shows it, and moving the bar moves it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -96,7 +108,7 @@ QModelIndex CRFIDListBox::row_index(int row) const {
 int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned char back_colour) {
     unsigned fore = text_colour;
     unsigned back = back_colour;
-    if (!m_bColours) {
+    if (!colours_) {
         fore = 0;
         back = 1;
     } else if (fore >= kColourCount) {
@@ -108,9 +120,9 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
     const QByteArray bytes = shown.toUtf8();
     const std::string_view stored(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 
-    if (!stored.empty() && (!m_strLogPath.isEmpty() || !m_strLogPath2.isEmpty())) {
-        log_writer_.write(stored, QFile::encodeName(m_strLogPath).toStdString(),
-                          QFile::encodeName(m_strLogPath2).toStdString());
+    if (!stored.empty() && (!log_path_.isEmpty() || !log_path2_.isEmpty())) {
+        log_writer_.write(stored, QFile::encodeName(log_path_).toStdString(),
+                          QFile::encodeName(log_path2_).toStdString());
     }
 
     adding_ = true;
@@ -128,6 +140,7 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         const bool was_enabled = updatesEnabled();
         setUpdatesEnabled(false);
         lines_->remove(0, std::min(kLinesDroppedAtCap, count - 1));
+        burst_renumbered_ = true;
         if (GetCount() < line_cap_)
             index = lines_->append(stored, static_cast<std::uint8_t>(fore),
                                    static_cast<std::uint8_t>(back));
@@ -138,6 +151,7 @@ int CRFIDListBox::AddLine(const QString& text, unsigned text_colour, unsigned ch
         selectionModel()->clearSelection();
     }
     adding_ = false;
+    if (index >= 0 && burst_first_ < 0) burst_first_ = index;
     // A basic timer, not a QTimer child: the list adds no timer object to
     // the page that owns it.
     if (!paint_timer_.isActive()) paint_timer_.start(kAddPaintDelayMs, this);
@@ -230,14 +244,16 @@ void CRFIDListBox::DeleteSelected() {
         end = begin;
     }
     update_scroll_ranges();
+    if (!rows.empty()) announce_renumbered();
 }
 
 void CRFIDListBox::DeleteAll() {
     lines_->clear();
-    m_nMaxExtent = 0;
+    max_extent_ = 0;
     horizontal_extent_ = 0;
     update_scroll_ranges();
     viewport()->update();
+    announce_renumbered();
 }
 
 void CRFIDListBox::SelectAll() {
@@ -247,7 +263,7 @@ void CRFIDListBox::SelectAll() {
 void CRFIDListBox::SetListFont(const QFont& list_font) {
     setFont(list_font);  // changeEvent takes the item height
     char_width_ = QFontMetrics(font()).horizontalAdvance(QLatin1Char('9'));
-    m_nMaxExtent = 0;
+    max_extent_ = 0;
 }
 
 void CRFIDListBox::OnCommand(int command) {
@@ -271,14 +287,56 @@ void CRFIDListBox::OnCommand(int command) {
     }
 }
 
+void CRFIDListBox::SetTabChars(int chars) {
+    tab_chars_ = chars;
+    Redraw();
+}
+
+void CRFIDListBox::SetColours(bool on) {
+    colours_ = on;
+    Redraw();
+}
+
+void CRFIDListBox::SetGutterChars(int chars) {
+    gutter_chars_ = chars;
+    Redraw();
+}
+
+void CRFIDListBox::SetGutterColour(const QColor& colour) {
+    gutter_colour_ = colour;
+    Redraw();
+}
+
+void CRFIDListBox::SetLineNumberColour(const QColor& colour) {
+    number_colour_ = colour;
+    Redraw();
+}
+
+void CRFIDListBox::SetLineNumbers(bool on) {
+    line_numbers_ = on;
+    Redraw();
+}
+
+void CRFIDListBox::SetContextMenu(int menu) {
+    context_menu_ = menu;
+}
+
+void CRFIDListBox::SetLogPath(const QString& path) {
+    log_path_ = path;
+}
+
+void CRFIDListBox::SetLogPath2(const QString& path) {
+    log_path2_ = path;
+}
+
 void CRFIDListBox::Redraw() {
     viewport()->repaint();
 }
 
 int CRFIDListBox::GutterWidth() const {
-    if (!m_bLineNumbers) return 0;
+    if (!line_numbers_) return 0;
     const QFontMetrics metrics(font());
-    const int digits = m_nGutterChars > 0 ? m_nGutterChars : 1;
+    const int digits = gutter_chars_ > 0 ? gutter_chars_ : 1;
     return metrics.horizontalAdvance(QString(digits, QLatin1Char('9'))) + 6;
 }
 
@@ -347,8 +405,8 @@ void CRFIDListBox::set_top_index(int index) {
 }
 
 void CRFIDListBox::note_extent(int extent) {
-    if (extent <= m_nMaxExtent) return;
-    m_nMaxExtent = extent;
+    if (extent <= max_extent_) return;
+    max_extent_ = extent;
     horizontal_extent_ = extent + extent / 32;
     update_scroll_ranges();
 }
@@ -494,6 +552,25 @@ void CRFIDListBox::timerEvent(QTimerEvent* event) {
     paint_timer_.stop();
     sync_vertical_bar();
     viewport()->update();
+    announce_burst();
+}
+
+void CRFIDListBox::announce_burst() {
+    if (burst_first_ < 0 && !burst_renumbered_) return;
+    using Change = QAccessibleTableModelChangeEvent;
+    Change event(this, burst_renumbered_ ? Change::ModelReset : Change::RowsInserted);
+    if (!burst_renumbered_) {
+        event.setFirstRow(burst_first_);
+        event.setLastRow(GetCount() - 1);
+    }
+    burst_first_ = -1;
+    burst_renumbered_ = false;
+    gui::raise_accessible_event(event);
+}
+
+void CRFIDListBox::announce_renumbered() {
+    burst_renumbered_ = true;
+    if (!paint_timer_.isActive()) announce_burst();
 }
 
 void CRFIDListBox::scrollContentsBy(int, int) {
@@ -501,8 +578,8 @@ void CRFIDListBox::scrollContentsBy(int, int) {
 }
 
 void CRFIDListBox::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_nContextMenu == -1) return;
-    std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(m_nContextMenu, this));
+    if (context_menu_ == -1) return;
+    std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(context_menu_, this));
     if (!menu) return;
     // The chosen command comes back here, as the menu's owner.
     if (QAction* chosen = gui::services().popup_menu(this, *menu, event->globalPos()))
@@ -536,7 +613,8 @@ void CRFIDListBox::paintEvent(QPaintEvent*) {
     if (y < area.height()) {
         const QRect rest(0, y, area.width(), area.height() - y);
         painter.fillRect(rest, palette().color(QPalette::Base));
-        if (m_bLineNumbers) painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), m_crGutter);
+        if (line_numbers_)
+            painter.fillRect(QRect(0, y, paint_gutter_, rest.height()), gutter_colour_);
     }
 
     // An empty list still shows where the focus is.

@@ -67,16 +67,16 @@ class ListBoxTest : public QObject {
     }
 
     void line_breaks_become_spaces_in_list_and_file() {
-        box_->m_strLogPath = dir_.filePath("Tagwright.log");
+        box_->SetLogPath(dir_.filePath("Tagwright.log"));
         {
-            QFile earlier(box_->m_strLogPath);  // what the file held is kept
+            QFile earlier(box_->m_strLogPath());  // what the file held is kept
             QVERIFY(earlier.open(QIODevice::WriteOnly));
             earlier.write("old\r\n");
         }
         QCOMPARE(box_->AddLine(QStringLiteral("a\r\nb"), 16, 1), 0);
         QCOMPARE(box_->GetText(0), QStringLiteral("a  b"));
         QCOMPARE(box_->AddLine(QStringLiteral("c\n"), 17, 1), 1);
-        QCOMPARE(contents(box_->m_strLogPath),
+        QCOMPARE(contents(box_->m_strLogPath()),
                  QByteArray("old\r\n2014/05/06 09:03:07:045[BENCH1] a  b\r\n"
                             "2014/05/06 09:03:07:045[BENCH1] c \r\n"));
     }
@@ -101,8 +101,8 @@ class ListBoxTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QByteArray, in_first);
         QFETCH(QByteArray, in_second);
-        if (first) box_->m_strLogPath = dir_.filePath("Tagwright.log");
-        if (second) box_->m_strLogPath2 = dir_.filePath("Tagwright_RMC.log");
+        if (first) box_->SetLogPath(dir_.filePath("Tagwright.log"));
+        if (second) box_->SetLogPath2(dir_.filePath("Tagwright_RMC.log"));
         QCOMPARE(box_->AddLine(text, 17, 1), 0);
         QCOMPARE(box_->GetCount(), 1);  // an empty text is still a line
         QCOMPARE(contents(dir_.filePath("Tagwright.log")), in_first);
@@ -110,7 +110,7 @@ class ListBoxTest : public QObject {
     }
 
     void unwritable_log_file_still_shows_the_line() {
-        box_->m_strLogPath = dir_.filePath("no-such-folder/Tagwright.log");
+        box_->SetLogPath(dir_.filePath("no-such-folder/Tagwright.log"));
         QCOMPARE(box_->AddLine(QStringLiteral("x"), 0, 1), 0);
         QCOMPARE(box_->GetText(0), QStringLiteral("x"));
     }
@@ -133,7 +133,7 @@ class ListBoxTest : public QObject {
         QFETCH(int, back_in);
         QFETCH(int, text_out);
         QFETCH(int, back_out);
-        box_->m_bColours = colours;
+        box_->SetColours(colours);
         box_->AddLine(QStringLiteral("line"), text_in, static_cast<unsigned char>(back_in));
         QCOMPARE(box_->GetLineTextColour(0), text_out);
         QCOMPARE(box_->GetLineBackColour(0), back_out);
@@ -172,7 +172,7 @@ class ListBoxTest : public QObject {
 
     void context_menu_texts_and_commands() {
         add_numbered(*box_, 8);
-        box_->m_nContextMenu = IDR_LISTBOX_MENU;
+        box_->SetContextMenu(IDR_LISTBOX_MENU);
         for (int i : {2, 5, 6}) box_->SetSel(i, true);
         fake_.menu_answers = {QStringLiteral("刪除(&D)")};
         open_menu();
@@ -211,17 +211,17 @@ class ListBoxTest : public QObject {
 
     void no_menu_without_a_resource() {
         add_numbered(*box_, 2);
-        QCOMPARE(box_->m_nContextMenu, -1);
+        QCOMPARE(box_->m_nContextMenu(), -1);
         open_menu();
-        box_->m_nContextMenu = 999;  // no such menu
+        box_->SetContextMenu(999);  // no such menu
         open_menu();
         QVERIFY(fake_.menus.empty());
     }
 
     void one_digit_gutter_clips_wide_numbers() {
-        box_->m_nGutterChars = 1;
-        box_->m_crGutter = QColor(0, 0, 255);
-        box_->m_crLineNumber = QColor(255, 255, 0);
+        box_->SetGutterChars(1);
+        box_->SetGutterColour(QColor(0, 0, 255));
+        box_->SetLineNumberColour(QColor(255, 255, 0));
         add_numbered(*box_, 12);
         box_->Redraw();
         const int gutter = box_->GutterWidth();
@@ -234,9 +234,9 @@ class ListBoxTest : public QObject {
         for (int y = 0; y < height; ++y) {
             // The 2-pixel insets stay pure gutter even for "10" and "11".
             for (int x : {0, 1, gutter - 2, gutter - 1})
-                QCOMPARE(QColor(image.pixel(x, y)), box_->m_crGutter);
+                QCOMPARE(QColor(image.pixel(x, y)), box_->m_crGutter());
             for (int x = 2; x < gutter - 2; ++x)
-                if (QColor(image.pixel(x, y)) != box_->m_crGutter) ++number_pixels;
+                if (QColor(image.pixel(x, y)) != box_->m_crGutter()) ++number_pixels;
         }
         QVERIFY(number_pixels > 0);
         // Below the last line the gutter strip goes on.
@@ -244,12 +244,12 @@ class ListBoxTest : public QObject {
         box_->AddLine("x", 0, 10);
         box_->Redraw();
         const QImage below = shot(*box_);
-        QCOMPARE(QColor(below.pixel(0, below.height() - 2)), box_->m_crGutter);
+        QCOMPARE(QColor(below.pixel(0, below.height() - 2)), box_->m_crGutter());
     }
 
     void line_numbers_off_paints_no_gutter() {
-        box_->m_bLineNumbers = false;
-        box_->m_crGutter = QColor(0, 0, 255);
+        box_->SetLineNumbers(false);
+        box_->SetGutterColour(QColor(0, 0, 255));
         box_->AddLine(QStringLiteral("text"), 1, 10);  // white on red
         box_->Redraw();
         const QImage image = shot(*box_);
@@ -346,7 +346,7 @@ class ListBoxTest : public QObject {
         box_->AddLine(QString(80, QLatin1Char('W')), 0, 1);
         box_->verticalScrollBar()->setValue(0);
         box_->Redraw();
-        const int widest = box_->m_nMaxExtent;
+        const int widest = box_->m_nMaxExtent();
         const int text = box_->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('W')));
         QVERIFY(widest >= text);
         QCOMPARE(box_->GetHorizontalExtent(), widest + widest / 32);
@@ -355,9 +355,9 @@ class ListBoxTest : public QObject {
         box_->DeleteSelected();
         box_->AddLine(QStringLiteral("short"), 0, 1);
         box_->Redraw();
-        QCOMPARE(box_->m_nMaxExtent, widest);
+        QCOMPARE(box_->m_nMaxExtent(), widest);
         box_->DeleteAll();
-        QCOMPARE(box_->m_nMaxExtent, 0);
+        QCOMPARE(box_->m_nMaxExtent(), 0);
         QCOMPARE(box_->GetHorizontalExtent(), 0);
         QCOMPARE(box_->horizontalScrollBar()->maximum(), 0);
     }

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "gui/controls.h"
+#include "page_check.h"
 #include "recording_services.h"
 #include "rfid_colour_picker.h"
 #include "rfid_lno_dlg.h"
@@ -77,6 +78,21 @@ class LnoDlgTest : public QObject {
     void cleanup() {
         delete dlg_;
         dlg_ = nullptr;
+    }
+
+    // Every label, box and button whole, no colon under the control beside it.
+    void texts_fit_their_controls() {
+        QStringList cut =
+            gui::testing::unnamed_controls(dlg_) + gui::testing::controls_outside(dlg_);
+        for (auto* label : dlg_->findChildren<QLabel*>())
+            if (QString p = gui::testing::text_fit_problem(label, label->text()); !p.isEmpty())
+                cut << p;
+        for (auto* button : dlg_->findChildren<QAbstractButton*>())
+            if (!button->text().isEmpty())
+                if (QString p = gui::testing::text_fit_problem(button, button->text());
+                    !p.isEmpty())
+                    cut << p;
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 
     void template_and_start_values() {

@@ -6,7 +6,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <functional>
+#include "gui/status_fields.h"
+#include "page_check.h"
+#include "tagwright/protocol/tid_decode.h"
+#include "tagwright/session/reply_display.h"
 
 #include "gui/dialog_units.h"
 #include "key_filter.h"
@@ -58,6 +63,7 @@ class ReaderPageTest : public QObject {
     void bank_defaults();
     void log_file_lines();
     void line_number_options();
+    void status_texts_labels_and_choices_fit();
 };
 
 void ReaderPageTest::template_controls_names_and_defaults() {
@@ -154,7 +160,7 @@ void ReaderPageTest::template_controls_names_and_defaults() {
     QCOMPARE(env.w(kIdReadWriteStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdLockStatus)->palette().color(QPalette::Text), red);
     QCOMPARE(env.w(kIdKillStatus)->palette().color(QPalette::WindowText), red);
-    QCOMPARE(env.page->log_list()->m_nContextMenu, 143);
+    QCOMPARE(env.page->log_list()->m_nContextMenu(), 143);
     {
         m_bGetOverResultWait = 0;
         CRFIDReaderDlg second;  // its link object resets the flag, the page sets it
@@ -176,17 +182,8 @@ void ReaderPageTest::page_fits_the_main_window_unclipped() {
         if (w->parentWidget() != env.page.get()) continue;
         const QRect r = w->geometry();
         QVERIFY2(QRect(QPoint(0, 0), page).contains(r), qPrintable(w->objectName()));
-        const QString t = gui::control_text(w);
-        if (t.isEmpty() || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w) ||
-            qobject_cast<QLineEdit*>(w))
-            continue;
-        if (qobject_cast<QLabel*>(w))
-            QVERIFY2(w->sizeHint().height() <= r.height() + 1, qPrintable(t));
-        QVERIFY2(
-            w->sizeHint().width() <= r.width() + 1,
-            qPrintable(
-                QStringLiteral("%1 %2 < %3").arg(t).arg(r.width()).arg(w->sizeHint().width())));
     }
+    // Texts are checked against their controls in status_texts_labels_and_choices_fit.
 }
 
 void ReaderPageTest::key_filter_codes() {
@@ -288,6 +285,12 @@ void ReaderPageTest::basic_commands_once() {
     env.click(kIdTid);
     QCOMPARE(env.sent().back(), std::string("R2,0,4"));
     QCOMPARE(env.text(kIdTidResult), QStringLiteral("\nE2003412A0010000\r\n"));
+    // The chip the TID names, as its tool tip.
+    const auto chip = tagwright::protocol::decode_tid("E2003412A0010000");
+    QVERIFY(chip);
+    QCOMPARE(env.w(kIdTidResult)->toolTip(),
+             QString::fromStdString(tagwright::protocol::tid_summary(*chip)));
+    QVERIFY(env.w(kIdTidResult)->toolTip().startsWith("Alien"));
 
     env.click(kIdMulti);
     QCOMPARE(env.sent().back(), std::string("U"));
@@ -322,6 +325,7 @@ void ReaderPageTest::repeat_loop_enabling_and_stop() {
         env.click(loop.button);
         QCOMPARE(env.page->m_bRepeat, 1);
         QCOMPARE(env.text(loop.button), QStringLiteral("&Stop"));
+        QCOMPARE(env.w(loop.button)->accessibleName(), QStringLiteral("Stop"));  // as it reads
         QCOMPARE(env.page->m_nRepeatInterval, 10u);
         QVERIFY(!env.w(loop.button)->isEnabled());  // until its first cycle
         for (int id : memory_and_others) {
@@ -336,6 +340,7 @@ void ReaderPageTest::repeat_loop_enabling_and_stop() {
         env.click(loop.button);  // Stop
         QCOMPARE(env.page->m_bRepeat, 0);
         QCOMPARE(env.text(loop.button), QString::fromLatin1(loop.caption));
+        QCOMPARE(env.w(loop.button)->accessibleName(), QString::fromLatin1(loop.caption + 1));
         for (int id : memory_and_others) QVERIFY(env.w(id)->isEnabled());
         const size_t after_stop = env.sent().size();
         QTest::qWait(300);
@@ -809,10 +814,10 @@ void ReaderPageTest::log_file_lines() {
         QVERIFY(env.started);
         env.click(kIdEpc);  // before the box: not in the file
         env.click(kIdLogFile);
-        QCOMPARE(env.page->log_list()->m_strLogPath, QStringLiteral("Tagwright.log"));
+        QCOMPARE(env.page->log_list()->m_strLogPath(), QStringLiteral("Tagwright.log"));
         env.click(kIdEpc);
         env.click(kIdLogFile);
-        QCOMPARE(env.page->log_list()->m_strLogPath, QString());
+        QCOMPARE(env.page->log_list()->m_strLogPath(), QString());
         env.click(kIdTid);  // after unticking: not in the file
     }
     QFile file(dir.filePath(QStringLiteral("Tagwright.log")));
@@ -855,9 +860,9 @@ void ReaderPageTest::line_number_options() {
             QTest::mouseClick(gui::find_control(dlg, CRFIDLNODlg::kIdEnable), Qt::LeftButton);
         },
         2));
-    QCOMPARE(env.page->m_bLineNumbers, 0);
-    QVERIFY(!list->m_bLineNumbers);
-    QCOMPARE(list->m_nGutterChars, 5);
+    QCOMPARE(env.page->m_bLineNumbers(), 0);
+    QVERIFY(!list->m_bLineNumbers());
+    QCOMPARE(list->m_nGutterChars(), 5);
 
     // On again with a gutter of 7 characters, by OK.
     QVERIFY(run_dialog(
@@ -869,13 +874,61 @@ void ReaderPageTest::line_number_options() {
             QTest::keyClicks(width, QStringLiteral("7"));
         },
         1));
-    QCOMPARE(env.page->m_bLineNumbers, 1);
-    QVERIFY(list->m_bLineNumbers);
-    QCOMPARE(env.page->m_nGutterWidth, 7);
-    QCOMPARE(list->m_nGutterChars, 7);
-    QCOMPARE(list->m_crLineNumber, QColor(173, 216, 230));
-    QCOMPARE(list->m_crGutter, QColor(54, 100, 139));
+    QCOMPARE(env.page->m_bLineNumbers(), 1);
+    QVERIFY(list->m_bLineNumbers());
+    QCOMPARE(env.page->m_nGutterWidth(), 7);
+    QCOMPARE(list->m_nGutterChars(), 7);
+    QCOMPARE(list->m_crLineNumber(), QColor(173, 216, 230));
+    QCOMPARE(list->m_crGutter(), QColor(54, 100, 139));
 }
 
 QTEST_MAIN(ReaderPageTest)
 #include "reader_page_test.moc"
+
+// Every status text a reply can give (as the session library shows it), in
+// the field that shows it, and every label, button and choice of the page,
+// in the page's own font.
+void ReaderPageTest::status_texts_labels_and_choices_fit() {
+    namespace s = tagwright::session;
+    using tagwright::protocol::CommandKind;
+    CRFIDReaderDlg page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // Replies that give a status: no tag, each error code, and partial
+    // writes (with a two-digit count, the most words a write field holds).
+    QStringList replies{"R", "K", "L", "W", "0", "3", "4", "B", "F", "X", "Z12"};
+    for (const char* code : {"0", "3", "4", "B", "F"}) replies << QString(code) + "Z12";
+    QStringList cut;
+    int shown = 0;
+    for (CommandKind kind :
+         {CommandKind::Read, CommandKind::Write, CommandKind::Lock, CommandKind::Kill}) {
+        s::Exchange exchange;
+        exchange.command.kind = kind;
+        for (const QString& reply : replies) {
+            const s::ReplyShown r = s::show_reply(exchange, ("\n" + reply + "\r\n").toStdString());
+            if (r.interpretation.kind == tagwright::protocol::ReplyKind::AsReceived) continue;
+            for (const s::OutputText& out : r.outputs) {
+                if (out.colour != s::TextColour::Red) continue;
+                QWidget* field = page.control(s::control_id(out.field));
+                const QString text = QString::fromStdString(out.text);
+                gui::show_status(field, text);
+                ++shown;
+                if (QString p = gui::testing::text_fit_problem(field, text); !p.isEmpty()) cut << p;
+            }
+        }
+    }
+    QVERIFY(shown > 20);
+    // A partial write's text ("(BZ12: Insufficient power, 12 words is
+    // written)") is wider than the whole row has room for; the field shows
+    // its start and a screen reader reads it whole (see the README).
+    cut = cut.filter(QRegularExpression("^(?!.*words is written)"));
+    for (auto* combo : page.findChildren<QComboBox*>())
+        cut << gui::testing::combo_fit_problems(combo);
+    for (auto* label : page.findChildren<QLabel*>())
+        if (QString p = gui::testing::text_fit_problem(label, label->text()); !p.isEmpty())
+            cut << p;
+    for (auto* button : page.findChildren<QAbstractButton*>())
+        if (QString p = gui::testing::text_fit_problem(button, button->text()); !p.isEmpty())
+            cut << p;
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+}

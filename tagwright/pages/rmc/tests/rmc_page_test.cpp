@@ -226,6 +226,9 @@ class RmcPageTest : public QObject {
                                 20000));
         auto* status = gui::find_control_as<QLabel>(&rig.page, CRFIDRMCDlg::IDC_STATUS);
         QCOMPARE(status->text(), QString("Please waiting..."));
+        // A screen reader reads the status by its text.
+        QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name),
+                 QString("Please waiting..."));
         for (int id : {1067, 1053, 1058, 1054, 1062, 1063, 1060, 1061, 1059, 1057})
             QVERIFY(!rig.page.key(id)->isEnabled());
         // The page's own timers (the log list paints on a timer of its own).

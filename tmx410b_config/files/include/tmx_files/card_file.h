@@ -60,9 +60,14 @@ CardRow added_row(int row_index, std::string_view typed_uid, std::string_view ty
 int update_rows(std::vector<CardRow>& rows, std::string_view number, std::string_view typed_uid,
                 std::string_view typed_code);
 
+// Card numbers go to the reader in two bytes, function codes in one.
+constexpr int kMaxCardNumber = 65535;
+constexpr int kMaxFunctionCode = 255;
+
 // What Write All sends for a row: number and code as decimal numbers, the
 // identifier bytes from the hex pairs at characters 1-2, 3-4, 5-6 and 7-8
-// of the identifier cell. Empty when any of them is no number; the row is
+// of the identifier cell. Empty when any of them is no number, or the
+// number or code does not fit its bytes (65537 would be card 1); the row is
 // then skipped without a command.
 struct CardWrite {
     int number = 0;
@@ -70,6 +75,11 @@ struct CardWrite {
     int code = 0;
 };
 std::optional<CardWrite> card_write_of(const CardRow& row);
+
+// The first row whose card number or function code is a number outside its
+// range, named by its place and its cells: "row 2 (65537,BBBBBBBB,002):
+// card number 65537 is outside 0 to 65535". Empty when there is none.
+std::optional<std::string> card_rows_out_of_range(const std::vector<CardRow>& rows);
 
 // Reader frames (instruction 0x94 reads or writes one card, 0x93 clears the
 // table); the card number goes high byte first: card 300 is 01 2C.
@@ -87,5 +97,8 @@ struct CardRange {
     int end = 100;
 };
 CardRange card_read_range(std::string_view start_text, std::string_view end_text);
+// Why a range cannot be read: "Start No 70000 is outside 0 to 65535", or
+// the same for End No; empty when both fit.
+std::optional<std::string> card_range_problem(const CardRange& range);
 
 }  // namespace tmx::files

@@ -24,6 +24,12 @@ class SimulatedReader {
     SimulatedReader(const SimulatedReader&) = delete;
     SimulatedReader& operator=(const SimulatedReader&) = delete;
 
+    // Why this system has no simulated reader (a sentence for the operator),
+    // or null where it has one.
+    static const char* unavailable_reason();
+    // Reads and checks a scenario file as start() would; false with why not.
+    static bool read_scenario(const std::string& file, std::string& text, std::string* why);
+
     // Starts the reader with the tags of scenario_file (empty: its built-in
     // field). False with a message for the operator in `error`.
     bool start(const std::string& scenario_file, std::string& error);

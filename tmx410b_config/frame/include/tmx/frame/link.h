@@ -1,6 +1,7 @@
 // The link to the reader: connecting over the HID bridge (Qublink) or a
 // serial port, reading the version and identifier, and the exchange of one
-// command frame for one reply frame over either transport.
+// command frame for one reply frame over either transport (Transport,
+// tmx/frame/transport.h).
 //
 // Everything runs on the caller's thread. Where the link waits it calls the
 // host's pump() and pause_ms(), so a window can keep painting and taking
@@ -15,11 +16,6 @@
 #include "tmx/frame/frame.h"
 #include "tmx/frame/model.h"
 #include "tmx/frame/render.h"
-
-namespace platform::serial {
-class SerialPort;
-struct Timeouts;
-}  // namespace platform::serial
 
 namespace tmx {
 
@@ -53,6 +49,29 @@ class LinkHost {
     virtual void model_applied(const ModelEnabling& enabling) { (void)enabling; }
 };
 
+// Why the last connect or exchange gave nothing the caller can use.
+enum class LinkFailure {
+    None,
+    NoReader,    // no bridge with the reader's identifiers, or the port does not open
+    InUse,       // the bridge is open in another program
+    NoReply,     // nothing came in time, or less than the reply needs
+    WrongReply,  // not a reply to this request: no STX, or another INS
+    Refused,     // STA is not 0x00: the reader answered with an error
+    Malformed,   // a reply of another length, or data that is not what the command returns
+    InLoader,    // the application is silent and its loader answers (an upgrade left unfinished)
+};
+inline constexpr const char* kMsgReaderInUse = "the reader is in use by another program";
+inline constexpr const char* kMsgMalformedData = "the reader sent malformed data";
+inline constexpr const char* kMsgReaderInLoader =
+    "the reader is in its loader; run firmware FILE to finish the upgrade";
+// A short English text of a failure, for a command line or a log.
+const char* failure_text(LinkFailure failure);
+
+struct LinkCore;
+class Transport;
+
+// The one owner of the exchanges with the reader in a program: pages and
+// commands ask it (busy()) rather than guard against re-entry themselves.
 class TmxLink {
   public:
     explicit TmxLink(LinkHost& host);
@@ -62,59 +81,59 @@ class TmxLink {
 
     // Opens the chosen link (unless one is open), reads version and
     // identifier and applies the model. False when the link could not be
-    // opened or the version did not come.
+    // opened or the version did not come. The transport is chosen here from
+    // the port selector's text: the bridge for "USB", else that serial port.
     bool connect();
     // Closes whatever is open; the connected flag is the caller's.
     void disconnect();
-    bool connected() const { return connected_; }
-    void clear_connected() { connected_ = false; }
+    bool connected() const;
+    void clear_connected();
 
     // Sends one frame and waits for its reply (`expected` bytes, 0: none in
     // particular). True when a reply frame arrived; STA and the count are the
-    // caller's to check in reply().
+    // caller's to check in reply(). An exchange asked for while one runs (a
+    // window takes clicks while it waits) is refused at once.
     bool exchange(const Bytes& frame, int expected);
-    const ReceiveBuffer& reply() const { return reply_; }
+    const ReceiveBuffer& reply() const;
+    // An exchange is running.
+    bool busy() const { return in_exchange_; }
 
-    // The record passed to every Qublink call; its ReadTimeout is also the
-    // serial reply time-out.
-    QubDevice& device() { return device_; }
+    // Why the last connect or exchange failed, or why its reply is not the
+    // good one of `expected` bytes with STA 0x00; None when it is.
+    LinkFailure failure() const;
+    // A caller that finds the reply's data wrong says so here.
+    void note_failure(LinkFailure failure);
+
+    // The record passed to every Qublink call.
+    QubDevice& device();
+    // The reply and write time-outs of the next exchanges, either transport.
     void set_timeouts(uint32_t ms);
     // The time-outs the HID transport restores after every exchange (800 in
     // the window; a command line may choose another).
-    void set_default_timeouts(uint32_t ms) {
-        default_timeout_ = ms;
-        set_timeouts(ms);
-    }
+    void set_default_timeouts(uint32_t ms);
+    // The reader restarts (reboot): the bridge's handle goes with it.
+    void reader_restarted();
 
     LinkHost& host() { return host_; }
-    const VersionInfo& version() const { return version_; }
-    const std::string& identifier() const { return identifier_; }
-    const std::string& serial_settings() const { return serial_settings_; }
+    const VersionInfo& version() const;
+    const std::string& identifier() const;
+    const std::string& serial_settings() const;
     bool serial_open() const;
     bool uses_usb() const;
+    // The transport chosen at the last connect; null before the first.
+    const Transport* transport() const { return transport_.get(); }
 
   private:
-    bool connect_usb();
-    bool connect_serial();
-    bool usb_query(uint8_t instruction, int expected, std::string& data, size_t from, size_t n);
-    bool serial_exchange(const Bytes& frame, int expected);
-    bool framed_serial_exchange(const Bytes& frame, int expected);
-    bool usb_exchange(const Bytes& frame, int expected);
-    void usb_read(int count);
+    // The transport for the port selector's text, kept while it names the same.
+    Transport& choose_transport();
+    // Connect on the chosen transport.
+    bool open_chosen();
     void apply_model();
 
     LinkHost& host_;
-    QubDevice device_{};
-    std::unique_ptr<platform::serial::SerialPort> port_;
-    std::unique_ptr<platform::serial::Timeouts> saved_timeouts_;
-    ReceiveBuffer reply_;
-    Bytes request_;
-    uint32_t default_timeout_ = kDefaultTimeoutMs;
-    bool connected_ = false;
+    std::unique_ptr<LinkCore> core_;
+    std::unique_ptr<Transport> transport_;
     bool in_exchange_ = false;
-    VersionInfo version_;
-    std::string identifier_;
-    std::string serial_settings_ = "115200,n,8,1";
 };
 
 }  // namespace tmx

@@ -27,7 +27,8 @@ int uhf_read_reply_length(int length);  // 4 + 4 x length
 constexpr int kUhfWriteReplyLength = 8;
 constexpr int kUhfQueryReplyLength = 6;
 
-// A good read reply: its data as hex characters, else nothing.
+// A good read reply: its data as hex characters, else nothing (also when
+// the data holds anything but hex digits).
 std::optional<std::string> uhf_read_data(const ReceiveBuffer& reply, int length);
 // A good write reply: 8 bytes, STA 0x00, DATA bytes 2 and 3 "OK".
 bool uhf_write_ok(const ReceiveBuffer& reply);

@@ -2,7 +2,9 @@
 // the reader sequences Read All, Write All and Clear All.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,26 @@ namespace tmx::session {
 
 constexpr int kCardTries = 3;
 constexpr uint32_t kCardRetryPauseMs = 100;
+// Cards in a row without any reply after which a run gives up: the reader
+// is gone, and each further card would cost three time-outs.
+constexpr int kSilentCardsToStop = 3;
+inline constexpr std::string_view kMsgReaderStoppedAnswering =
+    "the reader did not answer three cards in a row";
+
+// How the window or the command line stops a run between two cards: set
+// from any thread or a signal handler; the run ends before its next card.
+struct CardRunControl {
+    const std::atomic<bool>* cancel = nullptr;
+    bool cancelled() const { return cancel && cancel->load(); }
+};
+
+// Why a run ended before its last card.
+enum class CardRunEnd {
+    Done,       // every card was tried
+    Refused,    // the range was not one of card numbers; nothing was sent
+    Cancelled,  // stopped between two cards
+    Silent,     // kSilentCardsToStop cards in a row got no reply
+};
 
 // The grid sgdCardData: after a reset it shows the header and one empty
 // row and has no data; the first row added replaces the empty row.
@@ -46,30 +68,38 @@ class CardGrid {
     bool has_data_ = false;
 };
 
-// One card command with up to three tries 100 ms apart; true once a reply
-// of `expected` bytes with STA 0x00 came.
+// One card command with up to three tries, each failed one followed by a
+// 100 ms pause; true once a reply of `expected` bytes with STA 0x00 came.
 bool card_command(TmxLink& link, const Bytes& frame, int expected);
 
 // Read All: cards Start No to End No. `range` gives the numbers used (the
 // fields show them afterwards); each card read is appended to the grid
-// (reset first) as it comes. The final message is always "Command ok.".
+// (reset first) as it comes. A number outside 0 to 65535 is refused before
+// anything is sent (`problem` says which), and the run ends early when
+// cancelled or when the reader stops answering (`end`, `problem`).
 struct ReadAllResult {
     files::CardRange range;
     int read = 0;
     int failed = 0;
+    CardRunEnd end = CardRunEnd::Done;
+    std::string problem;  // for Refused and Silent
 };
 ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view start_text,
-                             std::string_view end_text);
+                             std::string_view end_text, const CardRunControl& control = {});
 
 // Write All: clears the reader's table, then writes each row that reads as
 // numbers. Nothing is sent when the grid has no data (`sent` false).
+// It stops early like Read All.
 struct WriteAllResult {
     bool sent = false;
     int written = 0;
-    int skipped = 0;  // rows that are not numbers
+    int skipped = 0;  // rows that are not numbers, or numbers that do not fit
     int failed = 0;   // rows the reader did not take in three tries
+    CardRunEnd end = CardRunEnd::Done;
+    std::string problem;  // for Silent
 };
-WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid);
+WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid,
+                               const CardRunControl& control = {});
 
 // Clear All: resets the grid and clears the reader's table; true when the
 // reader confirmed ("Command ok."), false for "Command error!".

@@ -4,6 +4,7 @@
 // keeps the window painting while the form is disabled.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ struct DfuCalls {
     int (*download)(const unsigned char* image, uint32_t address, uint32_t length,
                     uint32_t checksum);
     void (*reset_to_ap)();
+    // Why the last call failed (DFU_Last_Error, DFU_Last_Error_Text); may be null.
+    uint32_t (*last_error)() = nullptr;
+    const char* (*last_error_text)() = nullptr;
 };
 DfuCalls library_dfu_calls();
 
@@ -55,25 +59,45 @@ DfuCalls library_dfu_calls();
 files::FirmwareLoad load_firmware(UpgradeHost& host, std::string_view path_text,
                                   std::string_view model_text,
                                   const files::FirmwareSettings& settings,
-                                  bool keep_disabled = false);
+                                  bool keep_disabled = false, bool check_type = true);
 
 // Select firmware file, before the dialog: connects when not connected
 // (false with "No connect!" when that fails), then progress 0 of 50 and an
 // empty message panel.
 bool prepare_firmware_selection(TmxLink& link, UpgradeHost& host);
 
-enum class UpgradeOutcome { Ok, LoadFailed, NoConnect, NoLoader, DownloadFailed };
+enum class UpgradeOutcome {
+    Ok,
+    LoadFailed,
+    NoConnect,
+    NoLoader,
+    DownloadFailed,
+    Cancelled,  // before 02 F9 the reader is as it was; after it, in its loader
+};
 
 struct UpgradeResult {
     UpgradeOutcome outcome = UpgradeOutcome::LoadFailed;
-    int attempts = 0;  // downloads tried
+    int attempts = 0;          // downloads tried
+    bool from_loader = false;  // the reader was in its loader already
+    bool in_loader = false;    // the reader is left in its loader (cancelled)
+    std::string reason;        // the download library's words for its failure
 };
 
 // Start firmware upgrade. After four failed downloads the reader is reset
 // into its application and the form reconnects, with "Firmware upgrade
 // error!" and the 300 Hz beep.
+//
+// A reader found in its loader (LinkFailure::InLoader at connect) gets the
+// download straight away: there is no application to send 02 F9 to, and no
+// model text to check the file's type against.
+//
+// `cancel` is looked at between the steps; inside a download the caller's
+// DFU_Cancel() (from the same signal handler that sets the flag) ends it at
+// a block boundary. A cancel leaves the reader where it is, in its loader
+// once 02 F9 went, and is not followed by more attempts.
 UpgradeResult run_upgrade(TmxLink& link, UpgradeHost& host, std::string_view path_text,
                           const files::FirmwareSettings& settings = {},
-                          const DfuCalls& dfu = library_dfu_calls());
+                          const DfuCalls& dfu = library_dfu_calls(),
+                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace tmx::session

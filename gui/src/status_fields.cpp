@@ -1,0 +1,54 @@
+#include "gui/status_fields.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "gui/accessible_events.h"
+#include "gui/controls.h"
+
+namespace gui {
+
+void set_status_text(QLabel* label, const QString& text) {
+    if (!label->accessibleName().isEmpty()) label->setAccessibleName(QString());
+    if (label->text() == text) return;
+    label->setText(text);
+    QAccessibleEvent event(label, QAccessible::NameChanged);
+    raise_accessible_event(event, true);
+}
+
+QLineEdit* make_value_field(QWidget* parent, const QString& name) {
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setFrame(false);
+    // A value, not something to type in: the page's background.
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    field->setPalette(pal);
+    name_control(field, name);
+    return field;
+}
+
+void set_value_text(QLineEdit* field, const QString& text) {
+    if (field->text() == text) {
+        field->setCursorPosition(0);
+        return;
+    }
+    const QString old = field->text();
+    field->setText(text);
+    field->setCursorPosition(0);
+    QAccessibleTextUpdateEvent event(field, 0, old, text);
+    raise_accessible_event(event, true);
+}
+
+void show_status(QWidget* field, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(field))
+        set_status_text(label, text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(field))
+        set_value_text(edit, text);
+    else if (field)
+        set_control_text(field, text);
+}
+
+}  // namespace gui

@@ -1,0 +1,27 @@
+# The Windows zip: the command lines, the link libraries they load and the
+# compiler's run-time libraries, side by side in bin/ so that the programs
+# run from wherever the zip is unpacked. `scripts/package.sh windows` runs
+# `cpack -G ZIP` in the windows build.
+set(uhf_windows_programs tagwright-cli tmx410b-cli wfw-pack)
+set(uhf_libraries corvel qublink dfu)
+install(TARGETS ${uhf_libraries} ${uhf_windows_programs}
+  RUNTIME DESTINATION bin COMPONENT programs
+  LIBRARY DESTINATION bin COMPONENT programs
+  ARCHIVE DESTINATION lib COMPONENT dev)
+foreach(lib ${uhf_libraries})
+  get_target_property(lib_source_dir ${lib} SOURCE_DIR)
+  install(DIRECTORY ${lib_source_dir}/include/ DESTINATION include COMPONENT dev)
+endforeach()
+
+# The compiler's run-time libraries (cmake/UhfMingwRuntime.cmake).
+install(FILES ${UHF_MINGW_RUNTIME_DLLS} DESTINATION bin COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT programs)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME uhf-tools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "UHF host tools developers")
+set(CPACK_SYSTEM_NAME win64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)

@@ -1,0 +1,89 @@
+// The serial port map on Windows: the system's own map, the values of
+// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM (value name: the device
+// name, "\Device\ProlificSerial0"; data: the port name, "COM5"), in the
+// order the registry gives them.
+#include <windows.h>
+
+#include <cctype>
+
+#include "platform/serial_port.h"
+#include "platform/serial_port_map.h"
+#include "port_map_internal.h"
+
+namespace platform::serial {
+
+namespace {
+
+constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+
+std::string device_namespace_path(const std::string& port_name) {
+    return "\\\\.\\" + port_name;
+}
+
+// "COM<n>" with n from 1 to 256.
+bool is_com_name(const std::string& name) {
+    if (name.size() < 4 || name.size() > 6) return false;
+    if (std::toupper(static_cast<unsigned char>(name[0])) != 'C' ||
+        std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
+        std::toupper(static_cast<unsigned char>(name[2])) != 'M')
+        return false;
+    int n = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n >= 1 && n <= 256;
+}
+
+}  // namespace
+
+std::vector<PortMapEntry> port_map() {
+    std::vector<PortMapEntry> out;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSerialCommKey, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return out;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD name_size = sizeof name;
+        BYTE data[256];
+        DWORD data_size = sizeof data - 1;
+        DWORD type = 0;
+        const LONG rc =
+            RegEnumValueA(key, index, name, &name_size, nullptr, &type, data, &data_size);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS || type != REG_SZ) continue;  // too long, or not a name
+        data[data_size] = 0;
+        PortMapEntry entry;
+        entry.device_name.assign(name, name_size);
+        entry.port_name = reinterpret_cast<const char*>(data);
+        if (entry.port_name.empty()) continue;
+        entry.path = device_namespace_path(entry.port_name);
+        const bool taken = [&] {
+            for (const PortMapEntry& e : out)
+                if (detail::same_port_name(e.port_name, entry.port_name)) return true;
+            return false;
+        }();
+        if (!taken) out.push_back(std::move(entry));
+    }
+    RegCloseKey(key);
+    return out;
+}
+
+std::string resolve_port_name(const std::string& given) {
+    std::string name = given;
+    if (name.rfind("\\\\.\\", 0) == 0) name.erase(0, 4);
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    if (name.empty() || name.find_first_of("\\/") != std::string::npos) return {};
+    for (const PortMapEntry& e : port_map()) {
+        if (detail::same_port_name(e.port_name, name)) return e.path;
+    }
+    // A port the map does not list (no driver registered it) still opens by
+    // its device name when the system knows one.
+    char target[512];
+    if (is_com_name(name) && QueryDosDeviceA(name.c_str(), target, sizeof target) > 0)
+        return device_namespace_path(name);
+    return {};
+}
+
+}  // namespace platform::serial

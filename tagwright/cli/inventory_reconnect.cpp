@@ -1,0 +1,48 @@
+#include "inventory_reconnect.h"
+
+#include "platform/system.h"
+#include "tagwright/session/run_plan.h"
+#include "text_output.h"
+
+namespace tagwright::cli {
+
+namespace s = tagwright::session;
+
+namespace {
+// Between two tries: a replugged bridge takes about this long to reappear.
+constexpr uint32_t kRetryMs = 500;
+}  // namespace
+
+std::string InventoryReconnect::ask_reader_id() {
+    host_.set_quiet(true);
+    const s::PlanResult r = s::run_plan(s::plan_reader_id(), host_);
+    return r.last.replied ? terminal_text(r.last.reply) : std::string();
+}
+
+bool InventoryReconnect::remember_reader() {
+    reader_id_ = ask_reader_id();
+    if (!reader_id_.empty()) return true;
+    no_reply(s::ExchangeResult{}, err_);
+    return false;
+}
+
+void InventoryReconnect::wait_for_reader() {
+    err_ << "reader lost\n" << std::flush;
+    std::string other;  // a reader that answered but is not ours, said once
+    for (;;) {
+        if (session_.reopen()) {
+            const std::string id = ask_reader_id();
+            if (id == reader_id_) break;
+            if (!id.empty() && id != other) {
+                err_ << "another reader (" << id << ") answered on " << session_.port()
+                     << "; waiting for " << reader_id_ << "\n"
+                     << std::flush;
+                other = id;
+            }
+        }
+        platform::sleep_ms(kRetryMs);
+    }
+    err_ << "reader back\n" << std::flush;
+}
+
+}  // namespace tagwright::cli

@@ -1,0 +1,36 @@
+// `inventory --reconnect`: a reader that stops answering or whose port goes
+// away is waited for, the same reader by its reader ID, on its port (--port)
+// or found again by the search; the inventory then goes on with its counts.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli_host.h"
+#include "reader_session.h"
+
+namespace tagwright::cli {
+
+class InventoryReconnect {
+  public:
+    InventoryReconnect(ReaderSession& session, CliHost& host, std::ostream& err)
+        : session_(session), host_(host), err_(err) {}
+
+    // Asks the connected reader for its ID, to know it again. False (after
+    // saying why) when it did not answer.
+    bool remember_reader();
+    // Says "reader lost", waits until the same reader answers again and says
+    // "reader back". Ends only then (or with the program, by a signal).
+    void wait_for_reader();
+
+  private:
+    // The reader ID's reply as text; empty when there was no reply.
+    std::string ask_reader_id();
+
+    ReaderSession& session_;
+    CliHost& host_;
+    std::ostream& err_;
+    std::string reader_id_;
+};
+
+}  // namespace tagwright::cli

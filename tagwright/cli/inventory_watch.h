@@ -1,0 +1,47 @@
+// The live status line of `inventory --watch`: one line on standard error,
+// redrawn at most four times a second, and only when standard error is a
+// terminal, so nothing of it reaches a file or a pipe.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace tagwright::cli {
+
+class InventoryWatch {
+  public:
+    // `wanted`: --watch was given. The line shows only when standard error is
+    // also a terminal.
+    InventoryWatch(std::ostream& err, bool wanted, int repeat);
+    ~InventoryWatch();  // ends the line
+
+    bool active() const { return active_; }
+    // Takes the line away before other output goes to the terminal.
+    void hide();
+    // After each cycle: `unique_tags` rows in the table, `reads` tag records
+    // in this cycle's reply.
+    void cycle_done(int cycle, std::size_t unique_tags, uint64_t reads);
+    // Sleeps `ms`, keeping the line (elapsed time, reads in the last second)
+    // current meanwhile.
+    void pause(uint32_t ms);
+
+  private:
+    void draw();
+    std::string text(uint32_t now) const;
+
+    std::ostream& err_;
+    const bool active_;
+    const int repeat_;
+    const uint32_t start_ms_;
+    int cycle_ = 0;
+    std::size_t unique_tags_ = 0;
+    uint64_t total_reads_ = 0;
+    std::deque<std::pair<uint32_t, uint64_t>> recent_;  // (tick, reads) of the last second
+    bool drawn_ = false;
+    uint32_t drawn_at_ = 0;
+};
+
+}  // namespace tagwright::cli

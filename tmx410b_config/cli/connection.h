@@ -1,0 +1,13 @@
+// What the user is told when a command finds no reader to talk to.
+#pragma once
+
+#include "command_table.h"
+
+namespace tmx::cli {
+
+// Why the connect failed on standard error ("no reader on PORT", "the
+// reader is in use by another program", "the reader is in its loader; run
+// firmware FILE to finish the upgrade") and "Command error!"; exit 2.
+int no_reader(Context& ctx);
+
+}  // namespace tmx::cli

@@ -1,0 +1,203 @@
+#include "firmware_command.h"
+
+#include <iostream>
+
+#include "cli_host.h"
+#include "connection.h"
+#include "dfu/dfu.h"
+#include "interrupt.h"
+#include "outcome.h"
+#include "progress_json.h"
+#include "tmx/frame/model.h"
+#include "tmx/session/upgrade.h"
+
+namespace tmx::cli {
+
+namespace {
+
+// What the download library said, call by call. The upgrade takes plain
+// function pointers, so the record is the program's one upgrade's.
+struct DfuTrace {
+    int attempts = 0;
+    bool downloaded = false;
+    uint32_t error = DFU_ERROR_NONE;
+};
+DfuTrace g_trace;
+
+void note_failure() {
+    g_trace.error = DFU_Last_Error();
+}
+
+int traced_reset_to_isp(uint32_t vendor, uint32_t product) {
+    const int r = DFU_Reset_To_ISP(vendor, product);
+    if (r != 1) note_failure();
+    return r;
+}
+
+int traced_download(const unsigned char* image, uint32_t address, uint32_t length,
+                    uint32_t checksum) {
+    ++g_trace.attempts;
+    const int r = DFU_Download(image, address, length, checksum);
+    g_trace.downloaded = r != 0;
+    if (!r) note_failure();
+    return r;
+}
+
+// The form's texts for a person (standard output), or JSON lines for a
+// script with the texts on standard error. The upgrade's outcome is held
+// back so that it is the last line, after the reconnect.
+class CliUpgradeHost : public session::UpgradeHost {
+  public:
+    CliUpgradeHost(TmxLink& link, CliHost& link_host, bool json)
+        : link_(link), link_host_(link_host), json_(json) {
+        // A step's progress and text come one after the other, then the
+        // link is pumped: that is when the step is whole.
+        link_host_.on_pump = [this] { flush_step(); };
+    }
+    ~CliUpgradeHost() override { link_host_.on_pump = nullptr; }
+
+    void form_enabled(bool) override {}
+    void message(std::string_view text) override {
+        if (text == session::kMsgUpgradeOk || text == session::kMsgUpgradeError) {
+            outcome_ = std::string(text);
+            return;
+        }
+        if (text.empty()) return;
+        text_ = std::string(text);
+        person() << text << std::endl;
+    }
+    void status(std::string_view text) override { person() << text << std::endl; }
+    void beep(int, int) override {}
+    void progress(int position, int maximum) override {
+        if (maximum != 100) return;
+        flush_step();
+        percent_ = position;
+        step_pending_ = true;
+        if (!json_) std::cout << "progress " << position << std::endl;
+    }
+    void firmware_shown(const std::string& type, const std::string& version) override {
+        person() << "Firmware type: " << type << "\nFirmware version: " << version << std::endl;
+    }
+    void show_handler() override {
+        flush_step();
+        if (link_.connected()) {
+            link_.disconnect();
+            link_.clear_connected();
+        }
+        reconnected = link_.connect();
+        if (reconnected) person() << "Connected : " << link_.version().text << std::endl;
+    }
+
+    // The last line: the outcome of the upgrade (or of the load that
+    // stopped it), with the download library's reason beside it.
+    void finish(bool ok, const std::string& reason) {
+        flush_step();
+        const std::string text = outcome_.empty() ? text_ : outcome_;
+        if (json_) {
+            ProgressLine line{percent_, text, attempt(), ok, reason};
+            std::cout << progress_json(line) << std::endl;
+            return;
+        }
+        // A load that stopped the upgrade has already shown its text last.
+        if (outcome_.empty()) return;
+        if (!reason.empty() && !ok) std::cout << "reason: " << reason << std::endl;
+        std::cout << outcome_ << std::endl;
+    }
+    const std::string& last_text() const { return text_; }
+
+    bool reconnected = false;
+
+  private:
+    std::ostream& person() { return json_ ? std::cerr : std::cout; }
+
+    // The attempt a step belongs to: the next one until a download took.
+    int attempt() const {
+        const int next = g_trace.downloaded ? g_trace.attempts : g_trace.attempts + 1;
+        return std::min(std::max(next, 1), session::kDownloadAttempts);
+    }
+
+    void flush_step() {
+        if (!step_pending_) return;
+        step_pending_ = false;
+        if (json_) std::cout << progress_json({percent_, text_, attempt(), {}, {}}) << std::endl;
+    }
+
+    TmxLink& link_;
+    CliHost& link_host_;
+    bool json_;
+    bool step_pending_ = false;
+    int percent_ = 0;
+    std::string text_;
+    std::string outcome_;
+};
+
+int exit_code(session::UpgradeOutcome outcome) {
+    switch (outcome) {
+        case session::UpgradeOutcome::Ok:
+            return kExitSuccess;
+        case session::UpgradeOutcome::LoadFailed:
+            return kExitRefused;
+        case session::UpgradeOutcome::NoConnect:
+            return kExitNoReader;
+        case session::UpgradeOutcome::Cancelled:
+            return kExitInterrupted;
+        case session::UpgradeOutcome::NoLoader:
+        case session::UpgradeOutcome::DownloadFailed:
+            break;
+    }
+    // A loader that refused the image answered; any other failure is one
+    // of a loader or bridge that did not.
+    return g_trace.error >= DFU_ERROR_REFUSED_BASE ? kExitReaderError : kExitNoReply;
+}
+
+}  // namespace
+
+std::optional<int> check_firmware(Invocation& in) {
+    if (!in.key.empty() && !files::parse_firmware_key(in.key))
+        return refuse("--key takes 16 hex digits");
+    return std::nullopt;
+}
+
+int run_firmware(Context& ctx) {
+    files::FirmwareSettings settings;
+    if (!ctx.in.key.empty()) settings.key = *files::parse_firmware_key(ctx.in.key);
+    const bool json = ctx.in.progress == "json";
+    g_trace = {};
+    // The file's type is checked against the model the reader names; a
+    // reader left in its loader names none and gets the download at once.
+    if (!ctx.link.connect()) {
+        if (ctx.link.failure() != LinkFailure::InLoader) {
+            if (!json) return no_reader(ctx);
+            const std::string why = ctx.link.failure() == LinkFailure::InUse
+                                        ? kMsgReaderInUse
+                                        : "no reader on " + ctx.in.port;
+            say(why);
+            std::cout << progress_json({0, kNoConnect, 1, false, why}) << std::endl;
+            return kExitNoReader;
+        }
+        say("the reader is in its loader: the download goes there");
+    }
+    const session::DfuCalls dfu{traced_reset_to_isp, traced_download, DFU_Reset_To_AP,
+                                DFU_Last_Error, DFU_Last_Error_Text};
+    CliUpgradeHost host(ctx.link, ctx.host, json);
+    catch_interrupts();
+    const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings, dfu, &interrupted());
+    const bool ok = r.outcome == session::UpgradeOutcome::Ok;
+    std::string reason = r.reason;
+    if (r.outcome == session::UpgradeOutcome::NoConnect) reason = "no reader on " + ctx.in.port;
+    if (r.outcome == session::UpgradeOutcome::LoadFailed) reason = host.last_text();
+    int code = exit_code(r.outcome);
+    if (r.outcome == session::UpgradeOutcome::Cancelled) {
+        if (reason.empty()) reason = "interrupted";
+        say(r.in_loader ? std::string(kMsgReaderInLoader)
+                        : std::string("interrupted before the reader entered its loader"));
+    }
+    if (ok && !host.reconnected) {
+        say("the reader did not answer after the upgrade");
+        code = kExitNoReply;
+    }
+    host.finish(ok, reason);
+    return code;
+}
+
+}  // namespace tmx::cli
