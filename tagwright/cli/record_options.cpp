@@ -73,6 +73,7 @@ std::string record_options_problem(RecordOptions& o, const CLI::App& sub) {
     if (has_output && o.format == s::RecordFormat::Table)
         return "--output writes records: add --format csv or --format jsonl.";
     if (sub.count("--publish") > 0) {
+        if (const char* unavailable = s::MqttPublisher::unavailable_reason()) return unavailable;
         std::string why;
         o.target = s::parse_mqtt_url(o.publish, why);
         if (!o.target) return "--publish: " + why + ".";
