@@ -1,11 +1,11 @@
 #include "command_table.h"
 
 #include "cli_options.h"
+#include "decode_flag.h"
 #include "inventory_options.h"
 #include "pre_process_options.h"
 #include "record_options.h"
 #include "runners.h"
-#include "tid_options.h"
 
 namespace tagwright::cli {
 
@@ -82,9 +82,9 @@ const CommandSpec kCommands[] = {
      .plan = [](const F&) { return s::plan_tid(); },
      .run = run_tid},
     {.name = "inventory",
-     .help = "multi-tag inventory; prints the counted tag table",
+     .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
-         "[--repeat N] [--interval MS] [--watch] [--reconnect]\n"
+         "[--repeat N] [--interval MS] [--watch] [--reconnect] [--decode]\n"
          "            [--format table|csv|jsonl] [--output FILE]\n"
          "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
          "             [--mqtt-cafile FILE] [--mqtt-queue N]]",

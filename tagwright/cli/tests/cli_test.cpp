@@ -526,3 +526,49 @@ TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
         EXPECT_NE(last.find("U3000E20000172211006612345601  5\n"), std::string::npos) << out;
     }
 }
+
+TEST_F(Cli, InventoryDecodeAddsTheUriToCsvAndJsonRecords) {
+    auto& reader = start_reader();
+    ASSERT_TRUE(reader.load_scenario("tag epc=3074257BF7194E4000001A85\ntag epc=E2001234\n"));
+    CliRun csv = run({"inventory", "--format", "csv", "--decode"});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    std::istringstream lines(csv.out);
+    std::string header, sgtin, plain;
+    std::getline(lines, header);
+    std::getline(lines, sgtin);
+    std::getline(lines, plain);
+    EXPECT_EQ(header, "time,cycle,port,reader_id,tag,pc,epc,count,uri");
+    EXPECT_EQ(sgtin.substr(sgtin.find(",3074257BF7194E4000001A85,")),
+              ",3074257BF7194E4000001A85,1,urn:epc:id:sgtin:0614141.812345.6789");
+    EXPECT_EQ(plain.substr(plain.rfind(",E2001234,")), ",E2001234,1,");
+
+    CliRun json = run({"inventory", "--format", "jsonl", "--decode"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"count\":1,\"uri\":\"urn:epc:id:sgtin:0614141.812345.6789\"}\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"epc\":\"E2001234\",\"count\":1,\"uri\":\"\"}\n"), std::string::npos)
+        << json.out;
+    // Without --decode the records keep their fields; the table has none to add.
+    EXPECT_EQ(run({"inventory", "--format", "jsonl"}).out.find("uri"), std::string::npos);
+    EXPECT_EQ(run({"inventory", "--decode"}).code, 1);
+}
+
+TEST_F(Cli, HelpNamesEveryOptionOfTheCommands) {
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"inventory", {"--repeat", "--interval", "--watch", "--reconnect", "--decode"}},
+        {"tid", {"--decode"}},
+        {"write", {"--password", "--select", "--verify"}},
+        {"epc-decode", {"HEX"}},
+    };
+    for (const auto& c : cases) {
+        CliRun help = run({c.command, "--help"});
+        EXPECT_EQ(help.code, 0);
+        for (const auto& option : c.options)
+            EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
+    }
+    EXPECT_NE(run({"--help"}).out.find("  epc-decode HEX\n"), std::string::npos);
+}
