@@ -88,7 +88,7 @@ const CommandSpec kCommands[] = {
      .plan = [](const F&) { return s::plan_tid(); },
      .run = run_tid},
     {.name = "inventory",
-     .help = "multi-tag inventory; prints the counted tag table",
+     .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
          "[--repeat N] [--interval MS] [--watch] [--reconnect] [--decode]\n"
          "            [--format table|csv|jsonl] [--output FILE]\n"

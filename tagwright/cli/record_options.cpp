@@ -76,6 +76,7 @@ std::string record_options_problem(RecordOptions& o, const CLI::App& sub) {
         return "--decode adds the uri field to records: add --format csv, --format jsonl or "
                "--publish.";
     if (sub.count("--publish") > 0) {
+        if (const char* unavailable = s::MqttPublisher::unavailable_reason()) return unavailable;
         std::string why;
         o.target = s::parse_mqtt_url(o.publish, why);
         if (!o.target) return "--publish: " + why + ".";
