@@ -1,14 +1,14 @@
 # cmake -DSYSTEM_FREE=<dir;dir> -DQT_FREE=<dir;dir> -P CheckLayerRules.cmake
 # Fails when a source under SYSTEM_FREE includes a system header or calls the
 # system directly (that belongs behind the platform layer), or when a source
-# under SYSTEM_FREE or QT_FREE includes Qt (that belongs to gui/ and above).
+# under QT_FREE includes Qt (that belongs to gui/ and above).
 # Tests and fuzzers drive the system themselves and are not looked at.
 set(system_headers
   "sys/[^>]*" "unistd\\.h" "fcntl\\.h" "termios\\.h" "poll\\.h" "pthread\\.h" "dlfcn\\.h"
   "time\\.h" "signal\\.h" "dirent\\.h" "pwd\\.h" "grp\\.h" "sched\\.h" "spawn\\.h" "netdb\\.h"
   "netinet/[^>]*" "arpa/[^>]*" "linux/[^>]*" "semaphore\\.h" "pty\\.h"
   "windows\\.h" "winsock2\\.h" "ws2tcpip\\.h" "setupapi\\.h" "hidsdi\\.h" "hidpi\\.h" "io\\.h"
-  "process\\.h")
+  "process\\.h" "csignal")
 list(JOIN system_headers "|" headers)
 set(system_calls
   "open" "close" "read" "write" "stat" "lstat" "fstat" "ioctl" "fcntl" "poll" "select" "kill"
@@ -16,7 +16,7 @@ set(system_calls
 list(JOIN system_calls "|" calls)
 # A call through the global scope ("::write(fd, ...)"), not a member's "x::write(".
 set(system_pattern
-  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(")
+  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(|(^|[^A-Za-z0-9_])sigaction[ \t]*\\(")
 set(qt_pattern "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/[^>\"]*)[>\"]")
 
 set(found "")
@@ -41,7 +41,7 @@ function(scan dirs pattern what)
 endfunction()
 
 scan("${SYSTEM_FREE}" "${system_pattern}" "system call outside platform/")
-scan("${SYSTEM_FREE};${QT_FREE}" "${qt_pattern}" "Qt below gui/")
+scan("${QT_FREE}" "${qt_pattern}" "Qt below gui/")
 if(found)
   message(FATAL_ERROR "layer rules broken:\n${found}")
 endif()

@@ -60,19 +60,25 @@ endfunction()
 # uninstrumented builds: at -O0 and under the sanitizers the compiler leaves
 # weak copies of library templates and instrumentation symbols behind.
 function(uhf_add_export_check target allowed)
-  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR WIN32)
+  if(NOT UHF_BUILD_TESTS OR UHF_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
     return()
   endif()
+  set(pe_tools "")
+  if(WIN32)
+    # The DLL's export table, read with the cross tools of the same triple.
+    string(REGEX REPLACE "g\\+\\+(-posix)?$" "c++filt" cxxfilt ${CMAKE_CXX_COMPILER})
+    set(pe_tools -DOBJDUMP=${CMAKE_OBJDUMP} -DCXXFILT=${cxxfilt})
+  endif()
   add_test(NAME ${target}_exports
-    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}"
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> "-DALLOWED=${allowed}" ${pe_tools}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
 
 # uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...)
 # The test "layer_rules": the SYSTEM_FREE folders reach the operating system
-# only through platform/, and neither they nor the QT_FREE folders include
-# Qt. Folders are relative to the source root; a missing one is an error
-# here, at configure time.
+# only through platform/, and the QT_FREE folders include no Qt. Folders are
+# relative to the source root; a missing one is an error here, at configure
+# time.
 function(uhf_add_layer_check)
   cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE" ${ARGN})
   if(NOT UHF_BUILD_TESTS)

@@ -1,4 +1,5 @@
-# The run-time libraries of mingw-w64's g++ (posix threads), copied beside
+# The run-time libraries of mingw-w64's g++ (posix threads), copied (without
+# their debugging sections) beside
 # the programs in <build>/bin so that they run there as they do from the
 # Windows zip, which ships the same files (packaging/WindowsZip.cmake).
 set(UHF_MINGW_RUNTIME_DLLS "")
@@ -9,6 +10,11 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     message(FATAL_ERROR "the compiler's ${dll} was not found")
   endif()
   file(REAL_PATH ${dll_path} dll_path)
-  list(APPEND UHF_MINGW_RUNTIME_DLLS ${dll_path})
-  file(COPY ${dll_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  set(copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
+  if(NOT EXISTS ${copy} OR ${dll_path} IS_NEWER_THAN ${copy})
+    file(COPY ${dll_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    # Debian ships them with their debugging sections (libstdc++ is 23 MB so).
+    execute_process(COMMAND ${CMAKE_STRIP} --strip-debug ${copy})
+  endif()
+  list(APPEND UHF_MINGW_RUNTIME_DLLS ${copy})
 endforeach()

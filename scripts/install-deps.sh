@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, tests and runs with.
-# Runs as root (or through sudo); does nothing when everything is present.
+# Installs the Debian 12 packages the project builds, tests and runs with;
+# `install-deps.sh windows` those of the Windows cross build and its tests
+# under Wine. Runs as root (or through sudo); does nothing when everything is
+# present.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
@@ -11,6 +13,10 @@ packages=(
   libgtk2.0-dev xvfb xauth
   help2man desktop-file-utils appstream dpkg-dev lintian
 )
+if [ "${1:-}" = windows ]; then
+  packages=(cmake ninja-build libcli11-dev googletest
+    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

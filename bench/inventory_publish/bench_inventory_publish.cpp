@@ -121,9 +121,16 @@ Run run_ours(uint16_t port, const std::vector<s::InventoryRecord>& records, int 
 constexpr std::size_t kBaselineChunk = 50000;
 
 pid_t start_mosquitto_pub(uint16_t port, const std::string& topic, const std::string& lines_file) {
-    std::vector<std::string> args = {"/usr/bin/mosquitto_pub", "-h", "127.0.0.1", "-p",
-                                     std::to_string(port),     "-t", topic,       "-q",
-                                     "1",                      "-l"};
+    std::vector<std::string> args = {"/usr/bin/mosquitto_pub",
+                                     "-h",
+                                     "127.0.0.1",
+                                     "-p",
+                                     std::to_string(port),
+                                     "-t",
+                                     topic,
+                                     "-q",
+                                     "1",
+                                     "-l"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -207,7 +214,8 @@ int main(int argc, char** argv) {
         lost += o.lost + m.lost;
     }
     const double o = median(ours), m = median(baseline);
-    std::printf("inventory publish records=%zu ours_per_s=%.0f baseline_per_s=%.0f ratio=%.2f lost=%zu\n",
-                n, o, m, o / m, lost);
+    std::printf(
+        "inventory publish records=%zu ours_per_s=%.0f baseline_per_s=%.0f ratio=%.2f lost=%zu\n",
+        n, o, m, o / m, lost);
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "interrupt.h"
 
-#include <csignal>
-
 #include "dfu/dfu.h"
+#include "platform/interrupt.h"
 
 namespace tmx::cli {
 
@@ -11,7 +10,7 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-void on_signal(int) {
+void on_interrupt() {
     g_interrupted = true;
     DFU_Cancel();  // only sets the library's flag
 }
@@ -19,11 +18,7 @@ void on_signal(int) {
 }  // namespace
 
 void catch_interrupts() {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    platform::catch_interrupts(on_interrupt);
 }
 
 const std::atomic<bool>& interrupted() {

@@ -17,9 +17,10 @@ struct LinkCore {
     // Qublink's record of the bridge; its time-outs are the bridge's copy of
     // the link's.
     QubDevice device{};
-    uint32_t read_timeout_ms = kDefaultTimeoutMs;   // the reply time-out of either transport
+    uint32_t read_timeout_ms = kDefaultTimeoutMs;  // the reply time-out of either transport
     uint32_t write_timeout_ms = kDefaultTimeoutMs;
-    uint32_t default_timeout_ms = kDefaultTimeoutMs;  // what the bridge restores after each exchange
+    uint32_t default_timeout_ms =
+        kDefaultTimeoutMs;  // what the bridge restores after each exchange
     ReceiveBuffer reply;
     bool connected = false;
     LinkFailure failure = LinkFailure::None;

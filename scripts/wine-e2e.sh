@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End to end on Windows, under Wine: the Windows command lines of the
+# `windows` build talk through Wine's COM ports to the Linux simulators of
+# the `default` build. Each simulator's pty is linked as a COM port of a
+# private Wine prefix and listed in that prefix's SERIALCOMM key, as a USB
+# serial driver would list it, so discover finds it through the registry.
+#
+#   scripts/wine-e2e.sh [WINDOWS_BIN [LINUX_BIN]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+win_bin=$(realpath "${1:-build/windows/bin}")
+linux_bin=$(realpath "${2:-build/default/bin}")
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/uhf-wine-e2e.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+export UHF_TOOLS_RUNTIME_DIR=$work/run
+mkdir -m 700 "$UHF_TOOLS_RUNTIME_DIR"
+
+start=$(date +%s%N)
+"$wine" wineboot -i >/dev/null 2>&1 </dev/null
+echo "wine prefix booted in $(( ($(date +%s%N) - start) / 1000000 )) ms"
+
+passed=0
+failed=0
+check() {  # check NAME EXPECTED_EXIT PATTERN -- COMMAND...
+  local name=$1 want=$2 pattern=$3
+  shift 4
+  local out rc=0
+  out=$("$@" 2>&1) || rc=$?
+  if [ "$rc" -eq "$want" ] && grep -qE -- "$pattern" <<<"$out"; then
+    echo "ok   $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $name (exit $rc, wanted $want and /$pattern/)"
+    sed 's/^/     | /' <<<"$out"
+    failed=$((failed + 1))
+  fi
+}
+
+# Starts a simulator registered as PORT, then makes its pty Wine's COM port
+# and lists it under DEVICE in SERIALCOMM.
+serve() {  # serve PORT DEVICE COMMAND...
+  local port=$1 device=$2
+  shift 2
+  "$@" --port "$port" >"$work/$port.log" 2>&1 &
+  pids+=($!)
+  local entry=$UHF_TOOLS_RUNTIME_DIR/serial/$port.port
+  for _ in $(seq 100); do [ -f "$entry" ] && break; sleep 0.05; done
+  local pty
+  pty=$(sed -n 's/^path=//p' "$entry")
+  [ -n "$pty" ] || { echo "$port: the simulator did not start"; cat "$work/$port.log"; exit 1; }
+  local com
+  com=$(tr '[:upper:]' '[:lower:]' <<<"$port")
+  ln -sfn "$pty" "$WINEPREFIX/dosdevices/$com"
+  "$wine" reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v "$device" /t REG_SZ /d "$port" /f \
+    >/dev/null 2>&1
+}
+
+serve COM5 '\Device\ProlificSerial5' "$linux_bin/uhf-reader-sim"
+serve COM6 '\Device\Serial6' "$linux_bin/tmx-reader-sim" --serial
+# A reader that never answers: the read time-outs end each wait.
+serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
+
+tw() { "$wine" "$win_bin/tagwright-cli.exe" "$@"; }
+tmx() { "$wine" "$win_bin/tmx410b-cli.exe" "$@"; }
+
+check "tagwright-cli info" 0 "Firmware version: V1.00 UHF SIM" -- tw --port COM5 info
+check "tagwright-cli info: COM5 at 38400 8N1" 0 "Port: COM5 , 38400, n, 8, 1" -- tw --port COM5 info
+check "tagwright-cli inventory --repeat 2" 0 "Cycle 2 of 2" -- tw --port COM5 inventory --repeat 2
+check "tagwright-cli write" 0 "words is written" -- tw --port COM5 write user 0 1 CAFE
+check "tagwright-cli read" 0 "CAFE" -- tw --port COM5 read user 0 1
+check "tagwright-cli discover (SERIALCOMM)" 0 "Reader found on COM5" -- tw discover
+check "tagwright-cli --publish refused" 4 "MQTT is not available on Windows" -- \
+  tw --port COM5 inventory --publish mqtt://127.0.0.1/uhf
+check "tagwright-cli --simulate refused" 1 "not available on Windows" -- tw --simulate info
+check "tagwright-cli on a missing port" 2 "No reader answered on COM9" -- tw --port COM9 info
+check "tagwright-cli on a silent reader" 2 "No reader answered on COM7" -- tw --port COM7 info
+check "tmx410b-cli info" 0 "Connected : TMX-410B" -- tmx --port COM6 info
+check "tmx410b-cli settings" 0 "^power=[0-9]+" -- tmx --port COM6 settings
+check "tmx410b-cli on a silent port" 2 "no reader on COM7" -- tmx --port COM7 info
+check "tmx410b-cli --simulate refused" 1 "not available on Windows" -- tmx --simulate --port COM6 info
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
