@@ -63,8 +63,14 @@ std::string check_inventory_options(CliOptions& o, const CLI::App& sub) {
     return record_options_problem(o.inventory.records, sub);
 }
 
-void tid_options(CLI::App& sub, CliOptions& o);
-void write_options(CLI::App& sub, CliOptions& o);
+void tid_options(CLI::App& sub, CliOptions& o) {
+    add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
+}
+
+void write_options(CLI::App& sub, CliOptions& o) {
+    add_pre_process_options(sub, o);
+    add_verify_flag(sub, o.verify);
+}
 
 const CommandSpec kCommands[] = {
     {.name = "discover",
@@ -125,15 +131,6 @@ const CommandSpec kCommands[] = {
      .run = run_epc_decode,
      .link = Link::None},
 };
-
-void tid_options(CLI::App& sub, CliOptions& o) {
-    add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
-}
-
-void write_options(CLI::App& sub, CliOptions& o) {
-    add_pre_process_options(sub, o);
-    add_verify_flag(sub, o.verify);
-}
 
 }  // namespace
 

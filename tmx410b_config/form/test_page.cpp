@@ -11,6 +11,7 @@
 
 #include "form_template.h"
 #include "gui/controls.h"
+#include "gui/fonts.h"
 #include "test_page.h"
 #include "tmx/session/test_page.h"
 #include "typed_number.h"
@@ -22,6 +23,7 @@ using K = gui::ControlKind;
 // Arial (Liberation Sans where it is missing, same metrics): a log line of
 // 18-pixel bold digits fits the memo beside its scroll bar.
 QFont large_bold() {
+    gui::install_font_substitutes();
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(18);

@@ -572,3 +572,34 @@ TEST_F(Cli, HelpNamesEveryOptionOfTheCommands) {
     }
     EXPECT_NE(run({"--help"}).out.find("  epc-decode HEX\n"), std::string::npos);
 }
+
+TEST_F(Cli, ReconnectTakesOnlyItsOwnReaderBack) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect to another");
+    auto& reader = start_reader();
+    const fs::path err = root_ / "other.err";
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    uhf_test::RunningProgram program(
+        TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
+        {.err_path = err.string()});
+    program.read_until("Cycle 1 of 4\n");
+    reader.stop();
+    ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM30";
+    options.reader_id = "OTHER0001";
+    sim::UhfReaderSim stranger(options);
+    ASSERT_TRUE(stranger.start());
+    ASSERT_TRUE(said("another reader (SOTHER0001) answered on COM30; waiting for SSIM00001\n"))
+        << slurp(err);
+    stranger.stop();
+
+    std::string error;
+    ASSERT_TRUE(reader.start(&error)) << error;
+    program.read_until("Cycle 4 of 4\n");
+    EXPECT_EQ(program.wait(), 0) << slurp(err);
+    EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
+}

@@ -264,6 +264,22 @@ TEST_P(LinkTest, AReplugOfTheBridgeIsBridgedByOneReconnect) {
     EXPECT_EQ(host_.statuses.back().rfind("Connected : ", 0), 0u);
 }
 
+// A port that opened but got no version stays open until the next connect,
+// which closes it before it opens it again: a port is never held twice.
+TEST_P(LinkTest, AConnectAfterASilentReaderOpensThePortAfresh) {
+    reader().set_fault(tmx_reader::Fault::Silence);
+    link_->set_timeouts(150);
+    EXPECT_FALSE(link_->connect());
+    EXPECT_EQ(link_->failure(), LinkFailure::NoReply);
+    reader().set_fault(tmx_reader::Fault::None);
+    if (usb()) {
+        link_->disconnect();
+        link_->clear_connected();
+    }
+    EXPECT_TRUE(link_->connect());
+    EXPECT_EQ(link_->version().text, reader().version_text());
+}
+
 TEST_P(LinkTest, FactoryDefaultsRestoreTheBlock) {
     ASSERT_TRUE(link_->connect());
     reader().set_block(6, {3});

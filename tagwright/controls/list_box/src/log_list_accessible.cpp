@@ -1,6 +1,5 @@
 #include "log_list_accessible.h"
 
-#include <QItemSelectionModel>
 #include <QPointer>
 
 #include "rfid_list_box.h"
@@ -129,6 +128,7 @@ QAccessibleInterface* LogListAccessible::cellAt(int row, int column) const {
     if (column != 0 || row < 0 || row >= rowCount()) return nullptr;
     if (auto it = rows_.constFind(row); it != rows_.constEnd())
         if (QAccessibleInterface* known = QAccessible::accessibleInterface(*it)) return known;
+    if (rows_.size() >= kMaxRows) const_cast<LogListAccessible*>(this)->forget_rows();
     auto* item = new LogRowAccessible(list(), row);
     rows_.insert(row, QAccessible::registerAccessibleInterface(item));
     return item;
