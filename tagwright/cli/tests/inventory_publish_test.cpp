@@ -240,10 +240,11 @@ TEST_F(InventoryPublish, NoBrokerEndsTheRunWithTheReason) {
     start_reader();
     auto& broker = start_broker();
     broker.stop();
-    CliProcess cli(root_, {"inventory", "--publish", broker.url("site")});
+    CliProcess cli(root_, {"inventory", "--format", "csv", "--publish", broker.url("site")});
     EXPECT_EQ(cli.wait(), 4);
     EXPECT_NE(cli.err().find("cannot reach the MQTT broker 127.0.0.1:"), std::string::npos)
         << cli.err();
+    EXPECT_EQ(cli.out(), "");  // no header of records that never come
 }
 
 }  // namespace
