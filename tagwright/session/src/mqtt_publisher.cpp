@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -227,13 +228,11 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
             error = "cannot reach the " + where + ": the host name is not known";
         else
             error = "cannot reach the " + where + ": " + mosquitto_strerror(rc);
-        std::lock_guard lock(s.mutex);
-        if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
-        s.last_library_error.clear();
-        // Outside the lock: stop_connection takes it.
-    }
-    if (rc != MOSQ_ERR_SUCCESS) {
-        s.stop_connection();
+        {
+            std::lock_guard lock(s.mutex);
+            if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
+        }
+        s.stop_connection();  // takes the lock itself
         return false;
     }
     if (mosquitto_loop_start(s.mosq) != MOSQ_ERR_SUCCESS) {
