@@ -37,7 +37,8 @@ check() {  # check NAME EXPECTED_EXIT PATTERN -- COMMAND...
   local name=$1 want=$2 pattern=$3
   shift 4
   local out rc=0
-  out=$("$@" 2>&1) || rc=$?
+  # A hang is a failure too, not a stalled run.
+  out=$(timeout 120 "$@" 2>&1) || rc=$?
   if [ "$rc" -eq "$want" ] && grep -qE -- "$pattern" <<<"$out"; then
     echo "ok   $name"
     passed=$((passed + 1))
@@ -71,6 +72,12 @@ serve COM5 '\Device\ProlificSerial5' "$linux_bin/uhf-reader-sim"
 serve COM6 '\Device\Serial6' "$linux_bin/tmx-reader-sim" --serial
 # A reader that never answers: the read time-outs end each wait.
 serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
+
+# The serial backend's own cases on a line; the reader on COM8 is theirs.
+serve COM8 '\Device\ProlificSerial8' "$linux_bin/uhf-reader-sim"
+check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 5 tests" -- \
+  env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
+  --gtest_filter='SerialLineWin32.*'
 
 tw() { "$wine" "$win_bin/tagwright-cli.exe" "$@"; }
 tmx() { "$wine" "$win_bin/tmx410b-cli.exe" "$@"; }
