@@ -79,8 +79,12 @@ check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 5 tests
   env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
   --gtest_filter='SerialLineWin32.*'
 
-tw() { "$wine" "$win_bin/tagwright-cli.exe" "$@"; }
-tmx() { "$wine" "$win_bin/tmx410b-cli.exe" "$@"; }
+# Short names for the two command lines, as programs (check runs them under timeout).
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$win_bin/tagwright-cli.exe" >"$work/bin/tw"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$win_bin/tmx410b-cli.exe" >"$work/bin/tmx"
+chmod +x "$work/bin/tw" "$work/bin/tmx"
+PATH=$work/bin:$PATH
 
 check "tagwright-cli info" 0 "Firmware version: V1.00 UHF SIM" -- tw --port COM5 info
 check "tagwright-cli info: COM5 at 38400 8N1" 0 "Port: COM5 , 38400, n, 8, 1" -- tw --port COM5 info
