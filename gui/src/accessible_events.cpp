@@ -18,6 +18,10 @@ void raise_accessible_event(QAccessibleEvent& event, bool qt_raises_it) {
     if (!qt_raises_it) QAccessible::updateAccessibility(&event);
 }
 
+bool accessible_events_wanted() {
+    return QAccessible::isActive() || bool(observer());
+}
+
 void set_accessible_event_observer(AccessibleEventObserver o) {
     observer() = std::move(o);
 }

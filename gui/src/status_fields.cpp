@@ -22,9 +22,9 @@ QLineEdit* make_value_field(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(parent);
     field->setReadOnly(true);
     field->setFrame(false);
-    // A value, not something to type in: the page's background.
+    // A value, not something to type in: whatever lies behind it shows.
     QPalette pal = field->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    pal.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(pal);
     name_control(field, name);
     return field;

@@ -6,7 +6,14 @@ namespace gui::testing {
 
 AccessibleEventLog::AccessibleEventLog() {
     gui::set_accessible_event_observer([this](const QAccessibleEvent& e) {
-        entries.push_back({e.type(), e.object()});
+        // An item of a view (a list's row) has no object: its view stands in.
+        QObject* object = e.object();
+        QAccessibleInterface* iface = object ? nullptr : e.accessibleInterface();
+        while (!object && iface) {
+            object = iface->object();
+            iface = iface->parent();
+        }
+        entries.push_back({e.type(), object});
     });
 }
 

@@ -1,5 +1,6 @@
 // Records the accessible events our code raises while it lives (offscreen,
-// Qt itself drops them): the kind and the object of each.
+// Qt itself drops them): the kind and the object of each (for an item of a
+// view, the view).
 #pragma once
 
 #include <QAccessible>

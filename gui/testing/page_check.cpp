@@ -77,6 +77,11 @@ void walk_names(QAccessibleInterface* iface, QStringList& out) {
     const bool labelled = !iface->relations(QAccessible::Labelled).isEmpty();
     if (interactive(role) && name.trimmed().isEmpty() && !labelled)
         out << QStringLiteral("no name: ") + describe_iface(iface);
+    // Qt names a combo box without a name of its own by its current entry:
+    // that says the value, not what it is for.
+    if (auto* combo = qobject_cast<QComboBox*>(iface->object());
+        combo && combo->accessibleName().isEmpty() && !labelled)
+        out << QStringLiteral("named only by its value: ") + describe_iface(iface);
     const QRect r = iface->rect();
     if (filler(role) && role != QAccessible::ScrollBar && !name.isEmpty() && r.width() >= 80 &&
         r.height() >= 40 && !has_inner(iface))

@@ -105,6 +105,9 @@ class AccessibilityTest : public QObject {
         group->setGeometry(10, 40, 600, 60);  // wider than the page
         auto* inner = new QPushButton("Far", group);
         inner->setGeometry(500, 20, 60, 24);
+        auto* choice = new QComboBox(bad);  // read by its entry only
+        choice->addItem("9600");
+        choice->setGeometry(80, 10, 60, 20);
         tabs.addTab(good, "Good");
         tabs.addTab(bad, "Bad");
         tabs.show();
@@ -114,6 +117,8 @@ class AccessibilityTest : public QObject {
         QVERIFY2(!any_contains(found, "[Good]"), qPrintable(found.join('\n')));
         QVERIFY2(any_contains(found, "[Bad] no name: QLineEdit"), qPrintable(found.join('\n')));
         QVERIFY2(any_contains(found, "[Bad] outside its page: QGroupBox"),
+                 qPrintable(found.join('\n')));
+        QVERIFY2(any_contains(found, "[Bad] named only by its value: QComboBox"),
                  qPrintable(found.join('\n')));
         QCOMPARE(tabs.currentIndex(), 1);
     }

@@ -1,9 +1,6 @@
 // Finding, authenticating and connecting the bridge, and disconnecting.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "bridge_fixture.h"
+#include "hid_hold.h"
 #include "platform/hid.h"
 #include "platform/hid_virtual.h"
 #include "platform/system.h"
@@ -231,18 +228,8 @@ TEST_F(BridgeTest, NullArgumentsAreRefused) {
 TEST_F(BridgeTest, ABridgeHeldByAnotherProgramIsInUse) {
     auto& held = add_bridge(named("a-held"));
     add_bridge(named("b-free"));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        platform::hid::DevicePtr device(platform::hid::open(held.path()));
-        const char ok = device ? 'y' : 'n';
-        [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-        for (;;) ::pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    hid_test::OtherProgram other({held.path()});
+    ASSERT_TRUE(other.holds());
 
     QubDevice& first = record();
     EXPECT_EQ(ConnectQub(&first, 1), QUB_ERROR_IN_USE);
@@ -250,7 +237,6 @@ TEST_F(BridgeTest, ABridgeHeldByAnotherProgramIsInUse) {
     QubDevice& second = record();
     EXPECT_EQ(ConnectQub(&second, 2), QUB_OK);
 
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
+    other.end();
     EXPECT_TRUE(hid_test::eventually([&] { return ConnectQub(&first, 1) == QUB_OK; }));
 }

@@ -1,6 +1,6 @@
 // The program's pictures: the program icon (128) and the tab icons (135 the
-// reader and multi-read pages, 136 the remote-control page). Taken from the
-// resource library when it is built, else drawn here.
+// reader and multi-read pages, 136 the remote-control page), from the
+// resource library; a null icon for any other number.
 #pragma once
 
 #include <QIcon>

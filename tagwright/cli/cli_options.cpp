@@ -26,8 +26,9 @@ constexpr const char* kFooter =
     "(tagwright-cli read --password 12 user 0 4); tagwright-cli COMMAND --help\n"
     "shows them.\n"
     "\n"
-    "Exit codes: 0 success, 1 usage, 2 no reader found, 3 input refused,\n"
-    "            4 no reply, 5 the reader answered with an error or no tag";
+    "Exit codes: 0 success, 1 usage, 2 no reader found, 3 input refused or\n"
+    "            nothing to decode, 4 no reply, 5 the reader answered with an\n"
+    "            error or no tag, or write --verify read back other words";
 
 // "  inventory [--repeat N] [--interval MS]", one line a command; commands
 // without arguments or options share a line ("discover | info | ...").

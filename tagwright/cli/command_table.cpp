@@ -1,11 +1,11 @@
 #include "command_table.h"
 
 #include "cli_options.h"
+#include "decode_flag.h"
 #include "inventory_options.h"
 #include "pre_process_options.h"
 #include "record_options.h"
 #include "runners.h"
-#include "tid_options.h"
 
 namespace tagwright::cli {
 
@@ -63,8 +63,14 @@ std::string check_inventory_options(CliOptions& o, const CLI::App& sub) {
     return record_options_problem(o.inventory.records, sub);
 }
 
-void tid_options(CLI::App& sub, CliOptions& o);
-void write_options(CLI::App& sub, CliOptions& o);
+void tid_options(CLI::App& sub, CliOptions& o) {
+    add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
+}
+
+void write_options(CLI::App& sub, CliOptions& o) {
+    add_pre_process_options(sub, o);
+    add_verify_flag(sub, o.verify);
+}
 
 const CommandSpec kCommands[] = {
     {.name = "discover",
@@ -82,9 +88,9 @@ const CommandSpec kCommands[] = {
      .plan = [](const F&) { return s::plan_tid(); },
      .run = run_tid},
     {.name = "inventory",
-     .help = "multi-tag inventory; prints the counted tag table",
+     .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
-         "[--repeat N] [--interval MS] [--watch] [--reconnect]\n"
+         "[--repeat N] [--interval MS] [--watch] [--reconnect] [--decode]\n"
          "            [--format table|csv|jsonl] [--output FILE]\n"
          "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
          "             [--mqtt-cafile FILE] [--mqtt-queue N]]",
@@ -125,15 +131,6 @@ const CommandSpec kCommands[] = {
      .run = run_epc_decode,
      .link = Link::None},
 };
-
-void tid_options(CLI::App& sub, CliOptions& o) {
-    add_decode_flag(sub, o.tid_decode, "decode the TID: chip maker, model and indicators");
-}
-
-void write_options(CLI::App& sub, CliOptions& o) {
-    add_pre_process_options(sub, o);
-    add_verify_flag(sub, o.verify);
-}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "decode_flag.h"
+
 namespace tagwright::cli {
 
 void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
@@ -14,6 +16,10 @@ void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
     sub.add_flag("--watch", o.watch,
                  "a live status line on standard error when it is a terminal: cycle, unique "
                  "tags, reads in the last second, total reads, elapsed time");
+    add_decode_flag(sub, o.records.decode,
+                    "add the field uri to CSV and JSON records: the EPC's pure-identity URI "
+                    "(SGTIN-96, SSCC-96, SGLN-96, GRAI-96, GIAI-96, GID-96), empty when it has "
+                    "none");
     sub.add_flag("--reconnect", o.reconnect,
                  "when the reader stops answering or its port goes away, say \"reader lost\", "
                  "wait for the same reader (by its reader ID) and go on with the counts");

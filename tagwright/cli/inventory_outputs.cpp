@@ -7,6 +7,7 @@
 #include "exit_codes.h"
 #include "output_error.h"
 #include "reader_session.h"
+#include "record_uris.h"
 #include "tagwright/session/mqtt_record_sink.h"
 #include "tagwright/session/record_format.h"
 
@@ -44,7 +45,7 @@ int InventoryOutputs::start() {
     reader_id_ = s::reader_id_text(id.last.reply);
 
     if (options_.format == s::RecordFormat::Csv && !options_.output_sink) {
-        context_.out << s::csv_header_line();
+        context_.out << s::csv_header_line(options_.decode);
         if (!context_.out.flush()) {
             note_output_error(errno);
             return kExitNoReply;
@@ -78,7 +79,8 @@ int InventoryOutputs::write_cycle(uint64_t cycle, const platform::SystemTime& wh
                                   const std::vector<std::size_t>& touched) {
     if (options_.format == s::RecordFormat::Table && !publisher_) return kExitSuccess;
     const s::CycleStamp stamp{s::iso8601_utc(when), cycle, context_.session.port(), reader_id_};
-    const std::vector<s::InventoryRecord> records = s::cycle_records(stamp, table, touched);
+    std::vector<s::InventoryRecord> records = s::cycle_records(stamp, table, touched);
+    if (options_.decode) add_uris(records);
     if (publisher_) {
         s::MqttRecordSink(*publisher_, reads_topic_).write_cycle(records);
         print_notices();

@@ -72,7 +72,11 @@ std::string record_options_problem(RecordOptions& o, const CLI::App& sub) {
     if (has_output && o.output.empty()) return "--output names no file.";
     if (has_output && o.format == s::RecordFormat::Table)
         return "--output writes records: add --format csv or --format jsonl.";
+    if (o.decode && o.format == s::RecordFormat::Table && sub.count("--publish") == 0)
+        return "--decode adds the uri field to records: add --format csv, --format jsonl or "
+               "--publish.";
     if (sub.count("--publish") > 0) {
+        if (const char* unavailable = s::MqttPublisher::unavailable_reason()) return unavailable;
         std::string why;
         o.target = s::parse_mqtt_url(o.publish, why);
         if (!o.target) return "--publish: " + why + ".";
@@ -88,7 +92,7 @@ std::string record_options_problem(RecordOptions& o, const CLI::App& sub) {
         if (std::string problem = password_problem(o); !problem.empty()) return problem;
     }
     if (has_output) {
-        o.output_sink = std::make_shared<s::RecordFileSink>(o.format);
+        o.output_sink = std::make_shared<s::RecordFileSink>(o.format, o.decode);
         if (!o.output_sink->open(o.output))
             return "Cannot write the output file " + o.output + ": " + o.output_sink->error() + ".";
     }

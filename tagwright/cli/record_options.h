@@ -28,6 +28,7 @@ struct RecordOptions {
     std::string mqtt_password_file;                       // --mqtt-password-file FILE
     std::string mqtt_cafile;                              // --mqtt-cafile FILE
     std::size_t mqtt_queue = session::kDefaultMqttQueue;  // --mqtt-queue N
+    bool decode = false;                                  // --decode: the uri field
 
     // Filled by record_options_problem once the options are checked.
     session::RecordFormat format = session::RecordFormat::Table;

@@ -48,7 +48,8 @@ int run_tid(CommandContext& c) {
     c.out << "TID: " << tid << "\n";
     const auto decoded = p::decode_tid(tid);
     if (!decoded) {
-        c.err << "not a TID of class E2\n";
+        c.err << (tid.size() < 8 ? "the TID is too short to decode (32 bits at least)\n"
+                                 : "not a TID of class E2\n");
         return kExitRefused;
     }
     print_tid(*decoded, c.out);

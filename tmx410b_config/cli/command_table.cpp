@@ -111,7 +111,7 @@ const std::vector<Command>& command_table() {
          run_info},
         {"settings",
          "read every setting, one name=value a line (name=? for a block that could not be "
-         "read); success: every block was read",
+         "read); success: every block was read, else exit 4",
          {},
          Reader::Connected,
          nullptr,

@@ -101,17 +101,14 @@ int run_info(Context& ctx) {
 int run_settings(Context& ctx) {
     AllSettings s;
     std::vector<Block> unread;
-    bool silent = false;
-    for (Block b : all_blocks()) {
-        if (read_setting_block(ctx.link, b, s)) continue;
-        unread.push_back(b);
-        silent = silent || !answered(ctx.link);
-    }
+    for (Block b : all_blocks())
+        if (!read_setting_block(ctx.link, b, s)) unread.push_back(b);
     for (const auto& line : format_settings(s, unread)) std::cout << line << "\n";
     if (!unread.empty())
         say(std::to_string(unread.size()) + " of " + std::to_string(all_blocks().size()) +
             " setting blocks could not be read (shown as ?)");
-    return report(unread.empty(), ctx.link, silent ? kExitNoReply : kExitReaderError);
+    // Not every setting came: the listing is incomplete, whatever the reason.
+    return report(unread.empty(), ctx.link, kExitNoReply);
 }
 
 std::optional<int> check_set(Invocation& in) {

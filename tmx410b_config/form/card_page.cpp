@@ -21,6 +21,7 @@
 #include "platform/user_file.h"
 #include "tmx/frame/model.h"
 #include "tmx_files/function_keys.h"
+#include "typed_number.h"
 
 using tmx::session::CardGrid;
 
@@ -122,19 +123,19 @@ TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
             if (e.name == "moCardFUN") return new QPlainTextEdit(p);
             return nullptr;
         });
-    sgdCardData = c.get<QTableView>("sgdCardData");
-    gui::name_control(sgdCardData, QStringLiteral("Function cards"));
-    model_ = new CardGridModel(grid_, sgdCardData);
-    sgdCardData->setModel(model_);
-    sgdCardData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgdCardData->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgdCardData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgdCardData->verticalHeader()->setVisible(false);
-    sgdCardData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgdCardData->verticalHeader()->setDefaultSectionSize(CardGrid::kRowHeight);
+    sgdCardData_ = c.get<QTableView>("sgdCardData");
+    gui::name_control(sgdCardData_, QStringLiteral("Function cards"));
+    model_ = new CardGridModel(grid_, sgdCardData_);
+    sgdCardData_->setModel(model_);
+    sgdCardData_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgdCardData_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgdCardData_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgdCardData_->verticalHeader()->setVisible(false);
+    sgdCardData_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgdCardData_->verticalHeader()->setDefaultSectionSize(CardGrid::kRowHeight);
     for (int col = 0; col < CardGrid::kColumns; ++col)
-        sgdCardData->setColumnWidth(col, CardGrid::kColumnWidths[col]);
-    connect(sgdCardData, &QTableView::clicked, this,
+        sgdCardData_->setColumnWidth(col, CardGrid::kColumnWidths[col]);
+    connect(sgdCardData_, &QTableView::clicked, this,
             [this](const QModelIndex& i) { sgdCardDataClick(i.row() + 1); });
 
     for (const auto& [name, max_length] : {std::pair{"edtStartCardNo", 4},
@@ -147,39 +148,39 @@ TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
         for (auto* l : gb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             if (l->buddy() == e) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    edtStartCardNo = c.get<QLineEdit>("edtStartCardNo");
-    edtEndCardNo = c.get<QLineEdit>("edtEndCardNo");
-    edCardNo = c.get<QLineEdit>("edCardNo");
-    edCardUID = c.get<QLineEdit>("edCardUID");
-    edCardFUN = c.get<QLineEdit>("edCardFUN");
-    btnReadAllCard = c.get<QPushButton>("btnReadAllCard");
-    btnWriteAllCard = c.get<QPushButton>("btnWriteAllCard");
-    btnClearAllCard = c.get<QPushButton>("btnClearAllCard");
-    btnSaveFile = c.get<QPushButton>("btnSaveFile");
-    btnReadFile = c.get<QPushButton>("btnReadFile");
-    btnCardFUN = c.get<QPushButton>("btnCardFUN");
-    gui::name_control(btnCardFUN, QStringLiteral("Function codes"));
-    btnCardAdd = c.get<QPushButton>("btnCardAdd");
-    btnCardUpdate = c.get<QPushButton>("btnCardUpdate");
+    edtStartCardNo_ = c.get<QLineEdit>("edtStartCardNo");
+    edtEndCardNo_ = c.get<QLineEdit>("edtEndCardNo");
+    edCardNo_ = c.get<QLineEdit>("edCardNo");
+    edCardUID_ = c.get<QLineEdit>("edCardUID");
+    edCardFUN_ = c.get<QLineEdit>("edCardFUN");
+    btnReadAllCard_ = c.get<QPushButton>("btnReadAllCard");
+    btnWriteAllCard_ = c.get<QPushButton>("btnWriteAllCard");
+    btnClearAllCard_ = c.get<QPushButton>("btnClearAllCard");
+    btnSaveFile_ = c.get<QPushButton>("btnSaveFile");
+    btnReadFile_ = c.get<QPushButton>("btnReadFile");
+    btnCardFUN_ = c.get<QPushButton>("btnCardFUN");
+    gui::name_control(btnCardFUN_, QStringLiteral("Function codes"));
+    btnCardAdd_ = c.get<QPushButton>("btnCardAdd");
+    btnCardUpdate_ = c.get<QPushButton>("btnCardUpdate");
 
-    moCardFUN = c.get<QPlainTextEdit>("moCardFUN");
-    gui::name_control(moCardFUN, QStringLiteral("Function codes"));
-    moCardFUN->setReadOnly(true);
+    moCardFUN_ = c.get<QPlainTextEdit>("moCardFUN");
+    gui::name_control(moCardFUN_, QStringLiteral("Function codes"));
+    moCardFUN_->setReadOnly(true);
     for (const auto& line : tmx::files::function_help_lines())
-        moCardFUN->appendPlainText(QString::fromStdString(line));
-    moCardFUN->moveCursor(QTextCursor::Start);  // opens at code 001, not at the last line
-    moCardFUN->setVisible(false);
+        moCardFUN_->appendPlainText(QString::fromStdString(line));
+    moCardFUN_->moveCursor(QTextCursor::Start);  // opens at code 001, not at the last line
+    moCardFUN_->setVisible(false);
 
     using Handler = void (TCardPage::*)();
     const std::pair<QPushButton*, Handler> handlers[] = {
-        {btnReadAllCard, &TCardPage::btnReadAllCardClick},
-        {btnWriteAllCard, &TCardPage::btnWriteAllCardClick},
-        {btnClearAllCard, &TCardPage::btnClearAllCardClick},
-        {btnSaveFile, &TCardPage::btnSaveFileClick},
-        {btnReadFile, &TCardPage::btnReadFileClick},
-        {btnCardAdd, &TCardPage::btnCardAddClick},
-        {btnCardUpdate, &TCardPage::btnCardUpdateClick},
-        {btnCardFUN, &TCardPage::btnCardFUNClick},
+        {btnReadAllCard_, &TCardPage::btnReadAllCardClick},
+        {btnWriteAllCard_, &TCardPage::btnWriteAllCardClick},
+        {btnClearAllCard_, &TCardPage::btnClearAllCardClick},
+        {btnSaveFile_, &TCardPage::btnSaveFileClick},
+        {btnReadFile_, &TCardPage::btnReadFileClick},
+        {btnCardAdd_, &TCardPage::btnCardAddClick},
+        {btnCardUpdate_, &TCardPage::btnCardUpdateClick},
+        {btnCardFUN_, &TCardPage::btnCardFUNClick},
     };
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, [this, handler = handler] {
@@ -205,7 +206,7 @@ void TCardPage::refresh() {
 }
 
 void TCardPage::ResetGrid() {
-    btnCardUpdate->setEnabled(false);
+    btnCardUpdate_->setEnabled(false);
     grid_.reset();
     model_->changed();
 }
@@ -241,18 +242,28 @@ void TCardPage::report_run(tmx::session::CardRunEnd end, const std::string& prob
 }
 
 void TCardPage::btnReadAllCardClick() {
+    // Card numbers are two bytes; a text that is no number reads from 1 to 100.
+    const auto start = typed_number(this, {"Start No", 0, tmx::files::kMaxCardNumber, 1, false},
+                                    edtStartCardNo_->text());
+    const auto end = start
+                         ? typed_number(this, {"End No", 0, tmx::files::kMaxCardNumber, 100, false},
+                                        edtEndCardNo_->text())
+                         : std::nullopt;
+    if (!end) {
+        host_.report_error();
+        return;
+    }
     ResetGrid();
     host_.pump();
     tmx::session::ReadAllResult r;
     {
         WaitCursor wait;
-        CancelCaption cancel(btnReadAllCard);
+        CancelCaption cancel(btnReadAllCard_);
         cancel_ = false;
-        r = tmx::session::read_all_cards(link_, grid_, edtStartCardNo->text().toStdString(),
-                                         edtEndCardNo->text().toStdString(),
+        r = tmx::session::read_all_cards(link_, grid_, std::to_string(*start), std::to_string(*end),
                                          tmx::session::CardRunControl{&cancel_});
-        edtStartCardNo->setText(QString::number(r.range.start));
-        edtEndCardNo->setText(QString::number(r.range.end));
+        edtStartCardNo_->setText(QString::number(r.range.start));
+        edtEndCardNo_->setText(QString::number(r.range.end));
     }
     refresh();
     report_run(r.end, r.problem);
@@ -263,7 +274,7 @@ void TCardPage::btnWriteAllCardClick() {
     tmx::session::WriteAllResult r;
     {
         WaitCursor wait;
-        CancelCaption cancel(btnWriteAllCard);
+        CancelCaption cancel(btnWriteAllCard_);
         cancel_ = false;
         r = tmx::session::write_all_cards(link_, grid_, tmx::session::CardRunControl{&cancel_});
     }
@@ -279,29 +290,39 @@ void TCardPage::btnClearAllCardClick() {
 }
 
 void TCardPage::sgdCardDataClick(int row_index) {
-    moCardFUN->setVisible(false);
+    moCardFUN_->setVisible(false);
     host_.show_caption(QString::number(row_index));
     if (row_index <= 0) return;
-    btnCardUpdate->setEnabled(true);
+    btnCardUpdate_->setEnabled(true);
     const auto row = grid_.shown_row(row_index);
-    edCardNo->setText(QString::fromStdString(row.number));
-    edCardUID->setText(QString::fromStdString(row.uid));
-    edCardFUN->setText(QString::fromStdString(row.code));
+    edCardNo_->setText(QString::fromStdString(row.number));
+    edCardUID_->setText(QString::fromStdString(row.uid));
+    edCardFUN_->setText(QString::fromStdString(row.code));
+}
+
+// The function code typed for Add and Update: one byte; a text that is no
+// number leaves the row's code empty, as the grid has it.
+bool TCardPage::code_fits() {
+    return typed_number(this, {"FUN", 0, tmx::files::kMaxFunctionCode, -1, false},
+                        edCardFUN_->text())
+        .has_value();
 }
 
 void TCardPage::btnCardAddClick() {
-    grid_.add(edCardUID->text().toStdString(), edCardFUN->text().toStdString());
+    if (!code_fits()) return;
+    grid_.add(edCardUID_->text().toStdString(), edCardFUN_->text().toStdString());
     model_->changed();
 }
 
 void TCardPage::btnCardUpdateClick() {
-    grid_.update(edCardNo->text().toStdString(), edCardUID->text().toStdString(),
-                 edCardFUN->text().toStdString());
+    if (!code_fits()) return;
+    grid_.update(edCardNo_->text().toStdString(), edCardUID_->text().toStdString(),
+                 edCardFUN_->text().toStdString());
     model_->changed();
 }
 
 void TCardPage::btnCardFUNClick() {
-    moCardFUN->setVisible(!moCardFUN->isVisible());
+    moCardFUN_->setVisible(!moCardFUN_->isVisible());
 }
 
 void TCardPage::btnSaveFileClick() {

@@ -35,16 +35,20 @@ class TCardPage : public QWidget {
     // Stops a running Read All or Write All before its next card.
     void cancel_run() { cancel_ = true; }
 
-    QTableView* sgdCardData = nullptr;
-    QLineEdit *edtStartCardNo = nullptr, *edtEndCardNo = nullptr, *edCardNo = nullptr,
-              *edCardUID = nullptr, *edCardFUN = nullptr;
-    QPushButton *btnReadAllCard = nullptr, *btnWriteAllCard = nullptr, *btnClearAllCard = nullptr,
-                *btnSaveFile = nullptr, *btnReadFile = nullptr, *btnCardAdd = nullptr,
-                *btnCardUpdate = nullptr, *btnCardFUN = nullptr;
-    QPlainTextEdit* moCardFUN = nullptr;
+    QLineEdit* edtEndCardNo() const { return edtEndCardNo_; }
+    QLineEdit* edCardUID() const { return edCardUID_; }
+    QLineEdit* edCardFUN() const { return edCardFUN_; }
 
   private:
+    QTableView* sgdCardData_ = nullptr;
+    QLineEdit *edtStartCardNo_ = nullptr, *edtEndCardNo_ = nullptr, *edCardNo_ = nullptr,
+              *edCardUID_ = nullptr, *edCardFUN_ = nullptr;
+    QPushButton *btnReadAllCard_ = nullptr, *btnWriteAllCard_ = nullptr,
+                *btnClearAllCard_ = nullptr, *btnSaveFile_ = nullptr, *btnReadFile_ = nullptr,
+                *btnCardAdd_ = nullptr, *btnCardUpdate_ = nullptr, *btnCardFUN_ = nullptr;
+    QPlainTextEdit* moCardFUN_ = nullptr;
     void refresh();
+    bool code_fits();
     void report_run(tmx::session::CardRunEnd end, const std::string& problem);
     tmx::TmxLink& link_;
     PageHost& host_;

@@ -18,10 +18,12 @@ namespace {
 using K = gui::ControlKind;
 
 // Group "Request data", in the pixels of the form, relative to the group.
+// The captions above the edits end where the edits begin (the form has them
+// one pixel over the edits).
 const form::Template kRequest = {
-    {"lblRequestSTX", K::Label, "STX", 8, 17, 33, 25},
-    {"lblRequestCMD", K::Label, "INS", 48, 17, 33, 25},
-    {"lblRequestDATA", K::Label, "{ DATA : ex \"00 02 01 05 01\" }", 96, 17, 241, 25},
+    {"lblRequestSTX", K::Label, "STX", 8, 17, 33, 24},
+    {"lblRequestCMD", K::Label, "INS", 48, 17, 33, 24},
+    {"lblRequestDATA", K::Label, "{ DATA : ex \"00 02 01 05 01\" }", 96, 17, 241, 24},
     {"lblRequestHex", K::Label, "(Hex)", 648, 41, 57, 25},
     {"Label13", K::Label, "(Ascii)", 648, 81, 57, 25},
     {"lblRequest", K::Label, "Request (Hex):", 8, 121, 113, 25, "edRequest"},
@@ -42,12 +44,12 @@ const form::Template kRequest = {
 
 // Group "Response data"; every edit in it is read-only.
 const form::Template kResponse = {
-    {"lblResponse", K::Label, "Response (Hex)", 8, 25, 689, 25},
+    {"lblResponse", K::Label, "Response (Hex)", 8, 25, 689, 24},
     {"edResponse", K::ReadOnlyEdit, "", 8, 49, 697, 27},
-    {"lblResponseSTX", K::Label, "STX", 8, 81, 33, 25},
-    {"lblResponseCMD", K::Label, "INS", 48, 81, 33, 25},
-    {"lblResponseSTA", K::Label, "STA", 88, 81, 33, 25},
-    {"lblResponseDATA", K::Label, "{ DATA }", 136, 81, 73, 25},
+    {"lblResponseSTX", K::Label, "STX", 8, 81, 33, 24},
+    {"lblResponseCMD", K::Label, "INS", 48, 81, 33, 24},
+    {"lblResponseSTA", K::Label, "STA", 88, 81, 33, 24},
+    {"lblResponseDATA", K::Label, "{ DATA }", 136, 81, 73, 24},
     {"edResponseSTX", K::ReadOnlyEdit, "__", 8, 105, 33, 27},
     {"edResponseCMD", K::ReadOnlyEdit, "__", 48, 105, 33, 27},
     {"edResponseSTA", K::ReadOnlyEdit, "__", 88, 105, 33, 27},
@@ -82,6 +84,9 @@ TCommandPage::TCommandPage(tmx::TmxLink& link, PageHost& host, const ReadModeBox
         rq.get<QLabel>(centred)->setAlignment(Qt::AlignCenter);
     for (const char* right : {"lblRequest", "Label25"})
         rq.get<QLabel>(right)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The form keeps this unit under the Request send button, where nobody
+    // sees it; a screen reader would still read it beside the time-out.
+    rq.get<QLabel>("Label24")->hide();
     edRequestSTX_ = console_edit(rq, "edRequestSTX", "Request STX");
     edRequestCMD_ = console_edit(rq, "edRequestCMD", "Request INS");
     edRequestCMD_->setMaxLength(2);

@@ -37,13 +37,9 @@ class FormUpgradeHost : public tmx::session::UpgradeHost {
         form_.show_status(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     }
     void beep(int hz, int ms) override { form_.beep(hz, ms); }
-    void progress(int position, int maximum) override {
-        page_.pbProc->setMaximum(maximum);
-        page_.pbProc->setValue(position);
-    }
+    void progress(int position, int maximum) override { page_.show_progress(position, maximum); }
     void firmware_shown(const std::string& type, const std::string& version) override {
-        page_.edCodeType->setText(QString::fromStdString(type));
-        page_.edCodeVersion->setText(QString::fromStdString(version));
+        page_.show_firmware(QString::fromStdString(type), QString::fromStdString(version));
     }
     void show_handler() override { form_.reconnect(); }
 
@@ -82,17 +78,17 @@ TFirmwarePage::TFirmwarePage(tmx::TmxLink& link, PageHost& host) : link_(link), 
         gb, kFirmware, [](const form::Control&, QWidget* p) { return new QProgressBar(p); });
     for (auto* l : gb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edFile = c.get<QLineEdit>("edFile");
-    btnFile = c.get<QPushButton>("btnFile");
-    edCodeType = c.get<QLineEdit>("edCodeType");
-    edCodeVersion = c.get<QLineEdit>("edCodeVersion");
-    pbProc = c.get<QProgressBar>("pbProc");
-    pbProc->setRange(0, 100);
-    pbProc->setValue(0);
-    btnUpgrade = c.get<QPushButton>("btnUpgrade");
-    connect(btnFile, &QPushButton::clicked, this,
+    edFile_ = c.get<QLineEdit>("edFile");
+    btnFile_ = c.get<QPushButton>("btnFile");
+    edCodeType_ = c.get<QLineEdit>("edCodeType");
+    edCodeVersion_ = c.get<QLineEdit>("edCodeVersion");
+    pbProc_ = c.get<QProgressBar>("pbProc");
+    pbProc_->setRange(0, 100);
+    pbProc_->setValue(0);
+    btnUpgrade_ = c.get<QPushButton>("btnUpgrade");
+    connect(btnFile_, &QPushButton::clicked, this,
             [this] { host_.run([this] { btnFileClick(); }); });
-    connect(btnUpgrade, &QPushButton::clicked, this,
+    connect(btnUpgrade_, &QPushButton::clicked, this,
             [this] { host_.run([this] { btnUpgradeClick(); }); });
 }
 
@@ -122,14 +118,24 @@ void TFirmwarePage::btnFileClick() {
     r.filters = {{QStringLiteral("Firmware files (*.wfw)"), QStringLiteral("*.wfw")}};
     auto chosen = gui::services().open_file_name(this, r);
     if (!chosen) return;
-    edFile->setText(*chosen);
-    tmx::session::load_firmware(host, edFile->text().toStdString(), link_.version().model, settings,
-                                false, !in_loader);
+    edFile_->setText(*chosen);
+    tmx::session::load_firmware(host, edFile_->text().toStdString(), link_.version().model,
+                                settings, false, !in_loader);
 }
 
 void TFirmwarePage::btnUpgradeClick() {
     FormUpgradeHost host(host_, *this);
     host_.set_upgrade_running(true);
-    tmx::session::run_upgrade(link_, host, edFile->text().toStdString(), settings);
+    tmx::session::run_upgrade(link_, host, edFile_->text().toStdString(), settings);
     host_.set_upgrade_running(false);
+}
+
+void TFirmwarePage::show_progress(int position, int maximum) {
+    pbProc_->setMaximum(maximum);
+    pbProc_->setValue(position);
+}
+
+void TFirmwarePage::show_firmware(const QString& type, const QString& version) {
+    edCodeType_->setText(type);
+    edCodeVersion_->setText(version);
 }

@@ -25,11 +25,15 @@ class TFirmwarePage : public QWidget {
     // The key the firmware files are unscrambled with; the tool's own by default.
     tmx::files::FirmwareSettings settings;
 
-    QLineEdit *edFile = nullptr, *edCodeType = nullptr, *edCodeVersion = nullptr;
-    QPushButton *btnFile = nullptr, *btnUpgrade = nullptr;
-    QProgressBar* pbProc = nullptr;
+    QLineEdit* edFile() const { return edFile_; }
+    // What the upgrade shows: progress, and the type and version of the file.
+    void show_progress(int position, int maximum);
+    void show_firmware(const QString& type, const QString& version);
 
   private:
+    QLineEdit *edFile_ = nullptr, *edCodeType_ = nullptr, *edCodeVersion_ = nullptr;
+    QPushButton *btnFile_ = nullptr, *btnUpgrade_ = nullptr;
+    QProgressBar* pbProc_ = nullptr;
     tmx::TmxLink& link_;
     PageHost& host_;
 };

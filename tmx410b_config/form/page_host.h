@@ -21,9 +21,9 @@ class PageHost {
     // Lets the window paint and take input.
     virtual void pump() = 0;
 
-    // Runs a handler, unless another one runs (a click meanwhile is
-    // ignored). A close asked for meanwhile stops a running loop and takes
-    // effect once the handler is over.
+    // Runs a handler, unless the link is in an exchange (a click meanwhile
+    // is ignored). A close asked for meanwhile stops a running loop and
+    // takes effect once the handler is over.
     virtual void run(const std::function<void()>& handler) = 0;
     // While set, a close is refused with a note: the reader is in its
     // loader and every pause of the download runs to its end.

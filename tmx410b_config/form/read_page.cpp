@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "tmx/frame/factory_settings.h"
 #include "tmx/frame/uhf_text.h"
 
 namespace {
@@ -33,14 +34,18 @@ TReadPage::TReadPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     auto* g = form::build(this, {{"gbReadData", K::GroupBox, "Auto read data", 8, 8, 720, 300}})
                   .get<QGroupBox>("gbReadData");
     const form::Controls c = form::build(g, read_data_group());
-    sbDataShiftBit_ = c.value_bar("sbDataShiftBit", 0, 16, 0);
-    sbDataShift_ = c.value_bar("sbDataShift", 0, 16, 0);
     chkReadData_ = c.get<QCheckBox>("chkReadData");
     chkAsciiMode_ = c.get<QCheckBox>("chkAsciiMode");
     chkDataMSBFirst_ = c.get<QCheckBox>("chkDataMSBFirst");
-    sbReadByte_ = c.value_bar("sbReadByte", 0, 48, 0);
-    sbStartAddr_ = c.value_bar("sbStartAddr", 0, 255, 0);
-    sbEndAddr_ = c.value_bar("sbEndAddr", 0, 255, 3);
+    const tmx::FactorySettings& f = tmx::kFactorySettings;  // the start values
+    sbDataShiftBit_ = c.value_bar("sbDataShiftBit", 0, 16, f.data_shift.bit_shift);
+    sbDataShift_ = c.value_bar("sbDataShift", 0, 16, f.data_shift.byte_shift);
+    chkReadData_->setChecked(f.tag_read.auto_read);
+    chkAsciiMode_->setChecked(f.tag_read.ascii);
+    chkDataMSBFirst_->setChecked(f.tag_read.msb_first);
+    sbReadByte_ = c.value_bar("sbReadByte", 0, 48, f.tag_read.byte_max);
+    sbStartAddr_ = c.value_bar("sbStartAddr", 0, 255, f.tag_range.start);
+    sbEndAddr_ = c.value_bar("sbEndAddr", 0, 255, f.tag_range.end);
     auto* banks = form::build(g, {{"gbDataBank", K::GroupBox, "Bank", 420, 24, 150, 110}})
                       .get<QGroupBox>("gbDataBank");
     const form::Controls b =
@@ -50,7 +55,7 @@ TReadPage::TReadPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     rbEPC_ = b.get<QRadioButton>("rbEPC");
     rbTID_ = b.get<QRadioButton>("rbTID");
     rbUSER_ = b.get<QRadioButton>("rbUSER");
-    rbEPC_->setChecked(true);
+    (f.tag_range.bank == 2 ? rbTID_ : f.tag_range.bank == 3 ? rbUSER_ : rbEPC_)->setChecked(true);
     const form::Controls buttons =
         form::build(g, {{"btnSetReadUHF", K::Button, "Set", 420, 250, 120, 32},
                         {"btnGetReadUHF", K::Button, "Get", 550, 250, 120, 32}});
@@ -130,12 +135,14 @@ void TReadPage::sbEndAddrChange() {
 }
 
 void TReadPage::show_factory_values() {
-    chkReadData_->setChecked(false);
-    chkAsciiMode_->setChecked(false);
-    chkDataMSBFirst_->setChecked(false);
-    form::set_bar(sbReadByte_, 0);
-    form::set_bar(sbStartAddr_, 0);
-    form::set_bar(sbEndAddr_, 3);
-    form::set_bar(sbDataShift_, 0);
-    form::set_bar(sbDataShiftBit_, 0);
+    const tmx::FactorySettings& f = tmx::kFactorySettings;
+    form::set_bar(sbDataShiftBit_, f.data_shift.bit_shift);
+    form::set_bar(sbDataShift_, f.data_shift.byte_shift);
+    chkReadData_->setChecked(f.tag_read.auto_read);
+    chkAsciiMode_->setChecked(f.tag_read.ascii);
+    form::set_bar(sbReadByte_, f.tag_read.byte_max);
+    chkDataMSBFirst_->setChecked(f.tag_read.msb_first);
+    // The bank stays as it is.
+    form::set_bar(sbStartAddr_, f.tag_range.start);
+    form::set_bar(sbEndAddr_, f.tag_range.end);
 }

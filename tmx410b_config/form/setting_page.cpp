@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "gui/controls.h"
+#include "tmx/frame/factory_settings.h"
 #include "tmx/frame/operations.h"
 
 namespace {
@@ -94,7 +95,7 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     chkUsbAuto_ = usb.get<QCheckBox>("chkUsbAuto");
     chkComAuto_ = usb.get<QCheckBox>("chkComAuto");
     chkAddEnter_ = usb.get<QCheckBox>("chkAddEnter");
-    sbDelayTime_ = usb.value_bar("sbDelayTime", 0, 255, 5);
+    sbDelayTime_ = usb.value_bar("sbDelayTime", 0, 255, 0);
 
     g = group(this, "gbReadMode", "Read card mode", 8, 144, 360, 160);
     const form::Controls read = form::build(g, read_mode_group());
@@ -103,10 +104,8 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     chkCheckUID_ = read.get<QCheckBox>("chkCheckUID");
     chkReadBeep_ = read.get<QCheckBox>("chkReadBeep");
     chkReadLED_ = read.get<QCheckBox>("chkReadLED");
-    sbScanTime_ = read.value_bar("sbScanTime", 0, 255, 5);
-    sbSameCard_ = read.value_bar("sbSameCard", 0, 255, 10);
-    for (QCheckBox* c : {chkReadAuto_, chkReadSameCard_, chkReadBeep_, chkReadLED_})
-        c->setChecked(true);
+    sbScanTime_ = read.value_bar("sbScanTime", 0, 255, 0);
+    sbSameCard_ = read.value_bar("sbSameCard", 0, 255, 0);
 
     g = group(this, "gbIdFormat", "Auto read UID", 8, 310, 360, 166);
     const form::Controls id = form::build(g, id_format_group());
@@ -116,21 +115,20 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     chkReadUID_ = id.get<QCheckBox>("chkReadUID");
     chkMSBFirst_ = id.get<QCheckBox>("chkMSBFirst");
     chkDecR_ = id.get<QCheckBox>("chkDecR");
-    chkReadUID_->setChecked(true);
-    chkFormat_ = filled(id.get<QComboBox>("chkFormat"), tmx::id_format_names(), 1);
+    chkFormat_ = filled(id.get<QComboBox>("chkFormat"), tmx::id_format_names(), -1);
 
     g = group(this, "gbBaudrate", "Set UART Baudrate", 376, 8, 352, 60);
     const form::Controls baud =
         form::build(g, {{"cmbSetBaud", K::DropList, "", 12, 24, 120, 24},
                         {"btnGetBaud", K::Button, "Get", 190, 22, 74, 26},
                         {"btnBaudrate", K::Button, "Set", 270, 22, 74, 26}});
-    cmbSetBaud_ = filled(baud.get<QComboBox>("cmbSetBaud"), tmx::uart_speed_names(), 9);
+    cmbSetBaud_ = filled(baud.get<QComboBox>("cmbSetBaud"), tmx::uart_speed_names(), -1);
 
     gbWiegand_ = group(this, "gbWiegand", "Set Wiegand", 376, 74, 352, 60);
     const form::Controls wie =
         form::build(gbWiegand_, {{"cmbSetWie", K::DropList, "", 12, 24, 120, 24},
                                  {"btnWie", K::Button, "Set", 270, 22, 74, 26}});
-    cmbSetWie_ = filled(wie.get<QComboBox>("cmbSetWie"), tmx::wiegand_names(), 0);
+    cmbSetWie_ = filled(wie.get<QComboBox>("cmbSetWie"), tmx::wiegand_names(), -1);
 
     g = group(this, "gbPower", "Set UHF RFID Power", 376, 140, 352, 84);
     const form::Controls power =
@@ -147,12 +145,13 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
         form::build(g, {{"cmbFrequency", K::DropList, "", 12, 24, 150, 24},
                         {"btnGetFrequency", K::Button, "Get", 190, 22, 74, 26},
                         {"btnSetFrequency", K::Button, "Set", 270, 22, 74, 26}});
-    cmbFrequency_ =
-        filled(band.get<QComboBox>("cmbFrequency"), tmx::band_names(), tmx::kDefaultBandIndex);
+    cmbFrequency_ = filled(band.get<QComboBox>("cmbFrequency"), tmx::band_names(), -1);
 
     const form::Controls page =
         form::build(this, {{"btnReboot", K::Button, "Run reboot", 376, 300, 170, 40},
                            {"btnFactory", K::Button, "Set factory default", 556, 300, 172, 40}});
+
+    show_factory(true);  // the start values are the factory settings
 
     // A group box names the one combo box it holds for a screen reader.
     for (QComboBox* c : {cmbSetBaud_, cmbSetWie_, cmbPower_, cmbFrequency_})
@@ -341,25 +340,28 @@ void TSettingPage::btnRebootClick() {
     QApplication::restoreOverrideCursor();
 }
 
+void TSettingPage::show_factory(bool whole) {
+    const tmx::FactorySettings& f = tmx::kFactorySettings;
+    // Set factory default leaves "COM auto send", "DEC reverse", the Wiegand
+    // type, the power and the band as they are; the start values are whole.
+    tmx::UsbMode usb = f.usb_mode;
+    tmx::IdFormat id = f.id_format;
+    if (!whole) {
+        usb.com_auto = chkComAuto_->isChecked();
+        id.dec_reverse = chkDecR_->isChecked();
+    }
+    show_usb_mode(usb);
+    show_read_mode(f.read_mode);
+    show_id_format(id);
+    select(cmbSetBaud_, f.uart_index);
+    if (!whole) return;
+    select(cmbSetWie_, f.wiegand_index);
+    select(cmbPower_, f.power_index);
+    select(cmbFrequency_, f.band_index);
+}
+
 void TSettingPage::btnFactoryClick() {
-    chkUsbKeypad_->setChecked(false);
-    chkUsbAuto_->setChecked(false);
-    chkAddEnter_->setChecked(false);
-    form::set_bar(sbDelayTime_, 5);
-    chkReadAuto_->setChecked(true);
-    chkReadSameCard_->setChecked(true);
-    chkCheckUID_->setChecked(false);
-    chkReadLED_->setChecked(true);
-    chkReadBeep_->setChecked(true);
-    form::set_bar(sbScanTime_, 5);
-    form::set_bar(sbSameCard_, 10);
-    chkReadUID_->setChecked(true);
-    chkMSBFirst_->setChecked(false);
-    chkFormat_->setCurrentIndex(1);
-    form::set_bar(sbUIDByte_, 0);
-    form::set_bar(sbUIDShift_, 0);
-    form::set_bar(sbUIDShiftBit_, 0);
-    cmbSetBaud_->setCurrentIndex(9);
+    show_factory(false);
     emit factoryValuesShown();
     const bool ok = tmx::ops::factory_defaults(link_);
     report(ok);

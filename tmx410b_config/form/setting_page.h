@@ -63,6 +63,9 @@ class TSettingPage : public QWidget {
     void show_read_mode(const tmx::ReadMode& m);
     tmx::IdFormat id_format() const;
     void show_id_format(const tmx::IdFormat& m);
+    // The factory settings in the controls; `whole` also the ones that Set
+    // factory default leaves alone.
+    void show_factory(bool whole);
 
     tmx::TmxLink& link_;
     PageHost& host_;

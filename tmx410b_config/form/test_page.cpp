@@ -11,8 +11,10 @@
 
 #include "form_template.h"
 #include "gui/controls.h"
+#include "gui/fonts.h"
 #include "test_page.h"
 #include "tmx/session/test_page.h"
+#include "typed_number.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ using K = gui::ControlKind;
 // Arial (Liberation Sans where it is missing, same metrics): a log line of
 // 18-pixel bold digits fits the memo beside its scroll bar.
 QFont large_bold() {
+    gui::install_font_substitutes();
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(18);
@@ -68,62 +71,62 @@ TTestPage::TTestPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
         form::build(this, {{"gbAutoTest", K::GroupBox, "Auto test reader", 8, 4, 720, 360}})
             .get<QGroupBox>("gbAutoTest");
     const form::Controls a = form::build(gbAuto, kAutoTest);
-    btnAutoRun = a.get<QPushButton>("btnAutoRun");
-    btnSetAutoTestMode = a.get<QPushButton>("btnSetAutoTestMode");
-    moAutoTest = memo(a, "moAutoTest", "Test mode");
-    moAutoTest->setReadOnly(true);
-    moAutoRun = memo(a, "moAutoRun", "Auto run");
-    moAutoRun->setReadOnly(true);
-    moAutoLog = memo(a, "moAutoLog", "Test log");
-    moAutoLog->setReadOnly(true);
-    moAutoLog->setFont(large_bold());
+    btnAutoRun_ = a.get<QPushButton>("btnAutoRun");
+    btnSetAutoTestMode_ = a.get<QPushButton>("btnSetAutoTestMode");
+    moAutoTest_ = memo(a, "moAutoTest", "Test mode");
+    moAutoTest_->setReadOnly(true);
+    moAutoRun_ = memo(a, "moAutoRun", "Auto run");
+    moAutoRun_->setReadOnly(true);
+    moAutoLog_ = memo(a, "moAutoLog", "Test log");
+    moAutoLog_->setReadOnly(true);
+    moAutoLog_->setFont(large_bold());
     // One line per card: a scroll bar that appears never breaks a line in two.
-    moAutoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    moKey = memo(a, "moKey", nullptr);  // named by its label
-    moKey->setTabChangesFocus(false);   // takes whatever the reader types
-    moKey->setFont(large_bold());
-    moKey->setStyleSheet(QStringLiteral("background: white"));
-    btnAutoFactory = a.get<QPushButton>("btnAutoFactory");
+    moAutoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    moKey_ = memo(a, "moKey", nullptr);  // named by its label
+    moKey_->setTabChangesFocus(false);   // takes whatever the reader types
+    moKey_->setFont(large_bold());
+    moKey_->setStyleSheet(QStringLiteral("background: white"));
+    btnAutoFactory_ = a.get<QPushButton>("btnAutoFactory");
 
     auto* gbAction =
         form::build(this, {{"gbAction", K::GroupBox, "Reader action", 8, 370, 720, 100}})
             .get<QGroupBox>("gbAction");
     const form::Controls r = form::build(gbAction, kAction);
-    chkBeeper = r.get<QCheckBox>("chkBeeper");
-    chkRedLED = r.get<QCheckBox>("chkRedLED");
-    chkGreenLED = r.get<QCheckBox>("chkGreenLED");
-    chkYellowLED = r.get<QCheckBox>("chkYellowLED");
-    for (QCheckBox* c : {chkBeeper, chkRedLED, chkGreenLED, chkYellowLED}) c->setChecked(true);
-    edActionTime = r.get<QLineEdit>("edActionTime");
-    edActionTime->setMaxLength(16);
-    connect(edActionTime, &QLineEdit::textEdited, edActionTime, [this](const QString& t) {
-        const int at = edActionTime->cursorPosition();
-        edActionTime->setText(t.toUpper());
-        edActionTime->setCursorPosition(at);
+    chkBeeper_ = r.get<QCheckBox>("chkBeeper");
+    chkRedLED_ = r.get<QCheckBox>("chkRedLED");
+    chkGreenLED_ = r.get<QCheckBox>("chkGreenLED");
+    chkYellowLED_ = r.get<QCheckBox>("chkYellowLED");
+    for (QCheckBox* c : {chkBeeper_, chkRedLED_, chkGreenLED_, chkYellowLED_}) c->setChecked(true);
+    edActionTime_ = r.get<QLineEdit>("edActionTime");
+    edActionTime_->setMaxLength(16);
+    connect(edActionTime_, &QLineEdit::textEdited, edActionTime_, [this](const QString& t) {
+        const int at = edActionTime_->cursorPosition();
+        edActionTime_->setText(t.toUpper());
+        edActionTime_->setCursorPosition(at);
     });
-    btnAction = r.get<QPushButton>("btnAction");
+    btnAction_ = r.get<QPushButton>("btnAction");
 
     // A press of "Cancel" ends the running loop; a first press starts it.
-    connect(btnAutoRun, &QPushButton::clicked, this, [this] {
+    connect(btnAutoRun_, &QPushButton::clicked, this, [this] {
         if (running_) {
             stop();
             return;
         }
         host_.run([this] { btnAutoRunClick(); });
     });
-    connect(btnAction, &QPushButton::clicked, this,
+    connect(btnAction_, &QPushButton::clicked, this,
             [this] { host_.run([this] { btnActionClick(); }); });
-    moAutoLog->viewport()->installEventFilter(this);
-    moKey->viewport()->installEventFilter(this);
+    moAutoLog_->viewport()->installEventFilter(this);
+    moKey_->viewport()->installEventFilter(this);
 }
 
 void TTestPage::focus_key_memo() {
-    if (moKey->isVisible()) moKey->setFocus();
+    if (moKey_->isVisible()) moKey_->setFocus();
 }
 
 bool TTestPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick &&
-        (watched == moAutoLog->viewport() || watched == moKey->viewport())) {
+        (watched == moAutoLog_->viewport() || watched == moKey_->viewport())) {
         clearLog();
         return true;
     }
@@ -131,7 +134,7 @@ bool TTestPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTestPage::clearLog() {
-    moAutoLog->clear();
+    moAutoLog_->clear();
 }
 
 void TTestPage::btnAutoRunClick() {
@@ -139,13 +142,13 @@ void TTestPage::btnAutoRunClick() {
         stop();
         return;
     }
-    const QString caption = btnAutoRun->text();
-    gui::set_button_caption(btnAutoRun, QStringLiteral("Cancel"));
-    moKey->setFocus();
-    moAutoLog->clear();
+    const QString caption = btnAutoRun_->text();
+    gui::set_button_caption(btnAutoRun_, QStringLiteral("Cancel"));
+    moKey_->setFocus();
+    moAutoLog_->clear();
     host_.set_connect_enabled(false);
-    btnSetAutoTestMode->setEnabled(false);
-    btnAutoFactory->setEnabled(false);
+    btnSetAutoTestMode_->setEnabled(false);
+    btnAutoFactory_->setEnabled(false);
     running_ = true;
     tmx::session::AutoTestHooks hooks;
     hooks.running = [this] { return running_; };
@@ -156,23 +159,32 @@ void TTestPage::btnAutoRunClick() {
         return tm;
     };
     hooks.logged = [this](const std::string& line) {
-        QTextCursor c(moAutoLog->document());
+        QTextCursor c(moAutoLog_->document());
         c.movePosition(QTextCursor::Start);
-        c.insertText(QString::fromStdString(line) + (moAutoLog->document()->isEmpty() ? "" : "\n"));
+        c.insertText(QString::fromStdString(line) +
+                     (moAutoLog_->document()->isEmpty() ? "" : "\n"));
     };
     tmx::session::run_auto_test(link_, hooks);
     running_ = false;
-    gui::set_button_caption(btnAutoRun, caption);
+    gui::set_button_caption(btnAutoRun_, caption);
     host_.set_connect_enabled(true);
-    btnSetAutoTestMode->setEnabled(true);
-    btnAutoFactory->setEnabled(true);
+    btnSetAutoTestMode_->setEnabled(true);
+    btnAutoFactory_->setEnabled(true);
     host_.report_ok();
 }
 
 void TTestPage::btnActionClick() {
-    const tmx::session::ActionFlags flags{chkBeeper->isChecked(), chkRedLED->isChecked(),
-                                          chkGreenLED->isChecked(), chkYellowLED->isChecked()};
-    tmx::session::reader_action(link_, flags, edActionTime->text().toStdString())
-        ? host_.report_ok()
-        : host_.report_error();
+    // Only the low 8 bits go out, but a number beyond an int is not the one
+    // typed; a text that is no number is 50.
+    const auto time =
+        typed_number(this, {"Time", INT32_MIN, INT32_MAX, tmx::session::kDefaultActionTime, false},
+                     edActionTime_->text());
+    if (!time) {
+        host_.report_error();
+        return;
+    }
+    const tmx::session::ActionFlags flags{chkBeeper_->isChecked(), chkRedLED_->isChecked(),
+                                          chkGreenLED_->isChecked(), chkYellowLED_->isChecked()};
+    tmx::session::reader_action(link_, flags, std::to_string(*time)) ? host_.report_ok()
+                                                                     : host_.report_error();
 }

@@ -27,18 +27,19 @@ class TTestPage : public QWidget {
     // Set factory default failed: the key memo takes the focus where it shows.
     void focus_key_memo();
 
-    QPushButton *btnAutoRun = nullptr, *btnSetAutoTestMode = nullptr, *btnAutoFactory = nullptr,
-                *btnAction = nullptr;
-    QPlainTextEdit *moAutoTest = nullptr, *moAutoRun = nullptr, *moAutoLog = nullptr,
-                   *moKey = nullptr;
-    QCheckBox *chkBeeper = nullptr, *chkRedLED = nullptr, *chkGreenLED = nullptr,
-              *chkYellowLED = nullptr;
-    QLineEdit* edActionTime = nullptr;
+    QPlainTextEdit* moAutoLog() const { return moAutoLog_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QPushButton *btnAutoRun_ = nullptr, *btnSetAutoTestMode_ = nullptr, *btnAutoFactory_ = nullptr,
+                *btnAction_ = nullptr;
+    QPlainTextEdit *moAutoTest_ = nullptr, *moAutoRun_ = nullptr, *moAutoLog_ = nullptr,
+                   *moKey_ = nullptr;
+    QCheckBox *chkBeeper_ = nullptr, *chkRedLED_ = nullptr, *chkGreenLED_ = nullptr,
+              *chkYellowLED_ = nullptr;
+    QLineEdit* edActionTime_ = nullptr;
     tmx::TmxLink& link_;
     PageHost& host_;
     bool running_ = false;

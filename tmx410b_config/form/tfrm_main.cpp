@@ -231,12 +231,12 @@ void TfrmMain::reconnect() {
 // PageHost -------------------------------------------------------------------
 
 void TfrmMain::run(const std::function<void()>& handler) {
-    if (busy_) return;
-    ++busy_;
+    // The link is the one guard: a click while an exchange runs starts
+    // nothing over its reply.
+    if (link_->busy()) return;
     ++handlers_;
     handler();
     --handlers_;
-    --busy_;
     if (handlers_ == 0 && close_asked_) {
         close_asked_ = false;
         QTimer::singleShot(0, this, [this] { close(); });
@@ -296,9 +296,7 @@ void TfrmMain::pump() {
 }
 
 void TfrmMain::pause_ms(uint32_t ms) {
-    ++busy_;
     gui::services().pause(static_cast<int>(ms));
-    --busy_;
 }
 
 void TfrmMain::exchange_started(const tmx::ReplyText& blank) {

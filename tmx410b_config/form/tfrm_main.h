@@ -33,9 +33,8 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost, public PageHost {
     ~TfrmMain() override;
 
     tmx::TmxLink& link() { return *link_; }
-    // True while a handler, an exchange or a pause runs: handlers started
-    // meanwhile by a click are ignored.
-    bool busy() const { return busy_ > 0; }
+    // True while a handler or an exchange runs (tests and tools wait for it).
+    bool busy() const { return handlers_ > 0 || link_->busy(); }
 
     // Form events.
     void FormCreate();
@@ -113,7 +112,6 @@ class TfrmMain : public QMainWindow, public tmx::LinkHost, public PageHost {
     TCommandPage* command_ = nullptr;
     TFirmwarePage* firmware_ = nullptr;
     bool shown_once_ = false;
-    int busy_ = 0;
     int handlers_ = 0;
     bool close_asked_ = false;
     bool upgrade_running_ = false;

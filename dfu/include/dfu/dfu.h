@@ -4,7 +4,9 @@
  * Order of use: the application is told to start its loader (frame 02 F9),
  * DFU_Reset_To_ISP finds the bridge and the loader behind it, DFU_Download
  * sends the image (as often as needed), DFU_Reset_To_AP restarts the reader
- * into its application. The block protocol is in dfu/README.md.
+ * into its application. A reader already in its loader (an upgrade that was
+ * interrupted) needs no 02 F9: DFU_Reset_To_ISP finds the loader as it is.
+ * The block protocol is in dfu/README.md.
  *
  * The calls never throw and show nothing. They may be called from any
  * thread; they run one at a time. */

@@ -15,6 +15,10 @@ namespace gui {
 // one announcement.
 void raise_accessible_event(QAccessibleEvent& event, bool qt_raises_it = false);
 
+// Whether anybody listens: a screen reader's bridge or the observer below.
+// Work done only to raise an event can be skipped otherwise.
+bool accessible_events_wanted();
+
 // Sees every event raised above (tests: gui::testing::AccessibleEventLog).
 using AccessibleEventObserver = std::function<void(const QAccessibleEvent&)>;
 void set_accessible_event_observer(AccessibleEventObserver observer);

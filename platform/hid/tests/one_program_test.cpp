@@ -3,13 +3,11 @@
 // and the hold ends with the holder's last handle or with its process.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
-#include <functional>
+#include <string>
+#include <vector>
 
+#include "hid_hold.h"
 #include "hid_test_support.h"
 #include "platform/hid.h"
 #include "platform/hid_virtual.h"
@@ -28,36 +26,10 @@ class MuteHandler : public VirtualDeviceHandler {
     bool on_get_feature(std::vector<uint8_t>&) override { return true; }
 };
 
-// What another process gets when it tries `attempt`: its last error, or 0.
-uint32_t in_another_process(const std::function<bool()>& attempt) {
-    const pid_t child = ::fork();
-    if (child == 0) _exit(attempt() ? 0 : static_cast<int>(platform::last_error() & 0x7F));
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    return WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status)) : 0xFF;
-}
-
-// A process that holds what `take` took until it is killed.
-pid_t holder(const std::function<bool()>& take) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const char ok = take() ? 'y' : 'n';
-        [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char ok = 0;
-    EXPECT_EQ(::read(ready[0], &ok, 1), 1);
-    EXPECT_EQ(ok, 'y');
-    ::close(ready[0]);
-    return child;
-}
-
-void end(pid_t child) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+// What another program gets when it opens the device (or takes the node's lock).
+uint32_t refusal_to_another(std::vector<std::string> args) {
+    hid_test::OtherProgram other(std::move(args));
+    return other.holds() ? 0 : other.refusal();
 }
 
 TEST(OneProgram, AVirtualDeviceServesOneProgramAtATime) {
@@ -78,24 +50,19 @@ TEST(OneProgram, AVirtualDeviceServesOneProgramAtATime) {
     ASSERT_TRUE(first);
     DevicePtr second = open_here();  // the same program may hold several handles
     ASSERT_TRUE(second);
-    EXPECT_EQ(in_another_process([&] { return DevicePtr(open(path)) != nullptr; }),
-              platform::error::kSharingViolation);
+    EXPECT_EQ(refusal_to_another({path}), platform::error::kSharingViolation);
     first.reset();
-    EXPECT_EQ(in_another_process([&] { return DevicePtr(open(path)) != nullptr; }),
-              platform::error::kSharingViolation);
+    EXPECT_EQ(refusal_to_another({path}), platform::error::kSharingViolation);
     second.reset();
     EXPECT_TRUE(hid_test::eventually([&] { return device->open_handles() == 0; }));
-    EXPECT_EQ(in_another_process([&] { return DevicePtr(open(path)) != nullptr; }), 0u);
+    EXPECT_EQ(refusal_to_another({path}), 0u);
 
-    // A holder that is killed lets the next program in.
-    DevicePtr held;
-    const pid_t other = holder([&] {
-        held.reset(open(path));
-        return held != nullptr;
-    });
+    // A holder that ends lets the next program in.
+    hid_test::OtherProgram other({path});
+    ASSERT_TRUE(other.holds());
     EXPECT_FALSE(open_here());
     EXPECT_EQ(platform::last_error(), platform::error::kSharingViolation);
-    end(other);
+    other.end();
     EXPECT_TRUE(hid_test::eventually([&] { return open_here() != nullptr; }));
 }
 
@@ -110,19 +77,17 @@ TEST(OneProgram, TheNodeLockIsSharedInTheProgramAndRefusedToAnother) {
     auto b = hold_for_program(node);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(in_another_process([&] { return hold_for_program(node) != nullptr; }),
-              platform::error::kSharingViolation);
+    EXPECT_EQ(refusal_to_another({"--node", node}), platform::error::kSharingViolation);
     a.reset();
-    EXPECT_EQ(in_another_process([&] { return hold_for_program(node) != nullptr; }),
-              platform::error::kSharingViolation);
+    EXPECT_EQ(refusal_to_another({"--node", node}), platform::error::kSharingViolation);
     b.reset();
-    EXPECT_EQ(in_another_process([&] { return hold_for_program(node) != nullptr; }), 0u);
+    EXPECT_EQ(refusal_to_another({"--node", node}), 0u);
 
-    std::shared_ptr<ProgramLock> held;
-    const pid_t other = holder([&] { return (held = hold_for_program(node)) != nullptr; });
+    hid_test::OtherProgram other({"--node", node});
+    ASSERT_TRUE(other.holds());
     EXPECT_FALSE(hold_for_program(node));
     EXPECT_EQ(platform::last_error(), platform::error::kSharingViolation);
-    end(other);
+    other.end();
     EXPECT_TRUE(hold_for_program(node));
     EXPECT_FALSE(hold_for_program(runtime.root() + "/missing"));
 }

@@ -117,25 +117,30 @@ ProgramRun run_program(const std::string& program, std::vector<std::string> args
 
 RunningProgram::RunningProgram(const std::string& program, std::vector<std::string> args,
                                const ProgramSetup& setup) {
-    int out[2];
-    if (::pipe(out) != 0) return;
+    int out[2] = {-1, -1};
+    if (setup.out_path.empty() && ::pipe(out) != 0) return;
     TempFile in;
     if (setup.input) std::ofstream(in.path(), std::ios::binary) << *setup.input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
+    if (setup.out_path.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, setup.out_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     if (setup.input) posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
     if (!setup.err_path.empty())
         posix_spawn_file_actions_addopen(&actions, 2, setup.err_path.c_str(),
-                                         O_WRONLY | O_NOCTTY | O_APPEND, 0);
+                                         O_WRONLY | O_NOCTTY | O_CREAT | O_APPEND, 0600);
     else if (setup.err_fd >= 0)
         posix_spawn_file_actions_adddup2(&actions, setup.err_fd, 2);
     pid_ = spawn(program, std::move(args), setup, actions);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    output_ = ::fdopen(out[0], "r");
+    if (out[1] >= 0) ::close(out[1]);
+    if (out[0] >= 0) output_ = ::fdopen(out[0], "r");
     // The input file is open in the child by now; its name may go.
 }
 
@@ -177,6 +182,13 @@ bool RunningProgram::running() {
     if (pid_ <= 0 || ended_) return false;
     if (::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
     return !ended_;
+}
+
+int RunningProgram::wait() {
+    if (pid_ <= 0) return -1;
+    if (!ended_ && ::waitpid(pid_, &status_, 0) == pid_) ended_ = true;
+    if (!ended_) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 
 bool RunningProgram::wait_for_end(std::chrono::milliseconds limit) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "frame_assembler.h"
+#include "tmx/frame/factory_settings.h"
 
 namespace tmx_reader {
 
@@ -97,28 +98,8 @@ const char* fault_name(Fault fault) {
 }
 
 Bytes factory_block() {
-    Bytes b(kBlockSize, 0);
-    b[0] = 0x81;  // keyboard on, Enter added
-    b[1] = 5;     // key delay
-    b[2] = 0xC3;  // auto, same card, beep, LED
-    b[3] = 5;
-    b[4] = 10;
-    b[6] = 10;  // 115200
-    b[7] = 0;   // 26 bits
-    b[8] = 0;
-    b[9] = 0;
-    b[10] = 1;  // auto read UID
-    b[11] = 1;  // least significant first
-    b[12] = 1;  // hexadecimal
-    b[13] = 0;
-    b[14] = 0;  // tag data: off, hex, no maximum, least significant first
-    b[15] = 0;
-    b[16] = 0;
-    b[17] = 1;
-    b[21] = 0;  // words 0 to 3 of EPC
-    b[22] = 3;
-    b[23] = 1;
-    return b;
+    // The same factory settings the tool's Setting and Read pages start with.
+    return tmx::factory_block_bytes(tmx::kFactorySettings, kBlockSize);
 }
 
 struct TmxReaderDevice::State {

@@ -10,6 +10,7 @@
 #include "platform/serial_port_map.h"
 #include "sim_host.h"
 #include "uhf_test/programs.h"
+#include "uhf_test/support.h"
 
 namespace {
 
@@ -44,6 +45,22 @@ TEST_P(UhfSimProgram, RegistersAnswersAndCleansUpOnSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signal, UhfSimProgram, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(UhfSimProgramSignals, Usr1UnplugsAndUsr2PlugsInAgain) {
+    sim_test::PrivateRuntime runtime;
+    sim_test::Watchdog watchdog{30};
+    uhf_test::RunningProgram program(UHF_READER_SIM_PATH, {"--port", "COM43", "--id", "PRG00043"});
+    ASSERT_NE(program.next_line().find("COM43"), std::string::npos);
+    ASSERT_TRUE(listed("COM43"));
+    ::kill(program.pid(), SIGUSR1);
+    EXPECT_TRUE(uhf_test::eventually([] { return !listed("COM43"); }));
+    ::kill(program.pid(), SIGUSR2);
+    ASSERT_TRUE(uhf_test::eventually([] { return listed("COM43"); }));
+    sim_test::Host host("COM43");
+    ASSERT_TRUE(host.ok());
+    EXPECT_EQ(host.exchange("\nS\r"), "\nSPRG00043\r\n");
+    EXPECT_TRUE(program.running());
+}
 
 TEST(UhfSimProgramOptions, BadOptionsAreRefused) {
     sim_test::PrivateRuntime runtime;

@@ -3,11 +3,7 @@
 // extra environment variables can be given.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +11,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "uhf_test/programs.h"
 
 namespace tagwright_cli_test {
 
@@ -38,57 +34,36 @@ class CliProcess {
     // and `folder`/err (named by `tag`, so one folder serves several runs).
     CliProcess(const std::filesystem::path& folder, std::vector<std::string> args,
                std::vector<std::string> extra_env = {}, const std::string& tag = "run")
-        : out_(folder / (tag + ".out")), err_(folder / (tag + ".err")) {
-        args.insert(args.begin(), TAGWRIGHT_CLI_PATH);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
-        for (auto& e : extra_env) env_text.push_back(e);
-        std::vector<char*> env;
-        for (auto& e : env_text) env.push_back(e.data());
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), env.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
+        : out_(folder / (tag + ".out")),
+          err_(folder / (tag + ".err")),
+          program_(TAGWRIGHT_CLI_PATH, std::move(args), setup(std::move(extra_env))) {}
     ~CliProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        if (program_.running()) program_.end_with(SIGKILL);
     }
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
-    bool started() const { return pid_ > 0; }
+    bool started() const { return program_.pid() > 0; }
     // Waits for the end: the exit code, or 128 + the signal that ended it.
-    int wait() {
-        if (pid_ <= 0) return code_;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return code_;
-    }
+    int wait() { return program_.wait(); }
     int kill(int signal) {
-        if (pid_ > 0) ::kill(pid_, signal);
+        if (program_.running()) ::kill(program_.pid(), signal);
         return wait();
     }
     std::string out() const { return slurp(out_); }
     std::string err() const { return slurp(err_); }
 
   private:
+    uhf_test::ProgramSetup setup(std::vector<std::string> env) {
+        std::ofstream(err_, std::ios::trunc);  // a run of the same tag starts empty
+        return {.env = std::move(env),
+                .input = std::string(),
+                .out_path = out_.string(),
+                .err_path = err_.string()};
+    }
+
     std::filesystem::path out_, err_;
-    pid_t pid_ = -1;
-    int code_ = -1;
+    uhf_test::RunningProgram program_;
 };
 
 }  // namespace tagwright_cli_test

@@ -526,3 +526,80 @@ TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
         EXPECT_NE(last.find("U3000E20000172211006612345601  5\n"), std::string::npos) << out;
     }
 }
+
+TEST_F(Cli, InventoryDecodeAddsTheUriToCsvAndJsonRecords) {
+    auto& reader = start_reader();
+    ASSERT_TRUE(reader.load_scenario("tag epc=3074257BF7194E4000001A85\ntag epc=E2001234\n"));
+    CliRun csv = run({"inventory", "--format", "csv", "--decode"});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    std::istringstream lines(csv.out);
+    std::string header, sgtin, plain;
+    std::getline(lines, header);
+    std::getline(lines, sgtin);
+    std::getline(lines, plain);
+    EXPECT_EQ(header, "time,cycle,port,reader_id,tag,pc,epc,count,uri");
+    EXPECT_EQ(sgtin.substr(sgtin.find(",3074257BF7194E4000001A85,")),
+              ",3074257BF7194E4000001A85,1,urn:epc:id:sgtin:0614141.812345.6789");
+    EXPECT_EQ(plain.substr(plain.rfind(",E2001234,")), ",E2001234,1,");
+
+    CliRun json = run({"inventory", "--format", "jsonl", "--decode"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"count\":1,\"uri\":\"urn:epc:id:sgtin:0614141.812345.6789\"}\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"epc\":\"E2001234\",\"count\":1,\"uri\":\"\"}\n"), std::string::npos)
+        << json.out;
+    // Without --decode the records keep their fields; the table has none to add.
+    EXPECT_EQ(run({"inventory", "--format", "jsonl"}).out.find("uri"), std::string::npos);
+    EXPECT_EQ(run({"inventory", "--decode"}).code, 1);
+}
+
+TEST_F(Cli, HelpNamesEveryOptionOfTheCommands) {
+    const struct {
+        const char* command;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"inventory", {"--repeat", "--interval", "--watch", "--reconnect", "--decode"}},
+        {"tid", {"--decode"}},
+        {"write", {"--password", "--select", "--verify"}},
+        {"epc-decode", {"HEX"}},
+    };
+    for (const auto& c : cases) {
+        CliRun help = run({c.command, "--help"});
+        EXPECT_EQ(help.code, 0);
+        for (const auto& option : c.options)
+            EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
+    }
+    EXPECT_NE(run({"--help"}).out.find("  epc-decode HEX\n"), std::string::npos);
+}
+
+TEST_F(Cli, ReconnectTakesOnlyItsOwnReaderBack) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect to another");
+    auto& reader = start_reader();
+    const fs::path err = root_ / "other.err";
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    uhf_test::RunningProgram program(
+        TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
+        {.err_path = err.string()});
+    program.read_until("Cycle 1 of 4\n");
+    reader.stop();
+    ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM30";
+    options.reader_id = "OTHER0001";
+    sim::UhfReaderSim stranger(options);
+    ASSERT_TRUE(stranger.start());
+    ASSERT_TRUE(said("another reader (SOTHER0001) answered on COM30; waiting for SSIM00001\n"))
+        << slurp(err);
+    stranger.stop();
+
+    std::string error;
+    ASSERT_TRUE(reader.start(&error)) << error;
+    program.read_until("Cycle 4 of 4\n");
+    EXPECT_EQ(program.wait(), 0) << slurp(err);
+    EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
+}

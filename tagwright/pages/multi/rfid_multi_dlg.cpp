@@ -82,13 +82,13 @@ void CRFIDMultiDlg::OnRead() {
     if (m_nLoop == 1) {
         m_nLoop = 0;
         m_timers.kill(kLoopTimer);
-        m_btnRead->setText("&Read");
+        gui::set_button_caption(m_btnRead, "&Read");
         m_btnRead->setFocus();
         return;
     }
     if (m_bRepeat) {
         m_nLoop = 1;
-        m_btnRead->setText("&Stop");
+        gui::set_button_caption(m_btnRead, "&Stop");
         m_btnRead->setEnabled(false);
         m_timers.set(kLoopTimer, kLoopSpacingMs);
         m_btnRead->setFocus();

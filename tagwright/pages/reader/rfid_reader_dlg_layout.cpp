@@ -142,12 +142,12 @@ const std::pair<int, tagwright::protocol::Field> kLimited[] = {
     {kIdRecommissionBits, tagwright::protocol::Field::RecommissionBits},
 };
 
-// Red text on the page's own background.
-void make_red(QWidget* w) {
+// Red text; `on_window`: on the page's own background.
+void make_red(QWidget* w, bool on_window = true) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Text, QColor(255, 0, 0));
     pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    if (on_window) pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     w->setPalette(pal);
 }
 
@@ -166,7 +166,7 @@ void CRFIDReaderDlg::build_controls() {
                 // A value under a fixed name: a
                 // screen reader reads both.
                 QLineEdit* field = gui::make_value_field(parent, "Kill status");
-                make_red(field);
+                make_red(field, false);
                 return field;
             }
             if (is_status(spec.id)) {

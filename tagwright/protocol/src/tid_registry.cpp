@@ -1,13 +1,14 @@
 // Chip makers by mask designer ID, and the tag model numbers of some of them.
 //
-// Source: GS1, "Mask Designer ID (MDID) Assignment",
-// https://www.gs1.org/epcglobal/standards/mdid, list last updated on
-// 18 January 2021 (the makers below, MDID 001h to 024h, in its order), and the
-// machine-readable file GS1 publishes beside it,
-// https://www.gs1.org/docs/epc/mdid_list.json, for the model numbers. The
-// model numbers were taken from what that file is known to list for the most
-// common chips; this copy holds only those, so a model it lacks prints its
-// number. Add a row when GS1 adds one.
+// Makers: GS1, "Mask Designer ID (MDID) Assignment",
+// https://www.gs1.org/epcglobal/standards/mdid, the list as last updated on
+// 18 January 2021: MDID 001h to 024h, in its order and with its names (the
+// later entries of that list are not copied here, so they print their
+// number). Model numbers: from the machine-readable file GS1 publishes beside
+// that list, https://www.gs1.org/docs/epc/mdid_list.json, for the most common
+// chips only, written down from what that file lists rather than copied from
+// a downloaded copy; a model missing here prints its number. Add a row when
+// a chip is missing.
 #include <algorithm>
 #include <iterator>
 

@@ -147,6 +147,10 @@ struct MqttPublisher::State {
     }
 };
 
+const char* MqttPublisher::unavailable_reason() {
+    return nullptr;
+}
+
 MqttPublisher::MqttPublisher(MqttPublisherOptions options) : state_(std::make_unique<State>()) {
     state_->options = std::move(options);
 }

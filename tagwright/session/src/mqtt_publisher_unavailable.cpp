@@ -1,22 +1,28 @@
-// This build has no MQTT client library (Debian has no mingw-w64 build of
-// libmosquitto): the publisher never connects, so --publish fails at its
-// start with a sentence for the operator instead of publishing nothing.
+// The publisher of a build without libmosquitto: it never connects.
 #include "tagwright/session/mqtt_publisher.h"
 
 namespace tagwright::session {
 
-struct MqttPublisher::State {};
+struct MqttPublisher::State {
+    MqttTotals totals;
+};
 
-MqttPublisher::MqttPublisher(MqttPublisherOptions) {}
+const char* MqttPublisher::unavailable_reason() {
+    return "--publish is not part of this build: it has no MQTT library (libmosquitto).";
+}
+
+MqttPublisher::MqttPublisher(MqttPublisherOptions) : state_(std::make_unique<State>()) {}
 
 MqttPublisher::~MqttPublisher() = default;
 
 bool MqttPublisher::start(std::chrono::milliseconds, std::string& error) {
-    error = "publishing to MQTT is not available on Windows yet: this build has no MQTT client.";
+    error = unavailable_reason();
     return false;
 }
 
-void MqttPublisher::publish(const std::string&, std::string_view) {}
+void MqttPublisher::publish(const std::string&, std::string_view) {
+    ++state_->totals.dropped;
+}
 
 std::vector<std::string> MqttPublisher::take_notices() {
     return {};
@@ -31,11 +37,11 @@ bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds) {
 }
 
 MqttTotals MqttPublisher::totals() const {
-    return {};
+    return state_->totals;
 }
 
 MqttTotals MqttPublisher::finish(std::chrono::milliseconds) {
-    return {};
+    return state_->totals;
 }
 
 }  // namespace tagwright::session

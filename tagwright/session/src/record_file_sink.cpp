@@ -7,7 +7,8 @@ bool RecordFileSink::open(const std::string& path) {
         error_ = file_.error_text();
         return false;
     }
-    if (format_ == RecordFormat::Csv && file_.was_empty() && !file_.append(csv_header_line())) {
+    if (format_ == RecordFormat::Csv && file_.was_empty() &&
+        !file_.append(csv_header_line(with_uri_))) {
         error_ = file_.error_text();
         return false;
     }

@@ -51,8 +51,9 @@ std::optional<RecordFormat> parse_record_format(std::string_view name) {
     return std::nullopt;
 }
 
-std::string csv_header_line() {
-    return "time,cycle,port,reader_id,tag,pc,epc,count\n";
+std::string csv_header_line(bool with_uri) {
+    return with_uri ? "time,cycle,port,reader_id,tag,pc,epc,count,uri\n"
+                    : "time,cycle,port,reader_id,tag,pc,epc,count\n";
 }
 
 std::string csv_field(std::string_view text) {
@@ -80,6 +81,7 @@ std::string csv_line(const InventoryRecord& r) {
     line += csv_field(r.pc) + ',';
     line += csv_field(r.epc) + ',';
     line += std::to_string(r.count);
+    if (r.uri) line += ',' + csv_field(*r.uri);
     line += '\n';
     return line;
 }
@@ -137,6 +139,7 @@ std::string json_object(const InventoryRecord& r) {
     o += ",\"pc\":" + json_string(r.pc);
     o += ",\"epc\":" + json_string(r.epc);
     o += ",\"count\":" + std::to_string(r.count);
+    if (r.uri) o += ",\"uri\":" + json_string(*r.uri);
     o += '}';
     return o;
 }

@@ -2,34 +2,22 @@
 // apart, so a test can check both the last line and the message.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "uhf_test/programs.h"
 
 namespace tmx_cli_test {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using CliRun = uhf_test::ProgramRun;
 
+// `args` split at blanks (the tests' paths have none).
 inline CliRun run_cli(const std::string& args) {
-    static std::atomic<int> counter{0};
-    const std::string err_file =
-        "/tmp/tmx-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".txt";
-    const uhf_test::ProgramRun r = uhf_test::run_program("(" + std::string(TMX_CLI_PATH) + " " +
-                                                         args + " 2>" + err_file + ")");
-    CliRun out{r.code, r.out, {}};
-    std::ifstream in(err_file, std::ios::binary);
-    out.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::remove(err_file.c_str());
-    return out;
+    std::istringstream words(args);
+    std::vector<std::string> argv;
+    for (std::string w; words >> w;) argv.push_back(w);
+    return uhf_test::run_program(TMX_CLI_PATH, argv);
 }
 
 inline std::string last_line(const std::string& out) {

@@ -41,6 +41,7 @@ class TmxPagesTest : public QObject {
     void failedUpgradeEndsOnItsOwnOutcome();
     void closeDuringAnUpgradeIsRefusedUntilTheReaderIsBack();
     void closeDuringAutoRunEndsTheLoopThenTheWindow();
+    void closeDuringReadAllEndsItThenTheWindow();
     void autoTestLogKeepsOneLinePerCard();
     void failedSaveIsReported();
     void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
@@ -150,6 +151,13 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
     QCOMPARE(cell(0, 1), QStringLiteral("12000000"));
     QCOMPARE(cell(0, 3), QStringLiteral("Print Screen"));
     QCOMPARE(cell(1, 3), QString());
+    // A code that does not fit its byte is refused; the grid stays as it was.
+    w<QLineEdit>("edCardFUN")->setText("300");
+    click("btnCardAdd");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages.back().text.startsWith("FUN"));
+    fake_->messages.clear();
 
     // A click copies the row, names it in the caption and hides the help.
     const QRect r = grid->visualRect(grid->model()->index(1, 0));
@@ -275,6 +283,19 @@ void TmxPagesTest::readerAction() {
     uint8_t time = 0;
     QCOMPARE(reader().last_action(&time), uint8_t(0x0F));
     QCOMPARE(time, uint8_t(0x2C));
+
+    // A time beyond any number the field takes is refused by its name, unsent.
+    const size_t before = frames_of(0x91);
+    w<QLineEdit>("edActionTime")->setText("99999999999");
+    click("btnAction");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(frames_of(0x91), before);
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    QVERIFY(fake_->messages.back().text.startsWith("Time"));
+    w<QLineEdit>("edActionTime")->setText("abc");  // no number: 50
+    click("btnAction");
+    reader().last_action(&time);
+    QCOMPARE(time, uint8_t(50));
 }
 
 void TmxPagesTest::firmwareUpgradeEnablesTheBitShiftBar() {
@@ -388,6 +409,20 @@ void TmxPagesTest::closeDuringAutoRunEndsTheLoopThenTheWindow() {
     const size_t polls = frames_of(0x01);
     QTest::qWait(300);
     QCOMPARE(frames_of(0x01), polls);
+}
+
+void TmxPagesTest::closeDuringReadAllEndsItThenTheWindow() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    w<QLineEdit>("edtEndCardNo")->setText("9999");
+    bool refused_while_running = false;
+    QTimer::singleShot(200, this, [&] { refused_while_running = !form_->close(); });
+    click("btnReadAllCard");
+    QVERIFY(refused_while_running);
+    QTRY_VERIFY(!form_->isVisible());
+    const size_t reads = frames_of(0x94);
+    QVERIFY(reads < 9999);
+    QTest::qWait(300);
+    QCOMPARE(frames_of(0x94), reads);
 }
 
 void TmxPagesTest::autoTestLogKeepsOneLinePerCard() {

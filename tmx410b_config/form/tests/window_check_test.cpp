@@ -2,6 +2,7 @@
 // page shown by a click on its tab inside the real main window, against the
 // simulated reader, with every control named and inside the page area, the
 // longest texts inside their fields, and the panels read by their values.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -144,6 +145,15 @@ void TmxWindowCheckTest::longestTextsFitTheirFields() {
     fit(w<QLabel>("lblReadEpcCmd"), "R3,255,8");
     for (QComboBox* c : form_->findChildren<QComboBox*>())
         problems << gui::testing::combo_fit_problems(c);
+    // Every caption as the form gives it.
+    for (QWidget* c : form_->findChildren<QWidget*>()) {
+        if (c->isHidden()) continue;  // shown by nothing (the port box's naming label)
+        if (auto* l = qobject_cast<QLabel*>(c); l && !l->text().isEmpty())
+            problems << gui::testing::text_fit_problem(l, l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(c); b && !b->text().isEmpty())
+            problems << gui::testing::text_fit_problem(b, b->text());
+    }
+    problems.removeAll(QString());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
 }
 

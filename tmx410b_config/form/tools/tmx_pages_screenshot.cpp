@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
     } rows[] = {{"1A2B3C4D", "1"},  {"04A2195C", "18"}, {"31800A7F", "21"},
                 {"E2003412", "39"}, {"0B0C0D0E", "70"}, {"5566AABB", "71"}};
     for (const auto& r : rows) {
-        cards->edCardUID->setText(QString::fromLatin1(r.uid));
-        cards->edCardFUN->setText(QString::fromLatin1(r.code));
+        cards->edCardUID()->setText(QString::fromLatin1(r.uid));
+        cards->edCardFUN()->setText(QString::fromLatin1(r.code));
         cards->btnCardAddClick();
     }
     cards->btnWriteAllCardClick();
     cards->btnReadAllCardClick();
-    cards->edtEndCardNo->setText(QStringLiteral("6"));
+    cards->edtEndCardNo()->setText(QStringLiteral("6"));
     cards->btnReadAllCardClick();
     if (!save(form, argv[1])) return 1;
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     f.close();
     auto* fw = &form.firmware();
     form.pcMain()->setCurrentWidget(form.sheet("tsFirmware"));
-    fw->edFile->setText(path);
+    fw->edFile()->setText(path);
     fw->btnUpgradeClick();
     if (!save(form, argv[2])) return 1;
     if (argc < 4) return 0;
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     form.pcMain()->setCurrentWidget(form.sheet("tsTest"));
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (test->moAutoLog->blockCount() >= 2) test->stop();
+        if (test->moAutoLog()->blockCount() >= 2) test->stop();
     });
     stopper.start(5);
     test->btnAutoRunClick();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tmx/frame/config_block.h"
+#include "tmx/frame/factory_settings.h"
 #include "tmx/frame/frame.h"
 
 namespace tmx {
@@ -149,4 +150,18 @@ TEST(Frames, ConfigFramesAndTheirReplyLengths) {
 }
 
 }  // namespace
+// The factory settings as the reader's block holds them after 02 A3.
+TEST(FactorySettings, TheBlockOfTheFactorySettings) {
+    Bytes expected(64, 0);
+    const Bytes head{0x81, 5, 0xC3, 5, 10, 0, 10, 0, 0, 0, 1, 1,
+                     1,    0, 0,    0, 0,  1, 0,  0, 0, 0, 3, 1};
+    std::copy(head.begin(), head.end(), expected.begin());
+    EXPECT_EQ(factory_block_bytes(), expected);
+    EXPECT_EQ(kFactorySettings.uart_index, 9);
+    EXPECT_EQ(uart_speed_names()[static_cast<size_t>(kFactorySettings.uart_index)], "115200");
+    EXPECT_EQ(power_names()[static_cast<size_t>(kFactorySettings.power_index)], "18");
+    EXPECT_EQ(id_format_names()[static_cast<size_t>(kFactorySettings.id_format.format_index)],
+              "HEXADECIMAL");
+}
+
 }  // namespace tmx

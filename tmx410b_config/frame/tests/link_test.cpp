@@ -3,13 +3,9 @@
 // the operations as the window and the command line run them.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 
-#include "platform/hid.h"
+#include "hid_hold.h"
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -214,24 +210,13 @@ TEST_P(LinkTest, TagDataThatIsNotHexIsMalformed) {
 // is told the reader is in use.
 TEST_P(LinkTest, ABridgeHeldByAnotherProgramIsInUse) {
     if (!usb()) GTEST_SKIP() << "serial ports are locked by the serial layer";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        platform::hid::DevicePtr held(platform::hid::open(sim_->path()));
-        const char ok = held ? 'y' : 'n';
-        [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
-        for (;;) ::pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    hid_test::OtherProgram other({sim_->path()});
+    ASSERT_TRUE(other.holds());
     EXPECT_FALSE(link_->connect());
     EXPECT_EQ(link_->failure(), LinkFailure::InUse);
     EXPECT_EQ(host_.statuses.back(), kNoConnect);
     EXPECT_STREQ(failure_text(LinkFailure::InUse), "the reader is in use by another program");
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
+    other.end();
     EXPECT_TRUE(uhf_test::eventually([&] { return link_->connect(); }));
 }
 
@@ -277,6 +262,22 @@ TEST_P(LinkTest, AReplugOfTheBridgeIsBridgedByOneReconnect) {
     EXPECT_EQ(ops::get_uart(*link_), 9);
     EXPECT_TRUE(link_->connected());
     EXPECT_EQ(host_.statuses.back().rfind("Connected : ", 0), 0u);
+}
+
+// A port that opened but got no version stays open until the next connect,
+// which closes it before it opens it again: a port is never held twice.
+TEST_P(LinkTest, AConnectAfterASilentReaderOpensThePortAfresh) {
+    reader().set_fault(tmx_reader::Fault::Silence);
+    link_->set_timeouts(150);
+    EXPECT_FALSE(link_->connect());
+    EXPECT_EQ(link_->failure(), LinkFailure::NoReply);
+    reader().set_fault(tmx_reader::Fault::None);
+    if (usb()) {
+        link_->disconnect();
+        link_->clear_connected();
+    }
+    EXPECT_TRUE(link_->connect());
+    EXPECT_EQ(link_->version().text, reader().version_text());
 }
 
 TEST_P(LinkTest, FactoryDefaultsRestoreTheBlock) {

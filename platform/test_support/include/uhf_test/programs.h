@@ -25,8 +25,12 @@ struct ProgramSetup {
     std::vector<std::string> env = {};
     // Standard input; without it the program reads /dev/null.
     std::optional<std::string> input = {};
+    // Standard output of a RunningProgram to this file instead of a pipe
+    // (created or emptied first).
+    std::string out_path = {};
     // Standard error of a RunningProgram to this file or device (a pty's
-    // slave, /dev/null); empty: inherited from the test.
+    // slave, /dev/null; a file is created if need be, and appended to);
+    // empty: inherited from the test.
     std::string err_path = {};
     // Or standard error onto this descriptor of the test (a pipe's write end).
     int err_fd = -1;
@@ -41,7 +45,8 @@ ProgramRun run_program(const std::string& command_line);
 ProgramRun run_program(const std::string& program, std::vector<std::string> args,
                        const ProgramSetup& setup = {});
 
-// A program started with its standard output on a pipe; ended with SIGTERM
+// A program started with its standard output on a pipe (or in the setup's
+// out_path); ended with SIGTERM
 // (and SIGKILL if that does not end it) when the object goes.
 class RunningProgram {
   public:
@@ -64,6 +69,9 @@ class RunningProgram {
 
     // Whether it has not ended yet (collects its status when it has).
     bool running();
+    // Waits for the end, however long: the exit code, or 128 + the signal
+    // that ended it; -1 when it never ran.
+    int wait();
     // Waits for the end; false when it still runs after `limit`.
     bool wait_for_end(std::chrono::milliseconds limit);
     // Sends `sig` and waits up to `limit` for the end: the exit code, or

@@ -129,6 +129,7 @@ QAccessibleInterface* LogListAccessible::cellAt(int row, int column) const {
     if (column != 0 || row < 0 || row >= rowCount()) return nullptr;
     if (auto it = rows_.constFind(row); it != rows_.constEnd())
         if (QAccessibleInterface* known = QAccessible::accessibleInterface(*it)) return known;
+    if (rows_.size() >= kMaxRows) const_cast<LogListAccessible*>(this)->forget_rows();
     auto* item = new LogRowAccessible(list(), row);
     rows_.insert(row, QAccessible::registerAccessibleInterface(item));
     return item;

@@ -48,11 +48,15 @@ class LogListAccessible : public QAccessibleWidget, public QAccessibleTableInter
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
     CRFIDListBox* list() const;
+    // Drops the row items made so far (after rows were dropped or deleted,
+    // the rows are numbered anew).
+    void forget_rows();
 
   private:
-    // Row items made so far, by row (Qt owns them once registered).
+    // Row items made so far, by row (Qt owns them once registered); at most
+    // kMaxRows, then they are made afresh.
+    static constexpr int kMaxRows = 4096;
     mutable QHash<int, QAccessible::Id> rows_;
-    void forget_rows();
 };
 
 }  // namespace tagwright::controls

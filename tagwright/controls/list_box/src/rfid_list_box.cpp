@@ -557,14 +557,22 @@ void CRFIDListBox::timerEvent(QTimerEvent* event) {
 
 void CRFIDListBox::announce_burst() {
     if (burst_first_ < 0 && !burst_renumbered_) return;
-    using Change = QAccessibleTableModelChangeEvent;
-    Change event(this, burst_renumbered_ ? Change::ModelReset : Change::RowsInserted);
-    if (!burst_renumbered_) {
-        event.setFirstRow(burst_first_);
-        event.setLastRow(GetCount() - 1);
-    }
+    const bool renumbered = burst_renumbered_;
     burst_first_ = -1;
     burst_renumbered_ = false;
+    if (!gui::accessible_events_wanted()) return;
+    auto* list = dynamic_cast<tagwright::controls::LogListAccessible*>(
+        QAccessible::queryAccessibleInterface(this));
+    if (!list) return;
+    if (renumbered) list->forget_rows();
+    if (GetCount() == 0) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        gui::raise_accessible_event(event);
+        return;
+    }
+    // The screen reader's bridge tells of new children by the newest one; it
+    // asks for the rest itself.
+    QAccessibleEvent event(list->child(GetCount() - 1), QAccessible::ObjectCreated);
     gui::raise_accessible_event(event);
 }
 

@@ -53,19 +53,22 @@ class LogListAccessibleTest : public QObject {
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         for (int i = 0; i < 50; ++i) box.AddLine(QString::number(i), 0, 1);
-        QTRY_COMPARE(events.count(&box, QAccessible::TableModelChanged), 1);
+        QTRY_COMPARE(events.count(&box, QAccessible::ObjectCreated), 1);
         for (int i = 0; i < 50; ++i) box.AddLine(QString::number(i), 0, 1);
-        QTRY_COMPARE(events.count(&box, QAccessible::TableModelChanged), 2);
+        QTRY_COMPARE(events.count(&box, QAccessible::ObjectCreated), 2);
         QTest::qWait(50);
-        QCOMPARE(events.count(&box, QAccessible::TableModelChanged), 2);
+        QCOMPARE(events.count(&box, QAccessible::ObjectCreated), 2);
 
         // At the cap the oldest lines go every 20 lines: still one notice.
         box.set_line_cap(30);
         for (int i = 0; i < 100; ++i) box.AddLine(QString::number(i), 0, 1);
-        QTRY_COMPARE(events.count(&box, QAccessible::TableModelChanged), 3);
+        QTRY_COMPARE(events.count(&box, QAccessible::ObjectCreated), 3);
         QTest::qWait(50);
-        QCOMPARE(events.count(&box, QAccessible::TableModelChanged), 3);
+        QCOMPARE(events.count(&box, QAccessible::ObjectCreated), 3);
         QCOMPARE(QAccessible::queryAccessibleInterface(&box)->childCount(), box.GetCount());
+
+        box.DeleteAll();  // an emptied list is told as a whole
+        QCOMPARE(events.count(&box, QAccessible::ObjectReorder), 1);
     }
 };
 

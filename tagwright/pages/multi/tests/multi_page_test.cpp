@@ -105,6 +105,9 @@ class MultiPageTest : public QObject {
         gui::find_control_as<QCheckBox>(&page, CRFIDMultiDlg::IDC_REPEAT)->setChecked(true);
         QTest::mouseClick(read, Qt::LeftButton);
         QCOMPARE(read->text(), QString("&Stop"));
+        // A screen reader hears the caption it reads.
+        QCOMPARE(QAccessible::queryAccessibleInterface(read)->text(QAccessible::Name),
+                 QString("Stop"));
         QVERIFY(page.looping());
 
         QVERIFY(QTest::qWaitFor(

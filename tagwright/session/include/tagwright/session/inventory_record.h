@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct InventoryRecord {
     std::string pc;         // the 4 hex digits of the PC word; empty when the tag has none
     std::string epc;        // the EPC words the PC announces, hex
     uint64_t count = 0;     // the tag's count so far
+    // inventory --decode: the EPC's pure-identity URI, empty when it has
+    // none; without --decode the records have no uri field at all.
+    std::optional<std::string> uri = {};
 };
 
 // ISO 8601 in UTC with milliseconds: 2026-12-31T12:00:00.123Z.

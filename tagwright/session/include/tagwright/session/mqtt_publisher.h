@@ -48,6 +48,10 @@ class MqttPublisher {
     MqttPublisher(const MqttPublisher&) = delete;
     MqttPublisher& operator=(const MqttPublisher&) = delete;
 
+    // Why this build cannot publish (no libmosquitto for the platform);
+    // nullptr where it can.
+    static const char* unavailable_reason();
+
     // Connects and waits at most `timeout` for the broker to accept the
     // connection. False with the reason in `error` (no broker, TLS failure,
     // refused user name or password, ...).

@@ -12,7 +12,10 @@ namespace tagwright::session {
 
 class RecordFileSink : public RecordSink {
   public:
-    explicit RecordFileSink(RecordFormat format) : format_(format) {}
+    // `with_uri`: the records are decoded (inventory --decode), so a new CSV
+    // file's header names the uri field too.
+    explicit RecordFileSink(RecordFormat format, bool with_uri = false)
+        : format_(format), with_uri_(with_uri) {}
 
     // Opens `path` for appending (regular files only). A CSV file that is
     // new or empty gets the header line; one that holds lines already does
@@ -24,6 +27,7 @@ class RecordFileSink : public RecordSink {
 
   private:
     RecordFormat format_;
+    bool with_uri_;
     platform::AppendFile file_;
     std::string error_;
 };

@@ -17,9 +17,10 @@ enum class RecordFormat { Table, Csv, Jsonl };
 // "table", "csv" or "jsonl"; nothing for any other name.
 std::optional<RecordFormat> parse_record_format(std::string_view name);
 
-// "time,cycle,port,reader_id,tag,pc,epc,count" and its line end (LF: a
-// line-oriented tool reads the count without a CR stuck to it).
-std::string csv_header_line();
+// "time,cycle,port,reader_id,tag,pc,epc,count" (and ",uri" for decoded
+// records) and its line end (LF: a line-oriented tool reads the last field
+// without a CR stuck to it).
+std::string csv_header_line(bool with_uri = false);
 // One record as a CSV line with its line end (LF, as the header).
 std::string csv_line(const InventoryRecord& record);
 // A field as CSV holds it: quoted, with inner quotes doubled, when it holds

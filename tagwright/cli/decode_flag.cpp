@@ -1,4 +1,4 @@
-#include "tid_options.h"
+#include "decode_flag.h"
 
 #include <CLI/CLI.hpp>
 
