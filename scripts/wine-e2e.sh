@@ -92,7 +92,7 @@ check "tagwright-cli inventory --repeat 2" 0 "Cycle 2 of 2" -- tw --port COM5 in
 check "tagwright-cli write" 0 "words is written" -- tw --port COM5 write user 0 1 CAFE
 check "tagwright-cli read" 0 "CAFE" -- tw --port COM5 read user 0 1
 check "tagwright-cli discover (SERIALCOMM)" 0 "Reader found on COM5" -- tw discover
-check "tagwright-cli --publish refused" 4 "MQTT is not available on Windows" -- \
+check "tagwright-cli --publish refused" 1 "--publish is not part of this build" -- \
   tw --port COM5 inventory --publish mqtt://127.0.0.1/uhf
 check "tagwright-cli --simulate refused" 1 "not available on Windows" -- tw --simulate info
 check "tagwright-cli on a missing port" 2 "No reader answered on COM9" -- tw --port COM9 info
