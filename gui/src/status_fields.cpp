@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "gui/accessible_events.h"
 #include "gui/controls.h"
@@ -30,7 +32,35 @@ QLineEdit* make_value_field(QWidget* parent, const QString& name) {
     return field;
 }
 
+namespace {
+
+// Marks a tool tip that set_value_text gave, so it may take it back.
+constexpr const char* kCutTipProperty = "guiCutTextTip";
+
+void tip_when_cut(QLineEdit* field, const QString& text) {
+    const bool ours = field->toolTip().isEmpty() || field->property(kCutTipProperty).toBool();
+    if (!ours) return;
+    const bool cut = !shows_whole(field, text);
+    field->setToolTip(cut ? text : QString());
+    field->setProperty(kCutTipProperty, cut);
+}
+
+}  // namespace
+
+bool shows_whole(const QLineEdit* field, const QString& text) {
+    QStyleOptionFrame opt;
+    opt.initFrom(field);
+    opt.lineWidth = field->hasFrame()
+                        ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field)
+                        : 0;
+    QRect r = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field);
+    r = r.marginsRemoved(field->textMargins());
+    // QLineEdit keeps two pixels free on either side and one for the cursor.
+    return QFontMetrics(field->font()).horizontalAdvance(text) <= r.width() - 2 * 2 - 1;
+}
+
 void set_value_text(QLineEdit* field, const QString& text) {
+    tip_when_cut(field, text);
     if (field->text() == text) {
         field->setCursorPosition(0);
         return;

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "gui/controls.h"
+#include "gui/status_fields.h"
 
 namespace gui::testing {
 
@@ -181,6 +182,8 @@ QString label_problem(QLabel* label, const QString& text) {
 }
 
 QString line_edit_problem(QLineEdit* edit, const QString& text) {
+    if (gui::shows_whole(edit, text)) return {};
+    // The room, for the message.
     QStyleOptionFrame opt;
     opt.initFrom(edit);
     opt.lineWidth =
@@ -189,8 +192,7 @@ QString line_edit_problem(QLineEdit* edit, const QString& text) {
     r = r.marginsRemoved(edit->textMargins());
     // QLineEdit keeps two pixels free on either side and one for the cursor.
     const int room = r.width() - 2 * 2 - 1;
-    const int need = QFontMetrics(edit->font()).horizontalAdvance(text);
-    return need > room ? cut(edit, text, need, room) : QString();
+    return cut(edit, text, QFontMetrics(edit->font()).horizontalAdvance(text), room);
 }
 
 QString combo_problem(QComboBox* combo, const QString& text) {

@@ -72,9 +72,15 @@ class AccessibilityTest : public QObject {
         QCOMPARE(iface->textInterface()->text(0, iface->textInterface()->characterCount()),
                  QStringLiteral("(B: Insufficient Power)"));
         QCOMPARE(field->cursorPosition(), 0);  // a cut text shows its start
+        QCOMPARE(field->toolTip(), QStringLiteral("(B: Insufficient Power)"));  // and is its tip
         QCOMPARE(events.count(field, QAccessible::TextUpdated), 1);
         show_status(field, "(B: Insufficient Power)");
         QCOMPARE(events.count(field, QAccessible::TextUpdated), 1);
+        set_value_text(field, "OK");
+        QCOMPARE(field->toolTip(), QString());      // whole again: no tip
+        field->setToolTip("What the reader said");  // a tip of its own stays
+        set_value_text(field, "(B: Insufficient Power)");
+        QCOMPARE(field->toolTip(), QStringLiteral("What the reader said"));
     }
 
     void buttonNameFollowsItsCaption() {

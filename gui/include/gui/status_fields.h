@@ -27,8 +27,11 @@ void set_status_text(QLabel* label, const QString& text);
 // parent's background like a label.
 QLineEdit* make_value_field(QWidget* parent, const QString& name);
 // Shows a value from its first character (a long text shows its start, not
-// its tail).
+// its tail); a text wider than the field is also its tool tip (unless the
+// field has a tool tip of its own).
 void set_value_text(QLineEdit* field, const QString& text);
+// Whether `text` shows whole in the field.
+bool shows_whole(const QLineEdit* field, const QString& text);
 
 // set_status_text or set_value_text by the field's kind; any other control
 // gets set_control_text.

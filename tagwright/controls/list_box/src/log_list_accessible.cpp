@@ -1,6 +1,5 @@
 #include "log_list_accessible.h"
 
-#include <QItemSelectionModel>
 #include <QPointer>
 
 #include "rfid_list_box.h"

@@ -913,14 +913,19 @@ void ReaderPageTest::status_texts_labels_and_choices_fit() {
                 const QString text = QString::fromStdString(out.text);
                 gui::show_status(field, text);
                 ++shown;
-                if (QString p = gui::testing::text_fit_problem(field, text); !p.isEmpty()) cut << p;
+                if (QString p = gui::testing::text_fit_problem(field, text); !p.isEmpty()) {
+                    cut << p;
+                    QCOMPARE(field->toolTip(), text);  // a cut text is read whole there
+                } else {
+                    QCOMPARE(field->toolTip(), QString());
+                }
             }
         }
     }
     QVERIFY(shown > 20);
     // A partial write's text ("(BZ12: Insufficient power, 12 words is
     // written)") is wider than the whole row has room for; the field shows
-    // its start and a screen reader reads it whole (see the README).
+    // its start, its tool tip and a screen reader the whole (see the README).
     cut = cut.filter(QRegularExpression("^(?!.*words is written)"));
     for (auto* combo : page.findChildren<QComboBox*>())
         cut << gui::testing::combo_fit_problems(combo);
