@@ -98,11 +98,19 @@ struct MqttPublisher::State {
     }
 
     static void on_disconnect(mosquitto*, void* obj, int rc) {
+        const int err = errno;
         State& s = of(obj);
         std::lock_guard lock(s.mutex);
         const bool was = s.connected;
         s.connected = false;
-        if (s.connack < 0) s.lost_before_connack = true;
+        if (s.connack < 0) {
+            s.lost_before_connack = true;
+            // The reason where the library kept one.
+            if (s.last_library_error.empty() && rc == MOSQ_ERR_ERRNO && err != 0)
+                s.last_library_error = std::strerror(err);
+            else if (s.last_library_error.empty() && rc != 0 && rc != MOSQ_ERR_ERRNO)
+                s.last_library_error = mosquitto_strerror(rc);
+        }
         if (was && rc != 0 && !s.stopping)
             s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
                                 " lost; records wait and go out after the reconnect (" +
