@@ -37,7 +37,8 @@ check() {  # check NAME EXPECTED_EXIT PATTERN -- COMMAND...
   local name=$1 want=$2 pattern=$3
   shift 4
   local out rc=0
-  out=$("$@" 2>&1) || rc=$?
+  # A hang is a failure too, not a stalled run.
+  out=$(timeout 120 "$@" 2>&1) || rc=$?
   if [ "$rc" -eq "$want" ] && grep -qE -- "$pattern" <<<"$out"; then
     echo "ok   $name"
     passed=$((passed + 1))
@@ -72,8 +73,18 @@ serve COM6 '\Device\Serial6' "$linux_bin/tmx-reader-sim" --serial
 # A reader that never answers: the read time-outs end each wait.
 serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
 
-tw() { "$wine" "$win_bin/tagwright-cli.exe" "$@"; }
-tmx() { "$wine" "$win_bin/tmx410b-cli.exe" "$@"; }
+# The serial backend's own cases on a line; the reader on COM8 is theirs.
+serve COM8 '\Device\ProlificSerial8' "$linux_bin/uhf-reader-sim"
+check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 5 tests" -- \
+  env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
+  --gtest_filter='SerialLineWin32.*'
+
+# Short names for the two command lines, as programs (check runs them under timeout).
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$win_bin/tagwright-cli.exe" >"$work/bin/tw"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$win_bin/tmx410b-cli.exe" >"$work/bin/tmx"
+chmod +x "$work/bin/tw" "$work/bin/tmx"
+PATH=$work/bin:$PATH
 
 check "tagwright-cli info" 0 "Firmware version: V1.00 UHF SIM" -- tw --port COM5 info
 check "tagwright-cli info: COM5 at 38400 8N1" 0 "Port: COM5 , 38400, n, 8, 1" -- tw --port COM5 info
@@ -81,7 +92,7 @@ check "tagwright-cli inventory --repeat 2" 0 "Cycle 2 of 2" -- tw --port COM5 in
 check "tagwright-cli write" 0 "words is written" -- tw --port COM5 write user 0 1 CAFE
 check "tagwright-cli read" 0 "CAFE" -- tw --port COM5 read user 0 1
 check "tagwright-cli discover (SERIALCOMM)" 0 "Reader found on COM5" -- tw discover
-check "tagwright-cli --publish refused" 4 "MQTT is not available on Windows" -- \
+check "tagwright-cli --publish refused" 1 "--publish is not part of this build" -- \
   tw --port COM5 inventory --publish mqtt://127.0.0.1/uhf
 check "tagwright-cli --simulate refused" 1 "not available on Windows" -- tw --simulate info
 check "tagwright-cli on a missing port" 2 "No reader answered on COM9" -- tw --port COM9 info

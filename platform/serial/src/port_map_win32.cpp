@@ -78,11 +78,9 @@ std::string resolve_port_name(const std::string& given) {
     for (const PortMapEntry& e : port_map()) {
         if (detail::same_port_name(e.port_name, name)) return e.path;
     }
-    // A port the map does not list (no driver registered it) still opens by
-    // its device name when the system knows one.
-    char target[512];
-    if (is_com_name(name) && QueryDosDeviceA(name.c_str(), target, sizeof target) > 0)
-        return device_namespace_path(name);
+    // A COM port the map does not list (its driver did not register it) may
+    // still be there: opening it tells, with kFileNotFound when it is not.
+    if (is_com_name(name)) return device_namespace_path(name);
     return {};
 }
 

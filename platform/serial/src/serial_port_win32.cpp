@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 
 #include "deadline.h"
@@ -21,8 +22,12 @@ constexpr DWORD kReadablePollMs = 2;
 }  // namespace
 
 struct SerialPort::Impl {
-    Impl(HANDLE port, HANDLE cancel, HANDLE io, std::string device_path)
-        : handle(port), cancel_event(cancel), io_event(io), path(std::move(device_path)) {}
+    Impl(HANDLE port, HANDLE lock, HANDLE cancel, HANDLE io, std::string device_path)
+        : handle(port),
+          opener_lock(lock),
+          cancel_event(cancel),
+          io_event(io),
+          path(std::move(device_path)) {}
     ~Impl() {
         close();
         CloseHandle(cancel_event);
@@ -35,6 +40,8 @@ struct SerialPort::Impl {
         if (handle == INVALID_HANDLE_VALUE) return;
         CloseHandle(handle);
         handle = INVALID_HANDLE_VALUE;
+        CloseHandle(opener_lock);
+        opener_lock = nullptr;
     }
     bool open() const { return handle != INVALID_HANDLE_VALUE; }
 
@@ -53,6 +60,7 @@ struct SerialPort::Impl {
     long transfer(bool reading, void* buf, DWORD n, DWORD limit_ms);
 
     HANDLE handle = INVALID_HANDLE_VALUE;
+    HANDLE opener_lock = nullptr;   // see take_opener_lock()
     HANDLE cancel_event = nullptr;  // manual reset, set by cancel_pending()
     HANDLE io_event = nullptr;      // the overlapped operations' event
     std::atomic<bool> cancelled{false};
@@ -65,6 +73,28 @@ struct SerialPort::Impl {
 };
 
 namespace {
+
+// One opener at a time, as a COM port has. The system's serial drivers refuse
+// a second open by themselves, but not every driver does (Wine's does not):
+// a named object per port, which ends with its holder's process, keeps the
+// openers of this layer apart everywhere. Null with kAccessDenied while
+// another opener holds it.
+HANDLE take_opener_lock(const std::string& path) {
+    std::string name = "Local\\uhf-tools-serial-";
+    for (char c : path.substr(path.rfind('\\') + 1))
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    HANDLE lock = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+    if (!lock) {
+        set_last_error_from_system();
+        return nullptr;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(lock);
+        set_last_error(error::kAccessDenied);
+        return nullptr;
+    }
+    return lock;
+}
 
 // An error on a port that was open: the device went away, unless a cancel
 // or a time-out says otherwise.
@@ -100,6 +130,9 @@ long SerialPort::Impl::transfer(bool reading, void* buf, DWORD n, DWORD limit_ms
     }
     if (!finished) {
         if (done > 0) return static_cast<long>(done);
+        // Some drivers (Wine's) end a read whose time-out passed with an error.
+        const DWORD err = GetLastError();
+        if (err == ERROR_TIMEOUT || err == ERROR_SEM_TIMEOUT) return 0;
         return device_failure();
     }
     return static_cast<long>(done);
@@ -111,17 +144,21 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         set_last_error(error::kFileNotFound);
         return nullptr;
     }
+    HANDLE lock = take_opener_lock(path);
+    if (!lock) return nullptr;
     // No sharing: a COM port has one opener at a time.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         set_last_error_from_system();
+        CloseHandle(lock);
         return nullptr;
     }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(handle, &dcb)) {
         CloseHandle(handle);
+        CloseHandle(lock);
         set_last_error(error::kNotATty);
         return nullptr;
     }
@@ -149,11 +186,12 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         if (cancel) CloseHandle(cancel);
         if (io) CloseHandle(io);
         CloseHandle(handle);
+        CloseHandle(lock);
         return nullptr;
     }
     set_last_error(error::kSuccess);
     return std::unique_ptr<SerialPort>(
-        new SerialPort(std::make_unique<Impl>(handle, cancel, io, path)));
+        new SerialPort(std::make_unique<Impl>(handle, lock, cancel, io, path)));
 }
 
 SerialPort::SerialPort(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -272,16 +310,22 @@ bool SerialPort::purge(bool rx, bool tx) {
 long SerialPort::read_available(void* buf, size_t n) {
     if (!impl_->open()) return fail_count(error::kInvalidHandle);
     if (n == 0) return 0;
-    // Interval MAXDWORD with both totals 0: what is there, at once.
+    // Only what the queue holds is asked for, so the read cannot wait, also
+    // with a driver that waits where MAXDWORD/0/0 should return at once
+    // (Wine's does).
+    const long waiting = bytes_waiting();
+    if (waiting <= 0) return waiting;
     const COMMTIMEOUTS at_once{MAXDWORD, 0, 0, 0, 0};
     if (!impl_->use_timeouts(at_once)) return device_failure();
-    return impl_->transfer(true, buf, static_cast<DWORD>(n), INFINITE);
+    const DWORD want = static_cast<DWORD>(static_cast<size_t>(waiting) < n ? waiting : n);
+    return impl_->transfer(true, buf, want, INFINITE);
 }
 
 long SerialPort::read(void* buf, size_t n) {
     if (!impl_->open()) return fail_count(error::kInvalidHandle);
     if (n == 0) return 0;
     const Timeouts& t = impl_->timeouts;
+    if (detail::plan_read(t, n).return_at_once) return read_available(buf, n);
     const COMMTIMEOUTS wanted{t.read_interval, t.read_total_multiplier, t.read_total_constant, 0,
                               0};
     if (!impl_->use_timeouts(wanted)) return device_failure();

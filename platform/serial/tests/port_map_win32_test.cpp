@@ -64,7 +64,7 @@ TEST(PortMapWin32, ListsWhatTheSerialCommKeyHolds) {
 
     for (const char* name : {"COM201", "com201", "\\\\.\\COM201", "COM201:"})
         EXPECT_EQ(platform::serial::resolve_port_name(name), "\\\\.\\COM201") << name;
-    for (const char* name : {"", "COM", "C:\\COM201", "COM999", "..\\COM201"})
+    for (const char* name : {"", "COM", "C:\\COM201", "COM999", "..\\COM201", "ttyUSB0"})
         EXPECT_EQ(platform::serial::resolve_port_name(name), "") << name;
 }
 

@@ -116,7 +116,9 @@ class SerialPort {
 };
 
 // Resolves a port name as open() does; returns the device path, or an empty
-// string when the name names no device.
+// string when the name names no device. On Windows a "COM<n>" name that the
+// map does not list resolves to "\\.\COM<n>" all the same, and open() tells
+// whether a port is there.
 std::string resolve_port_name(const std::string& name);
 
 }  // namespace platform::serial
