@@ -52,7 +52,12 @@ class SilenceWatch {
   public:
     // After a failed card: true when the run is to stop.
     bool failed(const TmxLink& link) {
-        silent_ = link.failure() == LinkFailure::NoReply ? silent_ + 1 : 0;
+        // An unplugged bridge fails the reconnect (NoReader), a reply to
+        // something else is none to this card: both are silence too.
+        const LinkFailure f = link.failure();
+        const bool silent =
+            f == LinkFailure::NoReply || f == LinkFailure::NoReader || f == LinkFailure::WrongReply;
+        silent_ = silent ? silent_ + 1 : 0;
         return silent_ >= kSilentCardsToStop;
     }
     void answered() { silent_ = 0; }
