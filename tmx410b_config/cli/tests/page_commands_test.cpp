@@ -140,6 +140,9 @@ TEST_F(PageCommandsTest, FailedSaveAndUnplugDuringRead) {
     EXPECT_GE(read, 4);
     EXPECT_LT(read, 40);
     EXPECT_NE(r.err.find(std::to_string(40 - read) + " not read"), std::string::npos) << r.err;
+    // A reader that is gone is given up after three cards, not tried to the end.
+    EXPECT_NE(r.err.find("the reader did not answer three cards in a row"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(PageCommandsTest, TestAndAction) {
