@@ -44,6 +44,10 @@ int InventoryOutputs::start() {
     }
     reader_id_ = s::reader_id_text(id.last.reply);
 
+    // The broker first: a run it refuses prints no header of records to come.
+    if (options_.target) {
+        if (int code = start_publisher(); code != kExitSuccess) return code;
+    }
     if (options_.format == s::RecordFormat::Csv && !options_.output_sink) {
         context_.out << s::csv_header_line(options_.decode);
         if (!context_.out.flush()) {
@@ -51,7 +55,10 @@ int InventoryOutputs::start() {
             return kExitNoReply;
         }
     }
-    if (!options_.target) return kExitSuccess;
+    return kExitSuccess;
+}
+
+int InventoryOutputs::start_publisher() {
     if (reader_id_.empty()) {
         context_.err << "tagwright-cli: the reader's ID is empty, so it cannot name the MQTT "
                         "topics.\n";

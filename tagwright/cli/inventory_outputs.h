@@ -41,6 +41,7 @@ class InventoryOutputs {
     int finish(int code);
 
   private:
+    int start_publisher();
     void print_notices();
 
     const RecordOptions& options_;

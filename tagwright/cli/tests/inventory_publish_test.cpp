@@ -215,14 +215,36 @@ TEST_F(InventoryPublish, AReaderIdCannotChangeTheTopicStructure) {
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->count() == 6; }));  // 4 reads, 2 statuses
 }
 
+TEST_F(InventoryPublish, MqttsTrustsTheCaFileItIsGiven) {
+    start_reader();
+    const std::string tls = folders_.root() + "/tls";
+    fs::create_directories(tls);
+    ASSERT_TRUE(uhf_test::make_test_certificates(tls));
+    uhf_test::MosquittoOptions options;
+    options.tls_certfile = tls + "/server.pem";
+    options.tls_keyfile = tls + "/server.key";
+    start_broker(options);
+    const std::string url = broker_->url("site");
+    ASSERT_EQ(url.rfind("mqtts://", 0), 0u);
+
+    CliProcess trusted(root_, {"inventory", "--publish", url, "--mqtt-cafile", tls + "/ca.pem"}, {},
+                       "trusted");
+    EXPECT_EQ(trusted.wait(), 0) << trusted.err();
+    CliProcess stranger(root_, {"inventory", "--publish", url}, {}, "stranger");
+    EXPECT_EQ(stranger.wait(), 4);
+    EXPECT_NE(stranger.err().find("certificate verify failed"), std::string::npos)
+        << stranger.err();
+}
+
 TEST_F(InventoryPublish, NoBrokerEndsTheRunWithTheReason) {
     start_reader();
     auto& broker = start_broker();
     broker.stop();
-    CliProcess cli(root_, {"inventory", "--publish", broker.url("site")});
+    CliProcess cli(root_, {"inventory", "--format", "csv", "--publish", broker.url("site")});
     EXPECT_EQ(cli.wait(), 4);
     EXPECT_NE(cli.err().find("cannot reach the MQTT broker 127.0.0.1:"), std::string::npos)
         << cli.err();
+    EXPECT_EQ(cli.out(), "");  // no header of records that never come
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -98,11 +99,19 @@ struct MqttPublisher::State {
     }
 
     static void on_disconnect(mosquitto*, void* obj, int rc) {
+        const int err = errno;
         State& s = of(obj);
         std::lock_guard lock(s.mutex);
         const bool was = s.connected;
         s.connected = false;
-        if (s.connack < 0) s.lost_before_connack = true;
+        if (s.connack < 0) {
+            s.lost_before_connack = true;
+            // The reason where the library kept one.
+            if (s.last_library_error.empty() && rc == MOSQ_ERR_ERRNO && err != 0)
+                s.last_library_error = std::strerror(err);
+            else if (s.last_library_error.empty() && rc != 0 && rc != MOSQ_ERR_ERRNO)
+                s.last_library_error = mosquitto_strerror(rc);
+        }
         if (was && rc != 0 && !s.stopping)
             s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
                                 " lost; records wait and go out after the reconnect (" +
@@ -219,13 +228,11 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
             error = "cannot reach the " + where + ": the host name is not known";
         else
             error = "cannot reach the " + where + ": " + mosquitto_strerror(rc);
-        std::lock_guard lock(s.mutex);
-        if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
-        s.last_library_error.clear();
-        // Outside the lock: stop_connection takes it.
-    }
-    if (rc != MOSQ_ERR_SUCCESS) {
-        s.stop_connection();
+        {
+            std::lock_guard lock(s.mutex);
+            if (!s.last_library_error.empty()) error += " (" + s.last_library_error + ")";
+        }
+        s.stop_connection();  // takes the lock itself
         return false;
     }
     if (mosquitto_loop_start(s.mosq) != MOSQ_ERR_SUCCESS) {

@@ -3,7 +3,6 @@
 // broker that goes away and comes back, a queue that overflows, passwords.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -210,27 +209,10 @@ TEST_F(MqttPublisherTest, NoBrokerIsAClearErrorAtStart) {
     EXPECT_NE(error.find("Connection refused"), std::string::npos) << error;
 }
 
-// A certificate authority and a server certificate for 127.0.0.1 made by
-// openssl in `folder`; false when openssl is missing or fails.
-bool make_certificates(const std::string& folder) {
-    const std::string d = "'" + folder + "'";
-    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-    const std::string script =
-        "cd " + d + " && openssl req -x509" + ec +
-        " -keyout ca.key -out ca.pem -subj /CN=TestCA -days 2"
-        " && openssl req" +
-        ec +
-        " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
-        " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext"
-        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial"
-        " -out server.pem -days 2 -extfile ext";
-    return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST_F(MqttPublisherTest, MqttsTrustsTheGivenCertificatesAndRefusesAnUnknownServer) {
     const std::string tls = folders_.root() + "/tls";
     std::filesystem::create_directories(tls);
-    ASSERT_TRUE(make_certificates(tls));
+    ASSERT_TRUE(uhf_test::make_test_certificates(tls));
     uhf_test::MosquittoOptions options;
     options.tls_certfile = tls + "/server.pem";
     options.tls_keyfile = tls + "/server.key";

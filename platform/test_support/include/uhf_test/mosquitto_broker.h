@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -35,6 +36,23 @@ struct MosquittoOptions {
     // More configuration lines, as mosquitto.conf(5) has them.
     std::string extra_config;
 };
+
+// A certificate authority (ca.pem) and a server certificate for 127.0.0.1
+// (server.pem, server.key) made by openssl in `folder`, for a TLS listener;
+// false when openssl is missing or fails.
+inline bool make_test_certificates(const std::string& folder) {
+    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    const std::string script =
+        "cd '" + folder + "' && openssl req -x509" + ec +
+        " -keyout ca.key -out ca.pem -subj /CN=TestCA -days 2"
+        " && openssl req" +
+        ec +
+        " -keyout server.key -out server.csr -subj /CN=127.0.0.1"
+        " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext"
+        " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial"
+        " -out server.pem -days 2 -extfile ext";
+    return std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
+}
 
 class MosquittoBroker {
   public:
