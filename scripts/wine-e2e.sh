@@ -30,7 +30,7 @@ mkdir -m 700 "$UHF_TOOLS_RUNTIME_DIR"
 # SERIALCOMM is a volatile key, as on Windows: it lasts as long as the Wine
 # server, which would end a few seconds after each program without -p.
 mkdir -p "$WINEPREFIX"
-/usr/lib/wine/wineserver64 -p
+/usr/lib/wine/wineserver64 -p >/dev/null 2>&1
 start=$(date +%s%N)
 "$wine" wineboot -i >/dev/null 2>&1 </dev/null
 echo "wine prefix booted in $(( ($(date +%s%N) - start) / 1000000 )) ms"
