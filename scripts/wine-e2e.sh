@@ -27,6 +27,10 @@ unset DISPLAY WAYLAND_DISPLAY
 export UHF_TOOLS_RUNTIME_DIR=$work/run
 mkdir -m 700 "$UHF_TOOLS_RUNTIME_DIR"
 
+# SERIALCOMM is a volatile key, as on Windows: it lasts as long as the Wine
+# server, which would end a few seconds after each program without -p.
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver64 -p >/dev/null 2>&1
 start=$(date +%s%N)
 "$wine" wineboot -i >/dev/null 2>&1 </dev/null
 echo "wine prefix booted in $(( ($(date +%s%N) - start) / 1000000 )) ms"
@@ -75,7 +79,7 @@ serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
 
 # The serial backend's own cases on a line; the reader on COM8 is theirs.
 serve COM8 '\Device\ProlificSerial8' "$linux_bin/uhf-reader-sim"
-check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 5 tests" -- \
+check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 6 tests" -- \
   env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
   --gtest_filter='SerialLineWin32.*'
 
@@ -91,6 +95,9 @@ check "tagwright-cli info: COM5 at 38400 8N1" 0 "Port: COM5 , 38400, n, 8, 1" --
 check "tagwright-cli inventory --repeat 2" 0 "Cycle 2 of 2" -- tw --port COM5 inventory --repeat 2
 check "tagwright-cli write" 0 "words is written" -- tw --port COM5 write user 0 1 CAFE
 check "tagwright-cli read" 0 "CAFE" -- tw --port COM5 read user 0 1
+check "tagwright-cli --log" 0 "Firmware version" -- tw --port COM5 --log "Z:$work/run.log" info
+check "the log file, appended on Windows" 0 "V1.00 UHF SIM" -- cat "$work/run.log"
+check "tagwright-cli --log on a device" 1 "Cannot write the log file NUL" -- tw --port COM5 --log NUL info
 check "tagwright-cli discover (SERIALCOMM)" 0 "Reader found on COM5" -- tw discover
 check "tagwright-cli --publish refused" 1 "--publish is not part of this build" -- \
   tw --port COM5 inventory --publish mqtt://127.0.0.1/uhf

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "deadline.h"
 #include "platform/serial_port.h"
@@ -22,17 +23,15 @@ constexpr DWORD kReadablePollMs = 2;
 }  // namespace
 
 struct SerialPort::Impl {
-    Impl(HANDLE port, HANDLE lock, HANDLE cancel, HANDLE io, std::string device_path)
-        : handle(port),
-          opener_lock(lock),
-          cancel_event(cancel),
-          io_event(io),
-          path(std::move(device_path)) {}
+    Impl(HANDLE port, HANDLE lock, HANDLE cancel, std::string device_path)
+        : handle(port), opener_lock(lock), cancel_event(cancel), path(std::move(device_path)) {}
     ~Impl() {
         close();
         CloseHandle(cancel_event);
-        CloseHandle(io_event);
+        if (read_event) CloseHandle(read_event);
+        if (write_event) CloseHandle(write_event);
     }
+    bool ready() const { return read_event && write_event; }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
@@ -46,7 +45,9 @@ struct SerialPort::Impl {
     bool open() const { return handle != INVALID_HANDLE_VALUE; }
 
     // Sets the driver's time-outs when they differ from the ones in force.
+    // A read on one thread and a write on another may both ask.
     bool use_timeouts(const COMMTIMEOUTS& wanted) {
+        std::lock_guard lock(timeouts_mutex);
         if (in_force_set && std::memcmp(&wanted, &in_force, sizeof wanted) == 0) return true;
         COMMTIMEOUTS t = wanted;
         if (!SetCommTimeouts(handle, &t)) return false;
@@ -62,7 +63,10 @@ struct SerialPort::Impl {
     HANDLE handle = INVALID_HANDLE_VALUE;
     HANDLE opener_lock = nullptr;   // see take_opener_lock()
     HANDLE cancel_event = nullptr;  // manual reset, set by cancel_pending()
-    HANDLE io_event = nullptr;      // the overlapped operations' event
+    // One event per direction: a read and a write may run at once.
+    HANDLE read_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE write_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::mutex timeouts_mutex;
     std::atomic<bool> cancelled{false};
     std::string path;
     Timeouts timeouts{};
@@ -108,6 +112,7 @@ long device_failure() {
 
 long SerialPort::Impl::transfer(bool reading, void* buf, DWORD n, DWORD limit_ms) {
     if (cancelled) return fail_count(error::kOperationAborted);
+    const HANDLE io_event = reading ? read_event : write_event;
     OVERLAPPED ov{};
     ResetEvent(io_event);
     ov.hEvent = io_event;
@@ -180,18 +185,19 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     // A port starts empty: what came while nobody held it is not this opener's.
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
     HANDLE cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE io = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!cancel || !io) {
+    if (!cancel) {
         set_last_error_from_system();
-        if (cancel) CloseHandle(cancel);
-        if (io) CloseHandle(io);
         CloseHandle(handle);
         CloseHandle(lock);
         return nullptr;
     }
+    auto impl = std::make_unique<Impl>(handle, lock, cancel, path);
+    if (!impl->ready()) {
+        set_last_error_from_system();
+        return nullptr;  // the implementation closes what it holds
+    }
     set_last_error(error::kSuccess);
-    return std::unique_ptr<SerialPort>(
-        new SerialPort(std::make_unique<Impl>(handle, lock, cancel, io, path)));
+    return std::unique_ptr<SerialPort>(new SerialPort(std::move(impl)));
 }
 
 SerialPort::SerialPort(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -86,6 +86,24 @@ TEST_F(SerialLineWin32, WaitingBytesAreSeenAndPurgeDropsThem) {
     EXPECT_EQ(version(), "\nV1.00 UHF SIM\r\n");  // nothing of the dropped reply
 }
 
+// A terminal reads on one thread and writes on another.
+TEST_F(SerialLineWin32, AReadOnOneThreadTakesTheReplyToAWriteOnAnother) {
+    Timeouts t;
+    t.read_interval = 100;
+    t.read_total_constant = 3000;
+    ASSERT_TRUE(port->set_timeouts(t));
+    std::string reply;
+    std::thread reader([&] {
+        char buf[64] = {};
+        const long n = port->read(buf, sizeof buf);
+        if (n > 0) reply.assign(buf, static_cast<size_t>(n));
+    });
+    platform::sleep_ms(50);  // the read waits first
+    EXPECT_EQ(port->write("\nV\r", 3), 3);
+    reader.join();
+    EXPECT_EQ(reply, "\nV1.00 UHF SIM\r\n");
+}
+
 TEST_F(SerialLineWin32, CancelEndsAWaitWithoutLimitFromAnotherThread) {
     std::thread canceller([&] {
         platform::sleep_ms(100);
