@@ -9,6 +9,7 @@
 #include "inventory_watch.h"
 #include "output_error.h"
 #include "platform/system.h"
+#include "quiet_link_messages.h"
 #include "runners.h"
 #include "tagwright/protocol/tag_table.h"
 #include "text_output.h"
@@ -37,6 +38,7 @@ int run_inventory(CommandContext& c) {
     const InventoryOptions& o = c.options.inventory;
     InventoryReconnect reconnect(c.session, c.host, c.err);
     if (o.reconnect && !reconnect.remember_reader()) return kExitNoReply;
+    const QuietLinkMessages quiet_link(o.reconnect);
     InventoryWatch watch(c.err, o.watch, o.repeat);
     p::TagTable table;
     const s::Plan plan = s::plan_multi();

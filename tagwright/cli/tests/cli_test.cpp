@@ -519,8 +519,8 @@ TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
         ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
         EXPECT_TRUE(WIFEXITED(program.status()) && WEXITSTATUS(program.status()) == 0)
             << slurp(err);
-        // (The link's own notice of a vanished port may come before.)
-        EXPECT_NE(slurp(err).find("reader lost\nreader back\n"), std::string::npos) << slurp(err);
+        // The two lines say it all: no message box text of the link.
+        EXPECT_EQ(slurp(err), "reader lost\nreader back\n");
         // One cycle went unanswered; the others counted on from where they were.
         const std::string last = out.substr(out.rfind("Cycle 6 of 6\n"));
         EXPECT_NE(last.find("U3000E20000172211006612345601  5\n"), std::string::npos) << out;
