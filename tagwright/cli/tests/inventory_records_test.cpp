@@ -28,12 +28,7 @@ class InventoryRecords : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folders_.ok()); }
     sim::UhfReaderSim& start_reader(const std::string& reader_id = "SIM00001") {
-        sim::UhfReaderSimOptions options;
-        options.port_name = "COM30";
-        options.reader_id = reader_id;
-        reader_ = std::make_unique<sim::UhfReaderSim>(options);
-        std::string error;
-        EXPECT_TRUE(reader_->start(&error)) << error;
+        reader_ = tagwright_cli_test::start_reader_sim(reader_id);
         return *reader_;
     }
     uhf_test::Watchdog watchdog_{std::chrono::seconds(60), "inventory records"};
