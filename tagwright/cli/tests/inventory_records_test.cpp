@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "cli_process.h"
@@ -108,6 +109,31 @@ TEST_F(InventoryRecords, OutputAppendsAndACsvFileGetsItsHeaderOnce) {
     const auto json_lines = lines_of(slurp(jsonl));
     ASSERT_EQ(json_lines.size(), 5u);
     EXPECT_EQ(json_lines[0], "{\"earlier\":true}");
+}
+
+TEST_F(InventoryRecords, TheReaderIdIsAskedOnceWhateverNeedsIt) {
+    auto& reader = start_reader();
+    const auto id_questions = [&] {
+        const auto seen = reader.received_commands();
+        return std::count(seen.begin(), seen.end(), "S");
+    };
+    const std::vector<std::string> cases[] = {
+        {"--format", "jsonl"},
+        {"--reconnect"},
+        {"--reconnect", "--format", "jsonl"},
+    };
+    int n = 0;
+    for (const auto& flags : cases) {
+        const auto before = id_questions();
+        std::vector<std::string> args = {"inventory"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        CliProcess cli(root_, args, {}, "ids" + std::to_string(n++));
+        ASSERT_EQ(cli.wait(), 0) << cli.err();
+        EXPECT_EQ(id_questions() - before, 1) << flags.back();
+        if (flags.back() == "jsonl") {
+            EXPECT_NE(cli.out().find(R"("reader_id":"SSIM00001")"), std::string::npos) << cli.out();
+        }
+    }
 }
 
 TEST_F(InventoryRecords, EachCycleReachesTheFileAsItEnds) {
