@@ -136,6 +136,36 @@ TEST_F(InventoryRecords, TheReaderIdIsAskedOnceWhateverNeedsIt) {
     }
 }
 
+TEST_F(InventoryRecords, ACsvFileUnderAnotherHeaderIsRefusedBeforeThePortIsUsed) {
+    auto& reader = start_reader();
+    const std::string plain = "time,cycle,port,reader_id,tag,pc,epc,count";
+    const std::string decoded = plain + ",uri";
+    struct Case {
+        std::string file_header;
+        std::vector<std::string> flags;
+        std::string run_header;
+    } cases[] = {
+        {decoded, {}, plain},
+        {plain, {"--decode"}, decoded},
+        {"{\"earlier\":true}", {}, plain},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path csv = root_ / ("mixed" + std::to_string(n) + ".csv");
+        const std::string before = c.file_header + "\nsome,earlier,row\n";
+        std::ofstream(csv) << before;
+        std::vector<std::string> args = {"inventory", "--format", "csv", "--output", csv.string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        CliProcess cli(root_, args, {}, "mixed" + std::to_string(n++));
+        EXPECT_EQ(cli.wait(), 1) << cli.err();
+        EXPECT_NE(cli.err().find(csv.string()), std::string::npos) << cli.err();
+        EXPECT_NE(cli.err().find('"' + c.file_header + '"'), std::string::npos) << cli.err();
+        EXPECT_NE(cli.err().find('"' + c.run_header + '"'), std::string::npos) << cli.err();
+        EXPECT_EQ(slurp(csv), before);
+    }
+    EXPECT_TRUE(reader.received_commands().empty());
+}
+
 TEST_F(InventoryRecords, EachCycleReachesTheFileAsItEnds) {
     start_reader();
     const fs::path jsonl = root_ / "live.jsonl";
