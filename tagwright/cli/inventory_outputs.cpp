@@ -34,15 +34,17 @@ bool InventoryOutputs::table_on_output() const {
     return options_.format == s::RecordFormat::Table;
 }
 
-int InventoryOutputs::start() {
-    const bool records = options_.format != s::RecordFormat::Table || options_.target;
-    if (!records) return kExitSuccess;
-    const s::PlanResult id = s::run_plan(s::plan_reader_id(), context_.host);
-    if (!id.last.replied) {
+bool InventoryOutputs::needs_reader_id() const {
+    return options_.format != s::RecordFormat::Table || options_.target;
+}
+
+int InventoryOutputs::start(const s::ExchangeResult& id) {
+    if (!needs_reader_id()) return kExitSuccess;
+    if (!id.replied) {
         context_.err << "The reader did not tell its ID.\n";
-        return no_reply(id.last, context_.err);
+        return no_reply(id, context_.err);
     }
-    reader_id_ = s::reader_id_text(id.last.reply);
+    reader_id_ = s::reader_id_text(id.reply);
 
     // The broker first: a run it refuses prints no header of records to come.
     if (options_.target) {

@@ -11,6 +11,7 @@
 
 #include "record_options.h"
 #include "tagwright/protocol/tag_table.h"
+#include "tagwright/session/exchange.h"
 #include "tagwright/session/inventory_record.h"
 #include "tagwright/session/mqtt_publisher.h"
 
@@ -23,9 +24,13 @@ class InventoryOutputs {
     InventoryOutputs(const RecordOptions& options, CommandContext& context);
     ~InventoryOutputs();
 
-    // Reads the reader's ID when the records need it, writes the CSV header
-    // to standard output and connects to the broker. An exit code.
-    int start();
+    // Whether the records name the reader, so start() needs its ID.
+    bool needs_reader_id() const;
+
+    // Takes the reader's ID from `id`, its answer to the reader-ID command
+    // (asked when needs_reader_id()), writes the CSV header to standard
+    // output and connects to the broker. An exit code.
+    int start(const session::ExchangeResult& id);
 
     // Whether standard output shows the counted table (--format table).
     bool table_on_output() const;

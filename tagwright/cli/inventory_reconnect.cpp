@@ -19,10 +19,10 @@ std::string InventoryReconnect::ask_reader_id() {
     return r.last.replied ? terminal_text(r.last.reply) : std::string();
 }
 
-bool InventoryReconnect::remember_reader() {
-    reader_id_ = ask_reader_id();
+bool InventoryReconnect::remember_reader(const s::ExchangeResult& id) {
+    if (id.replied) reader_id_ = terminal_text(id.reply);
     if (!reader_id_.empty()) return true;
-    no_reply(s::ExchangeResult{}, err_);
+    no_reply(id, err_);
     return false;
 }
 

@@ -16,9 +16,10 @@ class InventoryReconnect {
     InventoryReconnect(ReaderSession& session, CliHost& host, std::ostream& err)
         : session_(session), host_(host), err_(err) {}
 
-    // Asks the connected reader for its ID, to know it again. False (after
-    // saying why) when it did not answer.
-    bool remember_reader();
+    // Keeps the connected reader's ID from `id`, its answer to the reader-ID
+    // command, to know it again. False (after saying why) when it did not
+    // answer.
+    bool remember_reader(const session::ExchangeResult& id);
     // Says "reader lost", waits until the same reader answers again and says
     // "reader back". Ends only then (or with the program, by a signal).
     void wait_for_reader();

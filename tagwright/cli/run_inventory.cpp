@@ -36,15 +36,19 @@ void print_table(const p::TagTable& table, std::ostream& out) {
 
 int run_inventory(CommandContext& c) {
     const InventoryOptions& o = c.options.inventory;
+    c.host.set_quiet(true);
+    InventoryOutputs outputs(o.records, c);
+    // --reconnect and the records both know the reader by its ID: one question serves both.
+    s::ExchangeResult id;
+    if (o.reconnect || outputs.needs_reader_id())
+        id = s::run_plan(s::plan_reader_id(), c.host).last;
     InventoryReconnect reconnect(c.session, c.host, c.err);
-    if (o.reconnect && !reconnect.remember_reader()) return kExitNoReply;
+    if (o.reconnect && !reconnect.remember_reader(id)) return kExitNoReply;
     const QuietLinkMessages quiet_link(o.reconnect);
     InventoryWatch watch(c.err, o.watch, o.repeat);
     p::TagTable table;
     const s::Plan plan = s::plan_multi();
-    c.host.set_quiet(true);
-    InventoryOutputs outputs(o.records, c);
-    if (int code = outputs.start(); code != kExitSuccess) return outputs.finish(code);
+    if (int code = outputs.start(id); code != kExitSuccess) return outputs.finish(code);
     int answered = 0;
     for (int cycle = 1; cycle <= o.repeat; ++cycle) {
         const s::PlanResult r = s::run_plan(plan, c.host);

@@ -114,8 +114,7 @@ form::Template card_group() {
 
 TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsCardContent"));
-    auto* gb = form::build(this, {{"gbCard", K::GroupBox, "Function card manager", 8, 4, 720, 466}})
-                   .get<QGroupBox>("gbCard");
+    auto* gb = form::build_group(this, "gbCard", "Function card manager", 8, 4, 720, 466);
     // The grid and the help memo come from the template's Custom entries.
     const form::Controls c =
         form::build(gb, card_group(), [](const form::Control& e, QWidget* p) -> QWidget* {

@@ -77,8 +77,7 @@ QLineEdit* console_edit(const form::Controls& c, const char* name, const char* a
 TCommandPage::TCommandPage(tmx::TmxLink& link, PageHost& host, const ReadModeBoxes& boxes)
     : link_(link), host_(host), boxes_(boxes) {
     setObjectName(QStringLiteral("tsCommandContent"));
-    auto* g = form::build(this, {{"gbRequest", K::GroupBox, "Request data", 0, 0, 713, 257}})
-                  .get<QGroupBox>("gbRequest");
+    auto* g = form::build_group(this, "gbRequest", "Request data", 0, 0, 713, 257);
     const form::Controls rq = form::build(g, kRequest);
     for (const char* centred : {"lblRequestSTX", "lblRequestCMD"})
         rq.get<QLabel>(centred)->setAlignment(Qt::AlignCenter);
@@ -100,8 +99,7 @@ TCommandPage::TCommandPage(tmx::TmxLink& link, PageHost& host, const ReadModeBox
     sbRxTimeout_.panel->setStyleSheet(QStringLiteral("background-color: silver;"));
     gui::name_control(sbRxTimeout_.bar, QStringLiteral("Time-out"));
 
-    g = form::build(this, {{"gbResponse", K::GroupBox, "Response data", 0, 272, 729, 185}})
-            .get<QGroupBox>("gbResponse");
+    g = form::build_group(this, "gbResponse", "Response data", 0, 272, 729, 185);
     const form::Controls rs = form::build(g, kResponse);
     for (const char* centred :
          {"lblResponse", "lblResponseSTX", "lblResponseCMD", "lblResponseSTA"})

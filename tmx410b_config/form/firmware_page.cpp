@@ -72,8 +72,7 @@ const form::Template kFirmware = {
 
 TFirmwarePage::TFirmwarePage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsFirmwareContent"));
-    auto* gb = form::build(this, {{"gbFirmware", K::GroupBox, "Firmware upgrade", 8, 4, 720, 300}})
-                   .get<QGroupBox>("gbFirmware");
+    auto* gb = form::build_group(this, "gbFirmware", "Firmware upgrade", 8, 4, 720, 300);
     const form::Controls c = form::build(
         gb, kFirmware, [](const form::Control&, QWidget* p) { return new QProgressBar(p); });
     for (auto* l : gb->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))

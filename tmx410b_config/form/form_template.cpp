@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -125,6 +126,12 @@ void set_bar(const ValueBar& b, int value) {
 
 int bar_value(const ValueBar& b) {
     return b.bar->value();
+}
+
+QGroupBox* build_group(QWidget* parent, const char* name, const char* title, int x, int y, int w,
+                       int h) {
+    return build(parent, {{name, gui::ControlKind::GroupBox, title, x, y, w, h}})
+        .get<QGroupBox>(name);
 }
 
 }  // namespace form

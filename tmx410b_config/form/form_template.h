@@ -18,6 +18,7 @@
 #include "gui/dialog_template.h"
 
 class QFont;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -71,6 +72,11 @@ class Controls {
 
 // build(parent, template[, custom]) creates the entries on `parent` in
 // table order (their tab order), declared above.
+
+// A group box of a page, built alone so that the focus moves through the
+// page group by group, as the form lists them.
+QGroupBox* build_group(QWidget* parent, const char* name, const char* title, int x, int y, int w,
+                       int h);
 
 // Consolas at 16 pixels, or the system's monospace font where it is missing.
 QFont console_font();

@@ -31,8 +31,7 @@ form::Template read_data_group() {
 
 TReadPage::TReadPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsReadContent"));
-    auto* g = form::build(this, {{"gbReadData", K::GroupBox, "Auto read data", 8, 8, 720, 300}})
-                  .get<QGroupBox>("gbReadData");
+    auto* g = form::build_group(this, "gbReadData", "Auto read data", 8, 8, 720, 300);
     const form::Controls c = form::build(g, read_data_group());
     chkReadData_ = c.get<QCheckBox>("chkReadData");
     chkAsciiMode_ = c.get<QCheckBox>("chkAsciiMode");
@@ -46,8 +45,7 @@ TReadPage::TReadPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     sbReadByte_ = c.value_bar("sbReadByte", 0, 48, f.tag_read.byte_max);
     sbStartAddr_ = c.value_bar("sbStartAddr", 0, 255, f.tag_range.start);
     sbEndAddr_ = c.value_bar("sbEndAddr", 0, 255, f.tag_range.end);
-    auto* banks = form::build(g, {{"gbDataBank", K::GroupBox, "Bank", 420, 24, 150, 110}})
-                      .get<QGroupBox>("gbDataBank");
+    auto* banks = form::build_group(g, "gbDataBank", "Bank", 420, 24, 150, 110);
     const form::Controls b =
         form::build(banks, {{"rbEPC", K::RadioButton, "EPC", 12, 22, 70, 21},
                             {"rbTID", K::RadioButton, "TID", 12, 50, 70, 21},

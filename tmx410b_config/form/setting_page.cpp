@@ -78,18 +78,12 @@ form::Template id_format_group() {
     return t;
 }
 
-// A group box of the page, built alone so that the focus moves through the
-// page group by group, as the form lists them.
-QGroupBox* group(QWidget* page, const char* name, const char* title, int x, int y, int w, int h) {
-    return form::build(page, {{name, K::GroupBox, title, x, y, w, h}}).get<QGroupBox>(name);
-}
-
 }  // namespace
 
 TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsSettingContent"));
 
-    QGroupBox* g = group(this, "gbUsbMode", "USB mode", 8, 8, 360, 130);
+    QGroupBox* g = form::build_group(this, "gbUsbMode", "USB mode", 8, 8, 360, 130);
     const form::Controls usb = form::build(g, usb_mode_group());
     chkUsbKeypad_ = usb.get<QCheckBox>("chkUsbKeypad");
     chkUsbAuto_ = usb.get<QCheckBox>("chkUsbAuto");
@@ -97,7 +91,7 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     chkAddEnter_ = usb.get<QCheckBox>("chkAddEnter");
     sbDelayTime_ = usb.value_bar("sbDelayTime", 0, 255, 0);
 
-    g = group(this, "gbReadMode", "Read card mode", 8, 144, 360, 160);
+    g = form::build_group(this, "gbReadMode", "Read card mode", 8, 144, 360, 160);
     const form::Controls read = form::build(g, read_mode_group());
     chkReadAuto_ = read.get<QCheckBox>("chkReadAuto");
     chkReadSameCard_ = read.get<QCheckBox>("chkReadSameCard");
@@ -107,7 +101,7 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     sbScanTime_ = read.value_bar("sbScanTime", 0, 255, 0);
     sbSameCard_ = read.value_bar("sbSameCard", 0, 255, 0);
 
-    g = group(this, "gbIdFormat", "Auto read UID", 8, 310, 360, 166);
+    g = form::build_group(this, "gbIdFormat", "Auto read UID", 8, 310, 360, 166);
     const form::Controls id = form::build(g, id_format_group());
     sbUIDShiftBit_ = id.value_bar("sbUIDShiftBit", 0, 16, 0);
     sbUIDShift_ = id.value_bar("sbUIDShift", 0, 16, 0);
@@ -117,20 +111,20 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     chkDecR_ = id.get<QCheckBox>("chkDecR");
     chkFormat_ = filled(id.get<QComboBox>("chkFormat"), tmx::id_format_names(), -1);
 
-    g = group(this, "gbBaudrate", "Set UART Baudrate", 376, 8, 352, 60);
+    g = form::build_group(this, "gbBaudrate", "Set UART Baudrate", 376, 8, 352, 60);
     const form::Controls baud =
         form::build(g, {{"cmbSetBaud", K::DropList, "", 12, 24, 120, 24},
                         {"btnGetBaud", K::Button, "Get", 190, 22, 74, 26},
                         {"btnBaudrate", K::Button, "Set", 270, 22, 74, 26}});
     cmbSetBaud_ = filled(baud.get<QComboBox>("cmbSetBaud"), tmx::uart_speed_names(), -1);
 
-    gbWiegand_ = group(this, "gbWiegand", "Set Wiegand", 376, 74, 352, 60);
+    gbWiegand_ = form::build_group(this, "gbWiegand", "Set Wiegand", 376, 74, 352, 60);
     const form::Controls wie =
         form::build(gbWiegand_, {{"cmbSetWie", K::DropList, "", 12, 24, 120, 24},
                                  {"btnWie", K::Button, "Set", 270, 22, 74, 26}});
     cmbSetWie_ = filled(wie.get<QComboBox>("cmbSetWie"), tmx::wiegand_names(), -1);
 
-    g = group(this, "gbPower", "Set UHF RFID Power", 376, 140, 352, 84);
+    g = form::build_group(this, "gbPower", "Set UHF RFID Power", 376, 140, 352, 84);
     const form::Controls power =
         form::build(g, {{"cmbPower", K::DropList, "", 12, 24, 80, 24},
                         {"", K::Label, "dBm", 98, 24, 40, 24},
@@ -140,7 +134,7 @@ TSettingPage::TSettingPage(tmx::TmxLink& link, PageHost& host) : link_(link), ho
     cmbPower_ =
         filled(power.get<QComboBox>("cmbPower"), tmx::power_names(), tmx::kDefaultPowerIndex);
 
-    g = group(this, "gbFrequency", "Set Frequency Range", 376, 230, 352, 60);
+    g = form::build_group(this, "gbFrequency", "Set Frequency Range", 376, 230, 352, 60);
     const form::Controls band =
         form::build(g, {{"cmbFrequency", K::DropList, "", 12, 24, 150, 24},
                         {"btnGetFrequency", K::Button, "Get", 190, 22, 74, 26},

@@ -67,9 +67,7 @@ QPlainTextEdit* memo(const form::Controls& c, const char* name, const char* acce
 
 TTestPage::TTestPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsTestContent"));
-    auto* gbAuto =
-        form::build(this, {{"gbAutoTest", K::GroupBox, "Auto test reader", 8, 4, 720, 360}})
-            .get<QGroupBox>("gbAutoTest");
+    auto* gbAuto = form::build_group(this, "gbAutoTest", "Auto test reader", 8, 4, 720, 360);
     const form::Controls a = form::build(gbAuto, kAutoTest);
     btnAutoRun_ = a.get<QPushButton>("btnAutoRun");
     btnSetAutoTestMode_ = a.get<QPushButton>("btnSetAutoTestMode");
@@ -88,9 +86,7 @@ TTestPage::TTestPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     moKey_->setStyleSheet(QStringLiteral("background: white"));
     btnAutoFactory_ = a.get<QPushButton>("btnAutoFactory");
 
-    auto* gbAction =
-        form::build(this, {{"gbAction", K::GroupBox, "Reader action", 8, 370, 720, 100}})
-            .get<QGroupBox>("gbAction");
+    auto* gbAction = form::build_group(this, "gbAction", "Reader action", 8, 370, 720, 100);
     const form::Controls r = form::build(gbAction, kAction);
     chkBeeper_ = r.get<QCheckBox>("chkBeeper");
     chkRedLED_ = r.get<QCheckBox>("chkRedLED");

@@ -62,8 +62,7 @@ void tail_numbers(const std::string& tail, int& bank, int& address, int& length)
 
 TUhfPage::TUhfPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host) {
     setObjectName(QStringLiteral("tsUHFContent"));
-    auto* g = form::build(this, {{"gbEpc", K::GroupBox, "Read/Write EPC", 8, 8, 720, 250}})
-                  .get<QGroupBox>("gbEpc");
+    auto* g = form::build_group(this, "gbEpc", "Read/Write EPC", 8, 8, 720, 250);
     const form::Controls c = form::build(g, epc_group());
     rbBankEpc_ = c.get<QRadioButton>("rbBankEpc");
     rbBankTID_ = c.get<QRadioButton>("rbBankTID");
@@ -84,8 +83,7 @@ TUhfPage::TUhfPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(host
     edWriteEPC_->setMaxLength(16);
     upper_case_input(edWriteEPC_);
 
-    g = form::build(this, {{"gbETag", K::GroupBox, "Read/Write eTag", 8, 266, 720, 120}})
-            .get<QGroupBox>("gbETag");
+    g = form::build_group(this, "gbETag", "Read/Write eTag", 8, 266, 720, 120);
     const form::Controls e = form::build(g, etag_group());
     edReadETAG_ = e.get<QLineEdit>("edReadETAG");
     gui::name_control(edReadETAG_, QStringLiteral("eTag read"));

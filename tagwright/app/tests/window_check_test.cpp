@@ -33,6 +33,14 @@ void enter_when_verified(CRFIDConnectDlg& dialog) {
     poll->start(10);
 }
 
+// The window shown, connected to the simulated reader the way its user does.
+bool open_connected(CTagwrightDlg& window) {
+    enter_when_verified(window.connect_dialog());
+    if (!window.OnInitDialog()) return false;
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 QString accessible_name(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
@@ -66,10 +74,7 @@ class WindowCheckTest : public QObject {
     void everyPageFitsItsWindowAndEveryControlIsNamed() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         CTagwrightDlg window;
-        enter_when_verified(window.connect_dialog());
-        QVERIFY(window.OnInitDialog());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(open_connected(window));
         std::vector<gui::testing::WindowPage> pages;
         QTabBar* bar = window.tab().tabBar();
         for (int i = 0; i < bar->count(); ++i) {
@@ -88,25 +93,18 @@ class WindowCheckTest : public QObject {
     void everyTextOfEveryPageFits() {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         CTagwrightDlg window;
-        enter_when_verified(window.connect_dialog());
-        QVERIFY(window.OnInitDialog());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(open_connected(window));
         QStringList cut;
+        const auto fit = [&cut](QWidget* control, const QString& text) {
+            if (text.isEmpty()) return;
+            if (QString p = gui::testing::text_fit_problem(control, text); !p.isEmpty()) cut << p;
+        };
         for (int i = 0; i < CTagwrightDlg::page_count(); ++i) {
             QWidget* page = window.page(i);
             for (auto* combo : page->findChildren<QComboBox*>())
                 cut << gui::testing::combo_fit_problems(combo);
-            for (auto* label : page->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
-                    if (QString p = gui::testing::text_fit_problem(label, label->text());
-                        !p.isEmpty())
-                        cut << p;
-            for (auto* button : page->findChildren<QAbstractButton*>())
-                if (!button->text().isEmpty())
-                    if (QString p = gui::testing::text_fit_problem(button, button->text());
-                        !p.isEmpty())
-                        cut << p;
+            for (auto* label : page->findChildren<QLabel*>()) fit(label, label->text());
+            for (auto* button : page->findChildren<QAbstractButton*>()) fit(button, button->text());
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }

@@ -1,19 +1,35 @@
 // tagwright-cli as a separate process for the inventory record tests: its
 // standard output and error go to files the test reads while it runs, and
-// extra environment variables can be given.
+// extra environment variables can be given. Also the simulated reader those
+// tests run it against.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/uhf_reader_sim.h"
 #include "uhf_test/programs.h"
 
 namespace tagwright_cli_test {
+
+// A simulated reader on COM30 that tells `reader_id`; one that does not start
+// fails the test.
+inline std::unique_ptr<sim::UhfReaderSim> start_reader_sim(const std::string& reader_id) {
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM30";
+    options.reader_id = reader_id;
+    auto reader = std::make_unique<sim::UhfReaderSim>(options);
+    std::string error;
+    EXPECT_TRUE(reader->start(&error)) << error;
+    return reader;
+}
 
 inline std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

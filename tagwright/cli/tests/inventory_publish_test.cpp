@@ -6,8 +6,8 @@
 
 #include <set>
 
+#include "broker_test_support.h"
 #include "cli_process.h"
-#include "mqtt_subscriber.h"
 #include "sim/uhf_reader_sim.h"
 #include "uhf_test/mosquitto_broker.h"
 #include "uhf_test/support.h"
@@ -27,32 +27,17 @@ class InventoryPublish : public ::testing::Test {
         fs::create_directories(broker_folder_);
     }
     sim::UhfReaderSim& start_reader(const std::string& reader_id = "SIM00001") {
-        sim::UhfReaderSimOptions options;
-        options.port_name = "COM30";
-        options.reader_id = reader_id;
-        reader_ = std::make_unique<sim::UhfReaderSim>(options);
-        std::string error;
-        EXPECT_TRUE(reader_->start(&error)) << error;
+        reader_ = tagwright_cli_test::start_reader_sim(reader_id);
         return *reader_;
     }
     uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
-        broker_ = std::make_unique<uhf_test::MosquittoBroker>(broker_folder_, std::move(options));
-        std::string error;
-        EXPECT_TRUE(broker_->start(&error)) << error;
+        broker_ = st::start_test_broker(broker_folder_, std::move(options));
         return *broker_;
     }
     std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
-        st::MqttSubscriberOptions o;
-        o.port = broker_->port();
-        o.topics = {"site/#"};
-        o.client_id = std::move(client_id);
-        o.user = std::move(user);
-        o.password = std::move(password);
-        auto sub = std::make_unique<st::MqttSubscriber>(o);
-        std::string error;
-        EXPECT_TRUE(sub->start(error)) << error;
-        return sub;
+        return st::subscribe_to(*broker_, "site/#", std::move(client_id), std::move(user),
+                                std::move(password));
     }
 
     uhf_test::Watchdog watchdog_{90s, "inventory publish"};
@@ -63,11 +48,7 @@ class InventoryPublish : public ::testing::Test {
     std::unique_ptr<uhf_test::MosquittoBroker> broker_;
 };
 
-std::set<std::string> payloads(const std::vector<st::MqttMessage>& messages) {
-    std::set<std::string> out;
-    for (const auto& m : messages) out.insert(m.payload);
-    return out;
-}
+using st::payloads;
 
 std::vector<std::string> statuses(const st::MqttSubscriber& sub, const std::string& topic) {
     std::vector<std::string> out;

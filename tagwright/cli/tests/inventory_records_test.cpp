@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "cli_process.h"
@@ -28,12 +29,7 @@ class InventoryRecords : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folders_.ok()); }
     sim::UhfReaderSim& start_reader(const std::string& reader_id = "SIM00001") {
-        sim::UhfReaderSimOptions options;
-        options.port_name = "COM30";
-        options.reader_id = reader_id;
-        reader_ = std::make_unique<sim::UhfReaderSim>(options);
-        std::string error;
-        EXPECT_TRUE(reader_->start(&error)) << error;
+        reader_ = tagwright_cli_test::start_reader_sim(reader_id);
         return *reader_;
     }
     uhf_test::Watchdog watchdog_{std::chrono::seconds(60), "inventory records"};
@@ -113,6 +109,61 @@ TEST_F(InventoryRecords, OutputAppendsAndACsvFileGetsItsHeaderOnce) {
     const auto json_lines = lines_of(slurp(jsonl));
     ASSERT_EQ(json_lines.size(), 5u);
     EXPECT_EQ(json_lines[0], "{\"earlier\":true}");
+}
+
+TEST_F(InventoryRecords, TheReaderIdIsAskedOnceWhateverNeedsIt) {
+    auto& reader = start_reader();
+    const auto id_questions = [&] {
+        const auto seen = reader.received_commands();
+        return std::count(seen.begin(), seen.end(), "S");
+    };
+    const std::vector<std::string> cases[] = {
+        {"--format", "jsonl"},
+        {"--reconnect"},
+        {"--reconnect", "--format", "jsonl"},
+    };
+    int n = 0;
+    for (const auto& flags : cases) {
+        const auto before = id_questions();
+        std::vector<std::string> args = {"inventory"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        CliProcess cli(root_, args, {}, "ids" + std::to_string(n++));
+        ASSERT_EQ(cli.wait(), 0) << cli.err();
+        EXPECT_EQ(id_questions() - before, 1) << flags.back();
+        if (flags.back() == "jsonl") {
+            EXPECT_NE(cli.out().find(R"("reader_id":"SSIM00001")"), std::string::npos) << cli.out();
+        }
+    }
+}
+
+TEST_F(InventoryRecords, ACsvFileUnderAnotherHeaderIsRefusedBeforeThePortIsUsed) {
+    auto& reader = start_reader();
+    const std::string plain = "time,cycle,port,reader_id,tag,pc,epc,count";
+    const std::string decoded = plain + ",uri";
+    struct Case {
+        std::string file_header;
+        std::vector<std::string> flags;
+        std::string run_header;
+    } cases[] = {
+        {decoded, {}, plain},
+        {plain, {"--decode"}, decoded},
+        {"{\"earlier\":true}", {}, plain},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path csv = root_ / ("mixed" + std::to_string(n) + ".csv");
+        const std::string before = c.file_header + "\nsome,earlier,row\n";
+        std::ofstream(csv) << before;
+        std::vector<std::string> args = {"inventory", "--format", "csv", "--output", csv.string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        CliProcess cli(root_, args, {}, "mixed" + std::to_string(n++));
+        EXPECT_EQ(cli.wait(), 1) << cli.err();
+        EXPECT_NE(cli.err().find(csv.string()), std::string::npos) << cli.err();
+        EXPECT_NE(cli.err().find('"' + c.file_header + '"'), std::string::npos) << cli.err();
+        EXPECT_NE(cli.err().find('"' + c.run_header + '"'), std::string::npos) << cli.err();
+        EXPECT_EQ(slurp(csv), before);
+    }
+    EXPECT_TRUE(reader.received_commands().empty());
 }
 
 TEST_F(InventoryRecords, EachCycleReachesTheFileAsItEnds) {

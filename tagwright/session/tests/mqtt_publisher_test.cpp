@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "mqtt_subscriber.h"
+#include "broker_test_support.h"
 #include "tagwright/session/mqtt_publisher.h"
 #include "uhf_test/mosquitto_broker.h"
 #include "uhf_test/support.h"
@@ -22,23 +22,13 @@ class MqttPublisherTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(folders_.ok()); }
 
     uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
-        broker_ = std::make_unique<uhf_test::MosquittoBroker>(folders_.root(), std::move(options));
-        std::string error;
-        EXPECT_TRUE(broker_->start(&error)) << error;
+        broker_ = st::start_test_broker(folders_.root(), std::move(options));
         return *broker_;
     }
     std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
-        st::MqttSubscriberOptions o;
-        o.port = broker_->port();
-        o.topics = {"test/#"};
-        o.client_id = std::move(client_id);
-        o.user = std::move(user);
-        o.password = std::move(password);
-        auto sub = std::make_unique<st::MqttSubscriber>(o);
-        std::string error;
-        EXPECT_TRUE(sub->start(error)) << error;
-        return sub;
+        return st::subscribe_to(*broker_, "test/#", std::move(client_id), std::move(user),
+                                std::move(password));
     }
     s::MqttPublisherOptions options(std::size_t queue = s::kDefaultMqttQueue) const {
         s::MqttPublisherOptions o;
@@ -54,11 +44,7 @@ class MqttPublisherTest : public ::testing::Test {
     std::unique_ptr<uhf_test::MosquittoBroker> broker_;
 };
 
-std::set<std::string> payloads(const std::vector<st::MqttMessage>& messages) {
-    std::set<std::string> out;
-    for (const auto& m : messages) out.insert(m.payload);
-    return out;
-}
+using st::payloads;
 
 std::set<std::string> numbered(int from, int to) {
     std::set<std::string> out;

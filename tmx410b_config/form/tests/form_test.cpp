@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "form_controls.h"
 #include "recording_services.h"
 #include "tfrm_main.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -46,16 +47,11 @@ class TmxFormTest : public QObject {
     tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
     template <class T>
     T* w(const char* name) {
-        T* c = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return tmx_form_test::control<T>(*form_, name);
     }
     QScrollBar* bar(const char* name) { return w<QScrollBar>(name); }
-    // The value field beside a scroll bar: sbDelayTime has pnDelayTime.
-    QLineEdit* panel(const char* bar_name) {
-        return w<QLineEdit>(("pn" + std::string(bar_name + 2)).c_str());
-    }
-    void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+    QLineEdit* panel(const char* bar_name) { return tmx_form_test::value_field(*form_, bar_name); }
+    void click(const char* name) { tmx_form_test::click(*form_, name); }
     void showPage(QWidget* page) { form_->pcMain()->setCurrentWidget(page); }
     QString msg() const { return form_->pnMsg()->text(); }
     void start(tmx_reader::ReaderOptions reader = {});

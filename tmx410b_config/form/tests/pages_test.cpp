@@ -18,6 +18,7 @@
 
 #include "card_page.h"
 #include "firmware_page.h"
+#include "form_controls.h"
 #include "recording_services.h"
 #include "sim/tmx_loader.h"
 #include "test_page.h"
@@ -50,16 +51,11 @@ class TmxPagesTest : public QObject {
   private:
     template <class T>
     T* w(const char* name) {
-        T* c = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return tmx_form_test::control<T>(*form_, name);
     }
     QScrollBar* bar(const char* name) { return w<QScrollBar>(name); }
-    // The value field beside a scroll bar: sbDelayTime has pnDelayTime.
-    QLineEdit* panel(const char* bar_name) {
-        return w<QLineEdit>(("pn" + std::string(bar_name + 2)).c_str());
-    }
-    void click(const char* name) { QTest::mouseClick(w<QPushButton>(name), Qt::LeftButton); }
+    QLineEdit* panel(const char* bar_name) { return tmx_form_test::value_field(*form_, bar_name); }
+    void click(const char* name) { tmx_form_test::click(*form_, name); }
     QString msg() const { return form_->pnMsg()->text(); }
     QString cell(int row, int column) {
         auto* grid = w<QTableView>("sgdCardData");

@@ -14,6 +14,7 @@
 
 #include "accessible_event_log.h"
 #include "firmware_page.h"
+#include "form_controls.h"
 #include "page_check.h"
 #include "recording_services.h"
 #include "tfrm_main.h"
@@ -51,9 +52,7 @@ class TmxWindowCheckTest : public QObject {
   private:
     template <class T>
     T* w(const char* name) {
-        T* c = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no control %s", name);
-        return c;
+        return tmx_form_test::control<T>(*form_, name);
     }
 
     std::unique_ptr<uhf_test::Watchdog> watchdog_;

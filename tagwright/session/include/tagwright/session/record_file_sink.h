@@ -19,7 +19,8 @@ class RecordFileSink : public RecordSink {
 
     // Opens `path` for appending (regular files only). A CSV file that is
     // new or empty gets the header line; one that holds lines already does
-    // not. False with the reason in error().
+    // not, and is refused when its first line is not the header this run
+    // writes. False with the reason in error().
     bool open(const std::string& path);
 
     bool write_cycle(const std::vector<InventoryRecord>& records) override;
