@@ -227,7 +227,8 @@ const std::vector<Command>& command_table() {
          check_cards_read,
          run_cards_save},
         {"cards load",
-         "print the cards of FILE as the grid shows them (no reader needed)",
+         "print the cards of FILE as the grid shows them, card numbers outside 0-65535 "
+         "refused (no reader needed)",
          {text_argument("file", "card file", &I::file)},
          Reader::None,
          nullptr,
@@ -241,10 +242,10 @@ const std::vector<Command>& command_table() {
          nullptr,
          run_test},
         {"action",
-         "reader action: FLAGS bits 0 beeper, 1 red, 2 green, 3 yellow LED; TIME in 10 ms "
-         "(not a number: 50); success: the reader confirmed",
+         "reader action: FLAGS bits 0 beeper, 1 red, 2 green, 3 yellow LED; TIME in 10 ms; "
+         "success: the reader confirmed",
          {text_argument("flags", "0-15, decimal or 0x hex", &I::flags),
-          text_argument("time", "time in units of 10 ms; low 8 bits sent", &I::time)},
+          text_argument("time", "0-255, in units of 10 ms, decimal", &I::time)},
          Reader::Connected,
          check_action,
          run_action},

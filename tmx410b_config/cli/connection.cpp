@@ -12,6 +12,9 @@ int no_reader(Context& ctx) {
         case LinkFailure::InLoader:
             say(kMsgReaderInLoader);
             break;
+        case LinkFailure::Malformed:
+            // A reader answered, with a version or identifier that is no text.
+            return report(false, ctx.link);
         default:
             say("no reader on " + ctx.in.port);
             break;

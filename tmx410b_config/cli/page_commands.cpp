@@ -116,12 +116,9 @@ int read_cards(Context& ctx, bool save) {
 }  // namespace
 
 int run_cards_load(Context& ctx) {
-    const std::string name = files::complete_card_file_name(ctx.in.file);
-    std::string error;
-    auto text = read_text(name, error);
-    if (!text) return refuse(error);
     session::CardGrid grid;
-    grid.load(*text);
+    // Refused as cards write refuses it: such a file cannot be written.
+    if (auto rc = load_card_file(ctx.in.file, grid)) return *rc;
     print_rows(grid);
     return kExitSuccess;
 }
@@ -188,9 +185,10 @@ std::optional<int> check_action(Invocation& in) {
     const NumberField flags{"FLAGS", 0, 15, std::nullopt, true};
     const NumberResult f = parse_number(flags, in.flags);
     if (!f.ok()) return refuse(f.error);
-    // Only the low 8 bits go out, but a number beyond an int would not be
-    // the number typed; a text that is no number is 50.
-    const NumberField time{"TIME", INT32_MIN, INT32_MAX, session::kDefaultActionTime, false};
+    // The window's range; but a script's typo must not send the window's 50,
+    // so a text that is no number is refused here.
+    NumberField time = session::action_time_field("TIME");
+    time.fallback = std::nullopt;
     const NumberResult t = parse_number(time, in.time);
     if (!t.ok()) return refuse(t.error);
     in.flags = std::to_string(*f.value);

@@ -360,8 +360,22 @@ void TCardPage::btnReadFileClick() {
         if (!name.empty()) {
             const platform::UserFileRead file = platform::read_user_file(name, kMaxCardFileBytes);
             if (file.ok()) {
-                WaitCursor wait;
-                grid_.load(std::string(file.bytes.begin(), file.bytes.end()));
+                {
+                    WaitCursor wait;
+                    grid_.load(std::string(file.bytes.begin(), file.bytes.end()));
+                }
+                // A number beyond its bytes would be written as another card.
+                if (const auto bad = tmx::files::card_rows_out_of_range(grid_.rows())) {
+                    ResetGrid();
+                    refresh();
+                    gui::services().message_box(
+                        this, QString::fromLatin1(tmx::kTitle),
+                        QStringLiteral("The cards of %1 were not loaded: %2.")
+                            .arg(QString::fromStdString(name), QString::fromStdString(*bad)),
+                        gui::MessageIcon::Error);
+                    host_.report_error();
+                    return;
+                }
             }
         }
     }

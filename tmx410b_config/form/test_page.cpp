@@ -170,11 +170,8 @@ void TTestPage::btnAutoRunClick() {
 }
 
 void TTestPage::btnActionClick() {
-    // Only the low 8 bits go out, but a number beyond an int is not the one
-    // typed; a text that is no number is 50.
     const auto time =
-        typed_number(this, {"Time", INT32_MIN, INT32_MAX, tmx::session::kDefaultActionTime, false},
-                     edActionTime_->text());
+        typed_number(this, tmx::session::action_time_field("Time"), edActionTime_->text());
     if (!time) {
         host_.report_error();
         return;

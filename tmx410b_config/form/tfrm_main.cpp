@@ -218,6 +218,9 @@ void TfrmMain::btnConnectClick() {
         // An upgrade left unfinished: the Firmware page finishes it.
         if (!ok && link_->failure() == tmx::LinkFailure::InLoader)
             show_status(QString::fromLatin1(kMsgInLoader));
+        // A version that is no text is not shown; the status says why.
+        if (!ok && link_->failure() == tmx::LinkFailure::Malformed)
+            show_status(QString::fromLatin1(tmx::kMsgMalformedData));
         report(ok);
     });
 }

@@ -88,6 +88,11 @@ TEST_P(CliTest, RefusedInputSendsNothing) {
         {"action 0x100000000000 5", 3, "FLAGS takes a whole number from 0 to 15"},
         {"action 16 1", 3, "FLAGS"},
         {"action 1 99999999999", 3, "TIME"},
+        {"action 1 256", 3, "TIME takes a whole number from 0 to 255"},
+        {"action 1 999999", 3, "TIME"},
+        {"action 1 -1", 3, "TIME"},
+        {"action 1 0x100000000000", 3, "TIME"},
+        {"action 1 abc", 3, "TIME"},
         {"power 28", 3, "IDX takes a whole number from 0 to 27"},
         {"band 0", 3, "IDX"},
         {"uhf-read epc 0 9", 3, "LEN"},
@@ -151,6 +156,20 @@ TEST_P(CliTest, SilentReaderGivesNoReply) {
     const uhf_test::ProgramRun r = cli("--timeout 100 defaults");
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(last_line(r.out), "Command error!");
+}
+
+// A version or identifier reply that is no text never reaches the
+// terminal: the reader answered, with malformed data.
+TEST_P(CliTest, VersionThatIsNoTextIsMalformedData) {
+    reader().set_fault(tmx_reader::Fault::GarbledData);
+    for (const char* command : {"info", "power"}) {
+        SCOPED_TRACE(command);
+        const tmx_cli_test::CliRun r = tmx_cli_test::run_cli(port_ + " " + command);
+        EXPECT_EQ(r.code, 5) << r.out << r.err;
+        EXPECT_EQ(last_line(r.out), "Command error!");
+        EXPECT_NE(r.err.find("the reader sent malformed data"), std::string::npos) << r.err;
+        EXPECT_EQ((r.out + r.err).find('\x1b'), std::string::npos) << r.out << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, CliTest,

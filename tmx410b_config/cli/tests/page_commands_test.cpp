@@ -88,7 +88,8 @@ TEST_F(PageCommandsTest, CardsWriteSaveLoadAndClear) {
 }
 
 // Rows whose card number would wrap onto another card are refused before
-// anything is sent; rows that are not numbers stay Write All's to skip.
+// anything is sent, by write and by load alike; rows that are not numbers
+// stay Write All's to skip.
 TEST_F(PageCommandsTest, CardFileRowsOutsideTheCardNumbersAreRefused) {
     const size_t before = reader().frames().size();
     struct Case {
@@ -100,12 +101,15 @@ TEST_F(PageCommandsTest, CardFileRowsOutsideTheCardNumbersAreRefused) {
           Case{"-65535,BBBBBBBB,002\r\n", "row 1: the card number"},
           Case{"99999999999,BBBBBBBB,002\r\n", "row 1: the card number"},
           Case{"7,BBBBBBBB,300\r\n", "row 1: the function code"}}) {
-        SCOPED_TRACE(c.text);
         write("bad.txt", c.text);
-        const tmx_cli_test::CliRun r =
-            tmx_cli_test::run_cli("--port USB cards write " + path("bad.txt"));
-        EXPECT_EQ(r.code, 3);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        for (const char* command : {"cards write ", "cards load "}) {
+            SCOPED_TRACE(std::string(command) + c.text);
+            const tmx_cli_test::CliRun r =
+                tmx_cli_test::run_cli("--port USB " + std::string(command) + path("bad.txt"));
+            EXPECT_EQ(r.code, 3);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");  // not one row shown as if it could be written
+        }
     }
     EXPECT_EQ(reader().frames().size(), before);
 }
@@ -152,10 +156,10 @@ TEST_F(PageCommandsTest, TestAndAction) {
     EXPECT_NE(r.out.find("   UID=00000080315C19A204\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - 12), "Command ok.\n");
 
-    EXPECT_EQ(run("action 0x5 300").out, "Command ok.\n");
+    EXPECT_EQ(run("action 0x5 255").out, "Command ok.\n");
     uint8_t time = 0;
     EXPECT_EQ(reader().last_action(&time), 0x05);
-    EXPECT_EQ(time, 0x2C);
+    EXPECT_EQ(time, 0xFF);
     EXPECT_EQ(run("action 16 1").code, 3);
 }
 

@@ -135,6 +135,16 @@ void TmxFormTest::startsAndConnects() {
              usb() ? QStringLiteral("__") : QStringLiteral("A4"));
     const QStringList tabs{"Setting", "Read", "UHF/EPC", "Card", "Test", "Command", "Firmware"};
     for (int i = 0; i < tabs.size(); ++i) QCOMPARE(form_->pcMain()->tabText(i), tabs[i]);
+
+    // A version that is no text is not shown: the status line says why.
+    reader().set_fault(tmx_reader::Fault::GarbledData);
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(form_->pnStatus()->text(), QStringLiteral("the reader sent malformed data"));
+    reader().set_fault(tmx_reader::Fault::None);
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
+    QVERIFY(form_->pnStatus()->text().startsWith("Connected : "));
 }
 
 void TmxFormTest::portSelectorShowsSpeedOnlyForSerial() {

@@ -195,6 +195,21 @@ void TmxPagesTest::cardGridAddSaveLoadAndHelp() {
     click("btnReadFile");
     QCOMPARE(grid->model()->rowCount(), 1);
     QCOMPARE(cell(0, 0), QString());
+
+    // A card number beyond two bytes would be written as another card: the
+    // file is refused by its row, and nothing of it is shown.
+    fake_->messages.clear();
+    for (const char* row : {"-65535,BBBBBBBB,002", "65537,BBBBBBBB,002"}) {
+        write_file(file("wide.txt"), QByteArray(row) + "\r\n1,CCCCCCCC,003\r\n");
+        fake_->file_answers.push_back(file("wide.txt"));
+        click("btnReadFile");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(cell(0, 0), QString());
+        QCOMPARE(msg(), QStringLiteral("Command error!"));
+        QVERIFY2(fake_->messages.back().text.contains(QStringLiteral("row 1 (%1)").arg(row)),
+                 qPrintable(fake_->messages.back().text));
+    }
+    QCOMPARE(fake_->messages.size(), size_t(2));
 }
 
 void TmxPagesTest::cardReadWriteAndClearAll() {
@@ -273,21 +288,24 @@ void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {
 
 void TmxPagesTest::readerAction() {
     form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
-    w<QLineEdit>("edActionTime")->setText("300");
+    w<QLineEdit>("edActionTime")->setText("255");
     click("btnAction");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     uint8_t time = 0;
     QCOMPARE(reader().last_action(&time), uint8_t(0x0F));
-    QCOMPARE(time, uint8_t(0x2C));
+    QCOMPARE(time, uint8_t(0xFF));
 
-    // A time beyond any number the field takes is refused by its name, unsent.
+    // A time beyond the one byte the frame carries is refused by its name,
+    // unsent, never cut to its low bits.
     const size_t before = frames_of(0x91);
-    w<QLineEdit>("edActionTime")->setText("99999999999");
-    click("btnAction");
-    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    for (const char* typed : {"256", "-1", "99999999999"}) {
+        w<QLineEdit>("edActionTime")->setText(typed);
+        click("btnAction");
+        QCOMPARE(msg(), QStringLiteral("Command error!"));
+        QVERIFY(fake_->messages.back().text.startsWith("Time"));
+    }
     QCOMPARE(frames_of(0x91), before);
-    QCOMPARE(fake_->messages.size(), size_t(1));
-    QVERIFY(fake_->messages.back().text.startsWith("Time"));
+    QCOMPARE(fake_->messages.size(), size_t(3));
     w<QLineEdit>("edActionTime")->setText("abc");  // no number: 50
     click("btnAction");
     reader().last_action(&time);

@@ -47,10 +47,13 @@ class BridgeTransport final : public Transport {
             c.host.status_shown(kNoConnect);
             return false;
         }
+        if (c.refuse_unprintable(text)) return false;
         c.version = parse_version(text);
         std::string id;
-        if (query(ins::kIdentifier, kIdentifierReplyLength, id, kIdentifierTextLength))
+        if (query(ins::kIdentifier, kIdentifierReplyLength, id, kIdentifierTextLength)) {
+            if (c.refuse_unprintable(id)) return false;
             c.identifier = id;
+        }
         c.host.status_shown(usb_status(
             c.version.text, c.identifier.size() >= 16 ? c.identifier.substr(8) : std::string()));
         return true;

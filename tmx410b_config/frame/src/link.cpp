@@ -2,6 +2,7 @@
 
 #include "link_core.h"
 #include "platform/system.h"
+#include "tmx/frame/model.h"
 #include "tmx/frame/transport.h"
 
 namespace tmx {
@@ -54,6 +55,18 @@ void LinkCore::classify(int expected) {
         failure = LinkFailure::Malformed;
     else
         failure = LinkFailure::None;
+}
+
+bool LinkCore::refuse_unprintable(const std::string& text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c > 0x7E) {
+            failure = LinkFailure::Malformed;
+            host.status_shown(kNoConnect);
+            return true;
+        }
+    }
+    return false;
 }
 
 TmxLink::TmxLink(LinkHost& host) : host_(host), core_(std::make_unique<LinkCore>(host)) {

@@ -40,6 +40,10 @@ struct LinkCore {
     bool answers(const Bytes& request);
     // Against the caller's expected length and STA 0x00.
     void classify(int expected);
+    // The version and identifier are shown as text in the status line: a
+    // reply with a byte outside printable ASCII is malformed, never shown.
+    // Records Malformed and shows "no connect" when it is.
+    bool refuse_unprintable(const std::string& text);
 };
 
 }  // namespace tmx

@@ -67,14 +67,21 @@ class SerialTransport final : public Transport {
             c.host.status_shown(kNoConnect);
             return false;
         }
+        const std::string version = c.reply.data_text(0, kVersionTextLength);
+        if (c.refuse_unprintable(version)) return false;
         c.connected = true;
         c.host.status_shown(kConnected);
         c.host.pump();
-        c.version = parse_version(c.reply.data_text(0, kVersionTextLength));
+        c.version = parse_version(version);
         std::string one, two;
         if (framed_exchange(frame(ins::kIdentifier), kIdentifierReplyLength) &&
             c.failure == LinkFailure::None) {
-            c.identifier = c.reply.data_text(0, kIdentifierTextLength);
+            const std::string id = c.reply.data_text(0, kIdentifierTextLength);
+            if (c.refuse_unprintable(id)) {
+                c.connected = false;
+                return false;
+            }
+            c.identifier = id;
             one = c.identifier.substr(0, 8);
             two = c.identifier.substr(8, 8);
         }

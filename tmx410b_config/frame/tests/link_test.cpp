@@ -206,6 +206,20 @@ TEST_P(LinkTest, TagDataThatIsNotHexIsMalformed) {
     EXPECT_TRUE(ops::uhf_read(*link_, 1, 0, 2));
 }
 
+// A version that is no text is malformed, and never reaches the status line.
+TEST_P(LinkTest, AVersionThatIsNoTextIsMalformed) {
+    reader().set_fault(tmx_reader::Fault::GarbledData);
+    host_.statuses.clear();
+    EXPECT_FALSE(link_->connect());
+    EXPECT_EQ(link_->failure(), LinkFailure::Malformed);
+    ASSERT_FALSE(host_.statuses.empty());
+    EXPECT_EQ(host_.statuses.back(), kNoConnect);
+    for (const std::string& status : host_.statuses)
+        EXPECT_EQ(status.find('\x1b'), std::string::npos) << status;
+    reader().set_fault(tmx_reader::Fault::None);
+    EXPECT_TRUE(link_->connect());
+}
+
 // Two programs on one bridge would take each other's replies: the second
 // is told the reader is in use.
 TEST_P(LinkTest, ABridgeHeldByAnotherProgramIsInUse) {

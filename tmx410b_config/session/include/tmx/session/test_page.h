@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tmx/frame/link.h"
+#include "tmx/frame/number_field.h"
 
 namespace tmx::session {
 
@@ -15,6 +16,14 @@ constexpr int kReadCardReplyLength = 20;
 constexpr uint32_t kAfterCardPauseMs = 1000;
 constexpr uint32_t kPollPauseMs = 100;
 constexpr int kDefaultActionTime = 50;
+// The action frame carries the time (in 10 ms) in one byte.
+constexpr int kMaxActionTime = 255;
+
+// The time field of reader action, in the window and the command line:
+// 0 to 255; a text that is no number is 50.
+inline NumberField action_time_field(std::string_view name) {
+    return NumberField{name, 0, kMaxActionTime, kDefaultActionTime, false};
+}
 
 // "%02d/%02d %02d:%02d:%02d " (month first), "  UID=" and DATA bytes 9
 // down to 1 of the card reply, each "%02X".
