@@ -57,7 +57,8 @@ void LinkCore::classify(int expected) {
         failure = LinkFailure::None;
 }
 
-bool LinkCore::refuse_unprintable(const std::string& text) {
+bool LinkCore::refuse_unprintable(std::string& text) {
+    for (auto it = text.rbegin(); it != text.rend() && *it == '\0'; ++it) *it = ' ';
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c > 0x7E) {

@@ -43,7 +43,8 @@ struct LinkCore {
     // The version and identifier are shown as text in the status line: a
     // reply with a byte outside printable ASCII is malformed, never shown.
     // Records Malformed and shows "no connect" when it is.
-    bool refuse_unprintable(const std::string& text);
+    // Trailing NULs of the fixed-width field are padding and become spaces.
+    bool refuse_unprintable(std::string& text);
 };
 
 }  // namespace tmx

@@ -67,7 +67,7 @@ class SerialTransport final : public Transport {
             c.host.status_shown(kNoConnect);
             return false;
         }
-        const std::string version = c.reply.data_text(0, kVersionTextLength);
+        std::string version = c.reply.data_text(0, kVersionTextLength);
         if (c.refuse_unprintable(version)) return false;
         c.connected = true;
         c.host.status_shown(kConnected);
@@ -76,7 +76,7 @@ class SerialTransport final : public Transport {
         std::string one, two;
         if (framed_exchange(frame(ins::kIdentifier), kIdentifierReplyLength) &&
             c.failure == LinkFailure::None) {
-            const std::string id = c.reply.data_text(0, kIdentifierTextLength);
+            std::string id = c.reply.data_text(0, kIdentifierTextLength);
             if (c.refuse_unprintable(id)) {
                 c.connected = false;
                 return false;
