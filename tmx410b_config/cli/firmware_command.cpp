@@ -185,7 +185,8 @@ int run_firmware(Context& ctx) {
     const bool ok = r.outcome == session::UpgradeOutcome::Ok;
     std::string reason = r.reason;
     if (r.outcome == session::UpgradeOutcome::NoConnect) reason = "no reader on " + ctx.in.port;
-    if (r.outcome == session::UpgradeOutcome::LoadFailed) reason = host.last_text();
+    if (r.outcome == session::UpgradeOutcome::LoadFailed)
+        reason = r.reason.empty() ? host.last_text() : r.reason;
     int code = exit_code(r.outcome);
     if (r.outcome == session::UpgradeOutcome::Cancelled) {
         if (reason.empty()) reason = "interrupted";

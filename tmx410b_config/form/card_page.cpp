@@ -340,13 +340,14 @@ void TCardPage::btnSaveFileClick() {
         error = errno;
     }
     if (saved) return;
-    // The operator must not believe the cards are kept.
+    // The operator must not believe the cards are kept: the panel says so
+    // while the message box is still open.
+    host_.report_error();
     gui::services().message_box(
         this, QString::fromLatin1(tmx::kTitle),
         QStringLiteral("The cards were not saved to %1: %2.")
             .arg(QString::fromStdString(name), QString::fromLocal8Bit(std::strerror(error))),
         gui::MessageIcon::Error);
-    host_.report_error();
 }
 
 void TCardPage::btnReadFileClick() {

@@ -226,6 +226,14 @@ TEST_F(PageCommandsTest, FirmwareProgressAsJsonWithTheReasonOfAFailure) {
     EXPECT_EQ(last.find("\"reason\":\"\""), std::string::npos) << last;  // a reason is given
     EXPECT_NE(r.err.find("Firmware load ok."), std::string::npos) << r.err;
     EXPECT_EQ(reader().firmware(), 0x0110);
+
+    // A file that does not load says why, not only that it failed.
+    const tmx_cli_test::CliRun dir =
+        tmx_cli_test::run_cli("--port USB firmware " + path("") + " --progress json");
+    EXPECT_EQ(dir.code, 3) << dir.out << dir.err;
+    EXPECT_NE(dir.out.find("\"result\":\"error\",\"reason\":\"Is a directory\"}"),
+              std::string::npos)
+        << dir.out;
 }
 
 }  // namespace

@@ -137,12 +137,14 @@ FirmwareLoad load_firmware_file(std::string_view path_text, std::string_view mod
     const platform::UserFileRead read = platform::read_user_file_start(path, kReadLimit);
     if (!read.ok()) {
         load.status = FirmwareLoadStatus::CannotOpen;
+        load.reason = platform::user_file_error_text(read);
         return load;
     }
     // A file that ends before its header is no firmware file.
     load.image = decode_firmware_file(read.bytes, settings.key);
     if (!load.image) {
         load.status = FirmwareLoadStatus::CannotOpen;
+        load.reason = "shorter than a firmware file's header";
         return load;
     }
     load.image->file_image_bytes = static_cast<size_t>(read.file_size) - kFirmwareHeaderSize;

@@ -166,8 +166,9 @@ TEST_F(FirmwareFileOnDisk, OnlyRegularFilesLoad) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(20), "firmware loads");
     const std::string fifo = (dir_ / "pipe.wfw").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fifo, std::string("/dev/zero")})
-        EXPECT_EQ(tf::load_firmware_file(path, "TMX-410B").status,
-                  tf::FirmwareLoadStatus::CannotOpen)
-            << path;
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        const tf::FirmwareLoad load = tf::load_firmware_file(path, "TMX-410B");
+        EXPECT_EQ(load.status, tf::FirmwareLoadStatus::CannotOpen) << path;
+        EXPECT_EQ(load.reason, "Not a regular file") << path;
+    }
 }

@@ -92,7 +92,10 @@ UpgradeResult run_upgrade(TmxLink& link, UpgradeHost& host, std::string_view pat
     // A file changed on disk since it was chosen is what goes down.
     const files::FirmwareLoad load =
         load_firmware(host, path_text, link.version().model, settings, true, !result.from_loader);
-    if (!load.ok()) return finish(UpgradeOutcome::LoadFailed);
+    if (!load.ok()) {
+        result.reason = load.reason;
+        return finish(UpgradeOutcome::LoadFailed);
+    }
     const files::FirmwareImage& image = *load.image;
 
     step(link, host, 10);

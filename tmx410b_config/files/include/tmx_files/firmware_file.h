@@ -81,6 +81,7 @@ enum class FirmwareLoadStatus { Ok, NoFileName, CannotOpen, WrongType };
 struct FirmwareLoad {
     FirmwareLoadStatus status = FirmwareLoadStatus::NoFileName;
     std::optional<FirmwareImage> image;  // set once the file was read, also for a wrong type
+    std::string reason;  // why a CannotOpen file did not load: "Not a regular file", ...
     bool ok() const { return status == FirmwareLoadStatus::Ok; }
 };
 inline constexpr std::string_view kMsgSelectFirmwareFile = "Select firmware file.";

@@ -80,7 +80,7 @@ struct UpgradeResult {
     int attempts = 0;          // downloads tried
     bool from_loader = false;  // the reader was in its loader already
     bool in_loader = false;    // the reader is left in its loader (cancelled)
-    std::string reason;        // the download library's words for its failure
+    std::string reason;        // the download library's words for its failure, or the file's
 };
 
 // Start firmware upgrade. After four failed downloads the reader is reset
