@@ -26,9 +26,11 @@ constexpr const char* kFooter =
     "(tagwright-cli read --password 12 user 0 4); tagwright-cli COMMAND --help\n"
     "shows them.\n"
     "\n"
-    "Exit codes: 0 success, 1 usage, 2 no reader found, 3 input refused or\n"
-    "            nothing to decode, 4 no reply, 5 the reader answered with an\n"
-    "            error or no tag, or write --verify read back other words";
+    "Exit codes: 0 success, 1 usage (also a log or --output file that cannot\n"
+    "            be opened or written at the start), 2 no reader found, 3 input\n"
+    "            refused or nothing to decode, 4 no reply, output or records not\n"
+    "            written, 5 the reader answered with an error or no tag, or\n"
+    "            write --verify read back other words";
 
 // "  inventory [--repeat N] [--interval MS]", one line a command; commands
 // without arguments or options share a line ("discover | info | ...").

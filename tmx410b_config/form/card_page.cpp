@@ -369,12 +369,12 @@ void TCardPage::btnReadFileClick() {
                 if (const auto bad = tmx::files::card_rows_out_of_range(grid_.rows())) {
                     ResetGrid();
                     refresh();
+                    host_.report_error();  // shown while the message box is open
                     gui::services().message_box(
                         this, QString::fromLatin1(tmx::kTitle),
                         QStringLiteral("The cards of %1 were not loaded: %2.")
                             .arg(QString::fromStdString(name), QString::fromStdString(*bad)),
                         gui::MessageIcon::Error);
-                    host_.report_error();
                     return;
                 }
             }
