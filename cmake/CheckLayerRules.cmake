@@ -14,9 +14,10 @@ set(system_calls
   "open" "close" "read" "write" "stat" "lstat" "fstat" "ioctl" "fcntl" "poll" "select" "kill"
   "getpid" "unlink" "rename" "mkdir" "socket" "connect" "syscall" "gettimeofday" "setpriority")
 list(JOIN system_calls "|" calls)
-# A call through the global scope ("::write(fd, ...)"), not a member's "x::write(".
+# A call through the global scope ("::write(fd, ...)"), not a member's "x::write(";
+# the C library's thread-safe clock calls differ by system and go through it too.
 set(system_pattern
-  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(|(^|[^A-Za-z0-9_])sigaction[ \t]*\\(")
+  "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(|(^|[^A-Za-z0-9_])(sigaction|localtime_r|localtime_s|gmtime_r|gmtime_s)[ \t]*\\(")
 set(qt_pattern "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/[^>\"]*)[>\"]")
 
 set(found "")

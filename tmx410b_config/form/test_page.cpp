@@ -12,6 +12,7 @@
 #include "form_template.h"
 #include "gui/controls.h"
 #include "gui/fonts.h"
+#include "platform/system.h"
 #include "test_page.h"
 #include "tmx/session/test_page.h"
 #include "typed_number.h"
@@ -148,12 +149,7 @@ void TTestPage::btnAutoRunClick() {
     running_ = true;
     tmx::session::AutoTestHooks hooks;
     hooks.running = [this] { return running_; };
-    hooks.now = [] {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return tm;
-    };
+    hooks.now = [] { return platform::local_time(std::time(nullptr)); };
     hooks.logged = [this](const std::string& line) {
         QTextCursor c(moAutoLog_->document());
         c.movePosition(QTextCursor::Start);

@@ -82,8 +82,4 @@ void AppendFile::close() {
     fd_ = -1;
 }
 
-std::string AppendFile::error_text() const {
-    return user_file_error_text(last_error_);
-}
-
 }  // namespace platform

@@ -1,7 +1,9 @@
-// Texts of what went wrong with a file the user named, the same on every system.
+// What is the same on every system for files the user names: the texts of
+// what went wrong, and a one-off append through AppendFile.
 #include <cerrno>
 #include <cstring>
 
+#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 namespace platform {
@@ -20,6 +22,16 @@ std::string user_file_error_text(const UserFileStatus& read) {
             return std::strerror(EFBIG);
     }
     return {};
+}
+
+std::string AppendFile::error_text() const {
+    return user_file_error_text(last_error_);
+}
+
+UserFileStatus append_user_file(const std::string& path, std::string_view text) {
+    AppendFile file;
+    if (file.open(path) && file.append(text)) file.close();
+    return file.status();
 }
 
 }  // namespace platform

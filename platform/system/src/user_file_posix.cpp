@@ -1,4 +1,3 @@
-#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <fcntl.h>
@@ -140,12 +139,6 @@ bool write_user_file(const std::string& path_named, const std::string& text) {
         errno = err;
     }
     return ok;
-}
-
-UserFileStatus append_user_file(const std::string& path, std::string_view text) {
-    AppendFile file;
-    if (file.open(path) && file.append(text)) file.close();
-    return file.status();
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 // Files the user names on Windows. Only files on disk count as regular:
 // devices ("NUL", "COM1"), pipes and consoles are refused before anything
 // is read or written. errno carries the reason, as on POSIX.
-#include "platform/append_file.h"
 #include "platform/user_file.h"
 
 #include <windows.h>
@@ -168,12 +167,6 @@ bool write_user_file(const std::string& path, const std::string& text) {
         errno = err;
     }
     return ok;
-}
-
-UserFileStatus append_user_file(const std::string& path, std::string_view text) {
-    AppendFile file;
-    if (file.open(path) && file.append(text)) file.close();
-    return file.status();
 }
 
 }  // namespace platform

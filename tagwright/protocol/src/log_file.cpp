@@ -14,12 +14,7 @@ LocalTime local_time_now() {
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &seconds);
-#else
-    localtime_r(&seconds, &tm);
-#endif
+    const std::tm tm = platform::local_time(seconds);
     return LocalTime{tm.tm_year + 1900,
                      tm.tm_mon + 1,
                      tm.tm_mday,
