@@ -2,11 +2,13 @@
 // capture buffer, keeps Rx Counter and Rx Time, and writes the capture file
 // once the port is closed.
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "control_ids.h"
 #include "platform/system.h"
+#include "platform/user_file.h"
 #include "terminal.h"
 #include "text_format.h"
 
@@ -92,13 +94,13 @@ void Terminal::RxThreadProc(uint64_t generation) {
 void Terminal::write_capture(const uint8_t* bytes, uint32_t count) {
     const std::string path = platform::device_file_path(kCapturePath);
     if (path.empty()) return;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return;  // e.g. the folder is missing: no capture, no message
-    size_t written = count > 0 ? std::fwrite(bytes, 1, count, file) : 0;
-    // Bytes still in the stream's buffer count as written only once flushed.
-    if (std::fflush(file) != 0) written = 0;
-    std::fclose(file);
-    display_.show_message(written == count ? "Write to file OK !" : "Write to file failed !");
+    // The old capture is replaced only by a whole new one; a FIFO or a
+    // device named Save.bin takes the bytes in place and is never replaced.
+    const platform::UserFileStatus written =
+        platform::write_user_file(path, std::string(reinterpret_cast<const char*>(bytes), count));
+    // The folder is missing: no capture, no message.
+    if (written.error == platform::UserFileError::kSystem && written.system_error == ENOENT) return;
+    display_.show_message(written.ok() ? "Write to file OK !" : "Write to file failed !");
 }
 
 }  // namespace ferrow

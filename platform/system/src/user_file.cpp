@@ -20,6 +20,8 @@ std::string user_file_error_text(const UserFileStatus& read) {
             return "Not a regular file";
         case UserFileError::kTooLarge:
             return std::strerror(EFBIG);
+        case UserFileError::kNoReader:
+            return "No program reads from the FIFO";
     }
     return {};
 }

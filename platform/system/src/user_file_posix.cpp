@@ -1,6 +1,8 @@
 #include "platform/user_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 namespace platform {
@@ -106,39 +109,123 @@ std::string save_target(const std::string& path) {
 
 }  // namespace
 
-bool write_user_file(const std::string& path_named, const std::string& text) {
+namespace {
+
+UserFileStatus status_of(UserFileError error, int system_error = 0) {
+    UserFileStatus r;
+    r.error = error;
+    r.system_error = system_error;
+    return r;
+}
+
+bool write_all(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A FIFO or a character device takes the bytes where it is, as cp writes
+// them: opened without blocking (a FIFO nobody reads fails at once), then
+// written as a blocking descriptor. A reader that goes away mid-write is an
+// error here, not a SIGPIPE that ends the program.
+UserFileStatus write_in_place(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            return status_of(UserFileError::kNoReader);
+        return status_of(UserFileError::kSystem, err);
+    }
+    struct stat st {};
+    UserFileStatus r;
+    if (::fstat(fd, &st) != 0) {
+        r = status_of(UserFileError::kSystem, errno);
+    } else if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) {
+        r = status_of(UserFileError::kNotRegular);  // swapped since it was looked at
+    } else {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            r = status_of(UserFileError::kSystem, errno);
+        } else {
+            sigset_t pipe_signal, before, pending;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+            sigpending(&pending);
+            const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+            if (!write_all(fd, text)) {
+                const int err = errno;
+                // Our own SIGPIPE of the failed write is taken back, not
+                // delivered once the mask is restored.
+                if (err == EPIPE && !was_pending) {
+                    const timespec now{};
+                    while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+                    }
+                }
+                r = status_of(UserFileError::kSystem, err);
+            }
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        }
+    }
+    if (::close(fd) != 0 && r.ok()) r = status_of(UserFileError::kSystem, errno);
+    return r;
+}
+
+// A name of our own beside the target, short whatever the target's length.
+std::string temporary_beside(const std::string& path, unsigned number) {
+    const auto slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + ".~" + std::to_string(::getpid()) + "-" + std::to_string(number);
+}
+
+}  // namespace
+
+UserFileStatus write_user_file(const std::string& path_named, const std::string& text) {
     const std::string path = save_target(path_named);
     // The file it replaces keeps its rights; a new one gets what the umask gives.
     struct stat old {};
-    const bool replaces = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    bool replaces = false;
+    if (::stat(path.c_str(), &old) == 0) {
+        if (S_ISFIFO(old.st_mode) || S_ISCHR(old.st_mode)) return write_in_place(path, text);
+        // A folder, a socket or a block device is never put aside for a file.
+        if (!S_ISREG(old.st_mode)) return status_of(UserFileError::kNotRegular);
+        replaces = true;
+    } else if (errno != ENOENT) {
+        return status_of(UserFileError::kSystem, errno);
+    }
     // A new file of a name nobody holds.
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        temp = temporary_beside(path, counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return status_of(UserFileError::kSystem, errno);
     }
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = !replaces || ::fchmod(fd, old.st_mode & 07777) == 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
+    if (fd < 0) return status_of(UserFileError::kSystem, EEXIST);
+    bool ok = (!replaces || ::fchmod(fd, old.st_mode & 07777) == 0) && write_all(fd, text);
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
     }
-    return ok;
+    if (ok) return {};
+    ::unlink(temp.c_str());
+    return status_of(UserFileError::kSystem, err);
 }
 
 }  // namespace platform

@@ -125,7 +125,9 @@ UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes) {
     return read_on_disk(path, max_bytes, false);
 }
 
-bool write_user_file(const std::string& path, const std::string& text) {
+namespace {
+
+bool replace_file(const std::string& path, const std::string& text) {
     static std::atomic<unsigned> counter{0};
     std::string temp;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -167,6 +169,17 @@ bool write_user_file(const std::string& path, const std::string& text) {
         errno = err;
     }
     return ok;
+}
+
+}  // namespace
+
+UserFileStatus write_user_file(const std::string& path, const std::string& text) {
+    UserFileStatus r;
+    if (!replace_file(path, text)) {
+        r.error = UserFileError::kSystem;
+        r.system_error = errno;
+    }
+    return r;
 }
 
 }  // namespace platform

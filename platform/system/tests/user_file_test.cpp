@@ -2,12 +2,17 @@
 // block: a FIFO with no writer, a device or a link to one fails at once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/user_file.h"
 #include "uhf_test/support.h"
@@ -151,6 +156,113 @@ TEST(UserFile, ASaveFollowsLinksAndKeepsTheMode) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir + "/dangling.txt"));
     EXPECT_EQ(contents(dir + "/real/new.txt"), "made\r\n");
     EXPECT_EQ(entries(dir + "/real"), 2u);  // no temporary file left
+}
+
+bool is_fifo(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A save never puts a file in place of something that is not a file: a FIFO
+// (also behind a link) and a character device take the bytes where they are,
+// a FIFO that nobody reads fails at once, and a folder, a socket or a block
+// device is refused as it stands.
+TEST(UserFile, ASaveWritesAFifoOrDeviceInPlaceAndRefusesOtherNonFiles) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "saves to non-files");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string root = folders.root() + "/saves";
+    std::filesystem::create_directories(root);
+    const std::string pipe = root + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("pipe", (root + "/to-pipe").c_str()), 0);
+
+    // Read by another end, as `cat pipe` would.
+    for (const std::string& name : {pipe, root + "/to-pipe"}) {
+        std::string got;
+        std::thread reader([&] {
+            const int fd = ::open(pipe.c_str(), O_RDONLY);
+            char buf[64];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, size_t(n));
+            ::close(fd);
+        });
+        platform::UserFileStatus written;
+        // The reader's open may come after the first try: a FIFO nobody
+        // reads yet is refused, not waited for.
+        ASSERT_TRUE(uhf_test::eventually([&] {
+            written = platform::write_user_file(name, "001,12000000,013\r\n");
+            return written.error != UserFileError::kNoReader;
+        }));
+        EXPECT_TRUE(written.ok()) << platform::user_file_error_text(written);
+        reader.join();
+        EXPECT_EQ(got, "001,12000000,013\r\n") << name;
+        EXPECT_TRUE(is_fifo(pipe));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/to-pipe"));
+
+    const platform::UserFileStatus unread = platform::write_user_file(pipe, "x");
+    EXPECT_EQ(unread.error, UserFileError::kNoReader);
+    EXPECT_EQ(platform::user_file_error_text(unread), "No program reads from the FIFO");
+    EXPECT_TRUE(is_fifo(pipe));
+
+    EXPECT_TRUE(platform::write_user_file("/dev/null", "x").ok());
+    struct stat null_device {};
+    ASSERT_EQ(::stat("/dev/null", &null_device), 0);
+    EXPECT_TRUE(S_ISCHR(null_device.st_mode));
+
+    const std::string socket_path = root + "/sock";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directories(root + "/folder.txt");
+    for (const std::string& name : {socket_path, root + "/folder.txt", std::string("/dev/loop0")}) {
+        if (!std::filesystem::exists(name)) continue;  // no block device on this machine
+        const auto type = std::filesystem::symlink_status(name).type();
+        const platform::UserFileStatus refused = platform::write_user_file(name, "x");
+        EXPECT_EQ(refused.error, UserFileError::kNotRegular) << name;
+        EXPECT_EQ(platform::user_file_error_text(refused), "Not a regular file") << name;
+        EXPECT_EQ(std::filesystem::symlink_status(name).type(), type) << name;
+    }
+    ::close(sock);
+    EXPECT_EQ(entries(root), 4u);  // pipe, to-pipe, sock, folder.txt: nothing beside them
+}
+
+// A reader that goes away mid-save is a failed save, not a SIGPIPE that
+// ends the program.
+TEST(UserFile, AFifoReaderThatLeavesFailsTheSave) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "fifo reader leaves");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string pipe = folders.root() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::thread leaves([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(reader);
+    });
+    // More than the pipe holds, so the write waits for the reader that leaves.
+    const platform::UserFileStatus r = platform::write_user_file(pipe, std::string(1 << 20, 'x'));
+    leaves.join();
+    EXPECT_EQ(r.error, UserFileError::kSystem);
+    EXPECT_EQ(r.system_error, EPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+// The temporary file beside the target has a short name of its own, so a
+// name near the system's limit saves like any other.
+TEST(UserFile, ATargetNameNearTheLimitSaves) {
+    uhf_test::PrivateDeviceFolders folders;
+    const std::string dir = folders.root() + "/saves";
+    std::filesystem::create_directories(dir);
+    const std::string name = dir + "/" + std::string(240, 'n') + ".wfw";
+    ASSERT_TRUE(platform::write_user_file(name, "one").ok());
+    const platform::UserFileStatus again = platform::write_user_file(name, "two");
+    ASSERT_TRUE(again.ok()) << platform::user_file_error_text(again);
+    EXPECT_EQ(contents(name), "two");
+    EXPECT_EQ(entries(dir), 1u);
 }
 
 TEST(UserFile, TheStartOfALargeFileIsReadAndItsSizeTold) {

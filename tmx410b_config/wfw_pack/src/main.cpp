@@ -44,11 +44,15 @@ std::optional<std::vector<uint8_t>> read_file(const std::string& path, size_t ca
     return std::nullopt;
 }
 
-// Replaces the file whole or not at all: a full disk leaves the old file.
+// Replaces the file whole or not at all: a full disk leaves the old file. A
+// FIFO or a device takes the bytes in place; nothing else but a file is
+// replaced.
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (platform::write_user_file(path, std::string(bytes.begin(), bytes.end()))) return true;
+    const platform::UserFileStatus written =
+        platform::write_user_file(path, std::string(bytes.begin(), bytes.end()));
+    if (written.ok()) return true;
     std::fprintf(stderr, "wfw-pack: cannot write %s: %s; it is left as it was\n", path.c_str(),
-                 std::strerror(errno));
+                 platform::user_file_error_text(written).c_str());
     return false;
 }
 

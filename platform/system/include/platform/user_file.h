@@ -1,6 +1,8 @@
 // Files the user names (a file to send, a scenario, a log): read or appended
 // only when they are regular files, opened without blocking so a FIFO or a
-// device named by mistake fails at once instead of hanging the caller.
+// device named by mistake fails at once instead of hanging the caller. A save
+// replaces a regular file and writes a FIFO or a character device in place;
+// it never replaces anything else.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +18,14 @@ enum class UserFileError {
     kIsDirectory,
     kNotRegular,  // FIFO, socket, device
     kTooLarge,    // larger than the caller's cap
+    kNoReader,    // a FIFO that no program reads
 };
 
 struct UserFileStatus {
     UserFileError error = UserFileError::kNone;
     int system_error = 0;  // errno when error is kSystem
     bool ok() const { return error == UserFileError::kNone; }
+    explicit operator bool() const { return ok(); }
 };
 
 struct UserFileRead : UserFileStatus {
@@ -36,11 +40,15 @@ UserFileRead read_user_file(const std::string& path, uint64_t max_bytes);
 UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes);
 
 // Replaces (or creates) the file with `text` as one step: written to a new
-// file beside it and renamed over it once whole, so a failed write leaves the
+// file beside it (under a short name, so a target name near the system's
+// limit works) and renamed over it once whole, so a failed write leaves the
 // old file as it was. A file replaced keeps its mode; a symbolic link is
-// followed and its target replaced, so the link stays. False with errno set
-// when it could not be done.
-bool write_user_file(const std::string& path, const std::string& text);
+// followed and its target replaced, so the link stays. A target that is a
+// FIFO or a character device is written in place, as cp does (a FIFO that
+// nobody reads fails at once with kNoReader); any other target that is not
+// a regular file (a folder, a socket, a block device) is refused with
+// kNotRegular. Neither is ever unlinked or replaced.
+UserFileStatus write_user_file(const std::string& path, const std::string& text);
 
 // Appends `text` at the end of the file (created, mode 0644 less the umask,
 // when missing), at the end even when another program appends meanwhile.
