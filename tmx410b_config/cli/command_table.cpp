@@ -90,8 +90,10 @@ const std::vector<Argument>& global_options() {
     return k;
 }
 
-NumberField card_number(const char* name, int64_t fallback) {
-    return NumberField{name, 0, 65535, fallback, false};
+// A script's typo is refused (nothing sent), not read as the window's
+// fall-back of a text that is no number.
+NumberField card_number(const char* name) {
+    return NumberField{name, 0, 65535, std::nullopt, false};
 }
 
 const std::vector<Command>& command_table() {
@@ -194,10 +196,10 @@ const std::vector<Command>& command_table() {
         {"cards read",
          "read cards START to END from the reader, one row a line; success: every card of "
          "the range was read",
-         {number_argument("--start", "first card number 0-65535 (not a number: 1)", &I::start,
-                          card_number("--start", 1), false, "1"),
-          number_argument("--end", "last card number 0-65535 (not a number: 100)", &I::end,
-                          card_number("--end", 100), false, "10")},
+         {number_argument("--start", "first card number 0-65535", &I::start, card_number("--start"),
+                          false, "1"),
+          number_argument("--end", "last card number 0-65535", &I::end, card_number("--end"), false,
+                          "10")},
          Reader::Connected,
          check_cards_read,
          run_cards_read},
@@ -218,10 +220,10 @@ const std::vector<Command>& command_table() {
         {"cards save",
          "read cards START to END and save them to FILE; success: every card was read and "
          "FILE written whole (otherwise FILE is left as it was)",
-         {number_argument("--start", "first card number 0-65535 (not a number: 1)", &I::start,
-                          card_number("--start", 1), false, "1"),
-          number_argument("--end", "last card number 0-65535 (not a number: 100)", &I::end,
-                          card_number("--end", 100), false, "10"),
+         {number_argument("--start", "first card number 0-65535", &I::start, card_number("--start"),
+                          false, "1"),
+          number_argument("--end", "last card number 0-65535", &I::end, card_number("--end"), false,
+                          "10"),
           text_argument("file", "card file (.txt is added unless the name has TXT)", &I::file)},
          Reader::Connected,
          check_cards_read,

@@ -1,7 +1,5 @@
 #include "page_commands.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -104,9 +102,11 @@ int read_cards(Context& ctx, bool save) {
     }
     if (save) {
         const std::string name = files::complete_card_file_name(ctx.in.file);
-        // Replaced only once the new file is whole.
-        if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
-            say("cannot write " + name + ": " + std::strerror(errno));
+        // Replaced only once the new file is whole; a FIFO is written in place.
+        const platform::UserFileStatus written =
+            platform::write_user_file(name, files::write_card_file(grid.rows()));
+        if (!written.ok()) {
+            say("cannot write " + name + ": " + platform::user_file_error_text(written));
             return report(false, ctx.link, kExitNoReply);
         }
     }
@@ -154,8 +154,17 @@ int run_cards_write(Context& ctx) {
     std::cerr << w.written << " written, " << w.skipped << " skipped, " << w.failed + untried
               << " not taken" << (w.end == session::CardRunEnd::Cancelled ? " (interrupted)" : "")
               << "\n";
-    if (w.failed + untried == 0) return report(true, ctx.link);
-    return report(false, ctx.link, card_run_failure(ctx.link, w.end, w.problem));
+    if (w.cleared && w.failed + untried == 0) return report(true, ctx.link);
+    // Cards written on top of the old ones the clear left are not the file's table.
+    if (!w.cleared)
+        say(std::string("the reader did not clear its cards, so its old cards stay (") +
+            failure_text(w.clear_failure) + ")");
+    if (w.failed + untried > 0)
+        return report(false, ctx.link, card_run_failure(ctx.link, w.end, w.problem));
+    const bool silent = w.clear_failure == LinkFailure::NoReply ||
+                        w.clear_failure == LinkFailure::NoReader ||
+                        w.clear_failure == LinkFailure::WrongReply;
+    return report(false, ctx.link, silent ? kExitNoReply : kExitReaderError);
 }
 
 int run_cards_clear(Context& ctx) {

@@ -59,35 +59,50 @@ bool parse_frame(const std::vector<std::string>& tokens, Bytes& frame, std::stri
     return true;
 }
 
+// Prints only what the reader reported: nothing for a reply that said
+// nothing, the raw index for one outside the list (exit 5, never fitted to
+// the list as the window's combo box does).
 int power_or_band(Context& ctx, bool is_power) {
     const auto& names = is_power ? power_names() : band_names();
     // Bands are counted from 1 as the reader counts them.
     const int shown = is_power ? 0 : 1;
-    AllSettings s;
-    const Block block = is_power ? Block::Power : Block::Band;
-    int& value = is_power ? s.power : s.band;
-    bool ok = false;
+    const std::string what = is_power ? "power" : "band";
+    std::optional<int> wanted;
     if (ctx.in.index) {
-        value = static_cast<int>(*ctx.in.index) - shown;
-        ok = write_setting_block(ctx.link, block, s);
-    } else {
-        ok = read_setting_block(ctx.link, block, s);
+        wanted = static_cast<int>(*ctx.in.index) - shown;
+        (is_power ? ops::set_power : ops::set_band)(ctx.link, *wanted);
     }
-    const bool known = value >= 0 && value < static_cast<int>(names.size());
-    if (answered(ctx.link) && known)
-        std::cout << (is_power ? "power=" : "band=") << value + shown << " ("
-                  << names[static_cast<size_t>(value)] << (is_power ? " dBm)" : ")") << "\n";
-    if (ctx.in.index && !ok && answered(ctx.link))
-        say(std::string("the reader did not take ") + (is_power ? "power " : "band ") +
-            std::to_string(*ctx.in.index));
-    return report(ok && known, ctx.link);
+    const std::optional<int> reported =
+        is_power ? ops::get_power_reported(ctx.link) : ops::get_band_reported(ctx.link);
+    if (!reported) {
+        if (wanted && answered(ctx.link))
+            say("the reader did not take " + what + " " + std::to_string(*ctx.in.index));
+        return report(false, ctx.link);
+    }
+    const int value = *reported;
+    if (value < 0 || value >= static_cast<int>(names.size())) {
+        std::cout << what << "=" << value + shown << "\n";
+        say("the reader reported " + what + " " + std::to_string(value + shown) +
+            ", which is not in the list " + std::to_string(shown) + "-" +
+            std::to_string(static_cast<int>(names.size()) - 1 + shown));
+        return report(false, ctx.link, kExitReaderError);
+    }
+    std::cout << what << "=" << value + shown << " (" << names[static_cast<size_t>(value)]
+              << (is_power ? " dBm)" : ")") << "\n";
+    if (wanted && value != *wanted) {
+        say("the reader did not take " + what + " " + std::to_string(*ctx.in.index));
+        return report(false, ctx.link, kExitReaderError);
+    }
+    return report(true, ctx.link);
 }
 
 }  // namespace
 
 int run_ports(Context&) {
     std::cout << kUsbPortName << "\n";
-    for (const auto& e : platform::serial::port_map()) std::cout << e.port_name << "\n";
+    // A registered name is outside input: printed so it cannot drive the terminal.
+    for (const auto& e : platform::serial::port_map())
+        std::cout << escaped_text(e.port_name) << "\n";
     return kExitSuccess;
 }
 
@@ -121,6 +136,7 @@ std::optional<int> check_set(Invocation& in) {
         std::string error;
         if (!parse_change(text, error)) return refuse(error);
     }
+    if (auto conflict = conflicting_changes(parsed_changes(in))) return refuse(*conflict);
     return std::nullopt;
 }
 
@@ -129,17 +145,39 @@ std::optional<int> check_set(Invocation& in) {
 // reader cannot stop a change to another.
 int run_set(Context& ctx) {
     const std::vector<Change> changes = parsed_changes(ctx.in);
+    std::vector<Block> blocks;
+    for (Block b : all_blocks())
+        if (std::any_of(changes.begin(), changes.end(),
+                        [&](const Change& c) { return c.block == b; }))
+            blocks.push_back(b);
     AllSettings s;
-    for (Block b : all_blocks()) {
-        const bool touched = std::any_of(changes.begin(), changes.end(),
-                                         [&](const Change& c) { return c.block == b; });
-        if (!touched) continue;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block b = blocks[i];
         // Power and band are a whole value each: nothing of them to keep.
-        if (b != Block::Power && b != Block::Band && !read_setting_block(ctx.link, b, s))
-            return report(false, ctx.link);
-        for (const auto& c : changes)
-            if (c.block == b) apply_change(s, c);
-        if (!write_setting_block(ctx.link, b, s)) return report(false, ctx.link);
+        bool ok = b == Block::Power || b == Block::Band || read_setting_block(ctx.link, b, s);
+        if (ok) {
+            for (const auto& c : changes)
+                if (c.block == b) apply_change(s, c);
+            ok = write_setting_block(ctx.link, b, s);
+        }
+        if (ok) continue;
+        // Cut part-way: the reader holds some of the changes and not others.
+        if (blocks.size() > 1) {
+            auto names = [&](size_t from, size_t to) {
+                std::string list;
+                for (size_t k = from; k < to; ++k) {
+                    std::string settings;
+                    for (const auto& c : changes)
+                        if (c.block == blocks[k])
+                            settings += (settings.empty() ? "" : ", ") + c.name;
+                    list += (list.empty() ? "" : ", ") + std::string(block_name(blocks[k])) + " (" +
+                            settings + ")";
+                }
+                return list.empty() ? std::string("none") : list;
+            };
+            say("written: " + names(0, i) + "; not written: " + names(i, blocks.size()));
+        }
+        return report(false, ctx.link);
     }
     return report(true, ctx.link);
 }

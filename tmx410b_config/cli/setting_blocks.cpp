@@ -28,7 +28,8 @@ bool take_range(const std::optional<Bytes>& v, TagRange& into) {
 }
 
 // Sets power or band and reads it back: the set waits for no reply, so
-// only the query tells whether the reader took it.
+// only the query tells whether the reader took it (as it sent the index,
+// so that one outside the list is not taken for the last item).
 bool set_and_check(TmxLink& link, int& index, void (*set)(TmxLink&, int),
                    std::optional<int> (*get)(TmxLink&)) {
     const int wanted = index;
@@ -68,9 +69,9 @@ bool read_setting_block(TmxLink& link, Block block, AllSettings& s) {
             return take_range(ops::read_block(link, b::kTagRangeAddress, b::kTagRangeValues),
                               s.range);
         case Block::Power:
-            return take(ops::get_power(link), s.power);
+            return take(ops::get_power_reported(link), s.power);
         case Block::Band:
-            return take(ops::get_band(link), s.band);
+            return take(ops::get_band_reported(link), s.band);
     }
     return false;
 }
@@ -100,9 +101,9 @@ bool write_setting_block(TmxLink& link, Block block, AllSettings& s) {
                                                s.range.encode()),
                               s.range);
         case Block::Power:
-            return set_and_check(link, s.power, ops::set_power, ops::get_power);
+            return set_and_check(link, s.power, ops::set_power, ops::get_power_reported);
         case Block::Band:
-            return set_and_check(link, s.band, ops::set_band, ops::get_band);
+            return set_and_check(link, s.band, ops::set_band, ops::get_band_reported);
     }
     return false;
 }

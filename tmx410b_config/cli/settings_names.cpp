@@ -217,4 +217,45 @@ void apply_change(AllSettings& s, const Change& c) {
     if (const Field* f = find_field(c.name)) f->set(s, value_of(*f, c.value));
 }
 
+std::optional<std::string> conflicting_changes(const std::vector<Change>& changes) {
+    for (size_t i = 0; i < changes.size(); ++i) {
+        for (size_t j = i + 1; j < changes.size(); ++j) {
+            const Change &a = changes[i], &b = changes[j];
+            if (a.name != b.name) continue;
+            const Field* f = find_field(a.name);
+            if (f && value_of(*f, a.value) != value_of(*f, b.value))
+                return quoted_input(a.name + "=" + a.value) + " and " +
+                       quoted_input(b.name + "=" + b.value) +
+                       " set the same setting to different values; give it once";
+        }
+    }
+    return std::nullopt;
+}
+
+const char* block_name(Block block) {
+    switch (block) {
+        case Block::Usb:
+            return "usb";
+        case Block::Read:
+            return "read";
+        case Block::Id:
+            return "uid";
+        case Block::Uart:
+            return "uart";
+        case Block::Wiegand:
+            return "wiegand";
+        case Block::DataShift:
+            return "data_shift";
+        case Block::TagRead:
+            return "data_read";
+        case Block::TagRange:
+            return "data_range";
+        case Block::Power:
+            return "power";
+        case Block::Band:
+            return "band";
+    }
+    return "?";
+}
+
 }  // namespace tmx::cli

@@ -46,5 +46,10 @@ std::vector<std::string> format_settings(const AllSettings& s,
 std::optional<Change> parse_change(const std::string& text, std::string& error);
 // Applies a checked change.
 void apply_change(AllSettings& s, const Change& c);
+// Two checked changes that give the same setting different values (one
+// would be lost): the refusal naming both, else nothing.
+std::optional<std::string> conflicting_changes(const std::vector<Change>& changes);
+// The block as `set` names it when it tells what was written: "usb", "power".
+const char* block_name(Block block);
 
 }  // namespace tmx::cli

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextCursor>
-#include <cerrno>
-#include <cstring>
 
 #include "card_page.h"
 #include "form_template.h"
@@ -137,8 +135,9 @@ TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     connect(sgdCardData_, &QTableView::clicked, this,
             [this](const QModelIndex& i) { sgdCardDataClick(i.row() + 1); });
 
-    for (const auto& [name, max_length] : {std::pair{"edtStartCardNo", 4},
-                                           {"edtEndCardNo", 4},
+    // Card numbers are two bytes: up to 65535, five digits.
+    for (const auto& [name, max_length] : {std::pair{"edtStartCardNo", 5},
+                                           {"edtEndCardNo", 5},
                                            {"edCardNo", 32767},
                                            {"edCardUID", 8},
                                            {"edCardFUN", 3}}) {
@@ -228,16 +227,20 @@ class CancelCaption {
 
 }  // namespace
 
-// A run the reader or the numbers cut short is a failure, with its reason.
-void TCardPage::report_run(tmx::session::CardRunEnd end, const std::string& problem) {
-    using tmx::session::CardRunEnd;
-    if (end == CardRunEnd::Done || end == CardRunEnd::Cancelled) {
+// A run that left cards out (refused, silent, cut short by the reader or the
+// numbers) is a failure, with how many cards and why; a cancel is the
+// operator's own.
+void TCardPage::report_run(tmx::session::CardRunEnd end,
+                           const std::optional<std::string>& shortfall) {
+    if (end == tmx::session::CardRunEnd::Cancelled || !shortfall) {
         host_.report_ok();
         return;
     }
-    gui::services().message_box(this, QString::fromLatin1(tmx::kTitle),
-                                QString::fromStdString(problem) + '.', gui::MessageIcon::Warning);
+    // The panel says it while the message box is open.
     host_.report_error();
+    gui::services().message_box(this, QString::fromLatin1(tmx::kTitle),
+                                QString::fromStdString(*shortfall) + '.',
+                                gui::MessageIcon::Warning);
 }
 
 void TCardPage::btnReadAllCardClick() {
@@ -265,7 +268,7 @@ void TCardPage::btnReadAllCardClick() {
         edtEndCardNo_->setText(QString::number(r.range.end));
     }
     refresh();
-    report_run(r.end, r.problem);
+    report_run(r.end, tmx::session::read_all_shortfall(r));
 }
 
 void TCardPage::btnWriteAllCardClick() {
@@ -278,7 +281,7 @@ void TCardPage::btnWriteAllCardClick() {
         r = tmx::session::write_all_cards(link_, grid_, tmx::session::CardRunControl{&cancel_});
     }
     refresh();
-    report_run(r.end, r.problem);
+    report_run(r.end, tmx::session::write_all_shortfall(r, grid_));
 }
 
 void TCardPage::btnClearAllCardClick() {
@@ -330,23 +333,22 @@ void TCardPage::btnSaveFileClick() {
         gui::services().save_file_name(this, card_file_request(tmx::files::kCardSaveFileName));
     if (!chosen) return;
     const std::string name = tmx::files::complete_card_file_name(chosen->toStdString());
-    bool saved = false;
-    int error = 0;
+    platform::UserFileStatus saved;
     {
         WaitCursor wait;
         // Written beside the old file and put in its place only when whole, so
         // a failed save never loses the cards saved before.
         saved = platform::write_user_file(name, tmx::files::write_card_file(grid_.rows()));
-        error = errno;
     }
-    if (saved) return;
+    if (saved.ok()) return;
     // The operator must not believe the cards are kept: the panel says so
     // while the message box is still open.
     host_.report_error();
     gui::services().message_box(
         this, QString::fromLatin1(tmx::kTitle),
         QStringLiteral("The cards were not saved to %1: %2.")
-            .arg(QString::fromStdString(name), QString::fromLocal8Bit(std::strerror(error))),
+            .arg(QString::fromStdString(name),
+                 QString::fromLocal8Bit(platform::user_file_error_text(saved).c_str())),
         gui::MessageIcon::Error);
 }
 

@@ -49,7 +49,7 @@ class TCardPage : public QWidget {
     QPlainTextEdit* moCardFUN_ = nullptr;
     void refresh();
     bool code_fits();
-    void report_run(tmx::session::CardRunEnd end, const std::string& problem);
+    void report_run(tmx::session::CardRunEnd end, const std::optional<std::string>& shortfall);
     tmx::TmxLink& link_;
     PageHost& host_;
     tmx::session::CardGrid grid_;

@@ -305,9 +305,14 @@ void TSettingPage::btnWieClick() {
     report(i.has_value());
 }
 
+// The set waits for no reply: only the power read back tells whether the
+// reader took it, and anything else is a failure, not "Command ok.".
 void TSettingPage::btnSetPowerClick() {
-    tmx::ops::set_power(link_, cmbPower_->currentIndex());
-    host_.report_ok();  // no particular reply is awaited
+    const int wanted = cmbPower_->currentIndex();
+    tmx::ops::set_power(link_, wanted);
+    const auto now = tmx::ops::get_power_reported(link_);
+    if (now) select(cmbPower_, *now);
+    report(now && *now == wanted);
 }
 
 void TSettingPage::btnGetPowerClick() {
@@ -317,8 +322,11 @@ void TSettingPage::btnGetPowerClick() {
 }
 
 void TSettingPage::btnSetFrequencyClick() {
-    tmx::ops::set_band(link_, cmbFrequency_->currentIndex());
-    host_.report_ok();
+    const int wanted = cmbFrequency_->currentIndex();
+    tmx::ops::set_band(link_, wanted);
+    const auto now = tmx::ops::get_band_reported(link_);
+    if (now) select(cmbFrequency_, *now);
+    report(now && *now == wanted);
 }
 
 void TSettingPage::btnGetFrequencyClick() {

@@ -221,6 +221,9 @@ void TfrmMain::btnConnectClick() {
         // A version that is no text is not shown; the status says why.
         if (!ok && link_->failure() == tmx::LinkFailure::Malformed)
             show_status(QString::fromLatin1(tmx::kMsgMalformedData));
+        // Held by another program: not "no reader", and worth saying.
+        if (!ok && link_->failure() == tmx::LinkFailure::InUse)
+            show_status(QString::fromLatin1(tmx::kMsgReaderInUse));
         report(ok);
     });
 }

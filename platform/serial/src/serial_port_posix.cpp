@@ -80,7 +80,16 @@ struct SerialPort::Impl {
     LineSettings pty_settings{};
 };
 
+namespace {
+thread_local bool t_open_in_use = false;
+}  // namespace
+
+bool SerialPort::last_open_in_use() {
+    return t_open_in_use;
+}
+
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
+    t_open_in_use = false;
     const std::string path = resolve_port_name(name);
     if (path.empty()) {
         set_last_error(error::kFileNotFound);
@@ -88,6 +97,8 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     }
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        // A line another program holds exclusively (TIOCEXCL) says EBUSY.
+        t_open_in_use = errno == EBUSY;
         set_last_error_from_errno(errno);
         return nullptr;
     }
@@ -101,6 +112,7 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
+        t_open_in_use = err == EWOULDBLOCK;
         set_last_error_from_errno(err == EWOULDBLOCK ? EBUSY : err);
         return nullptr;
     }

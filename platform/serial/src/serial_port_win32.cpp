@@ -143,18 +143,31 @@ long SerialPort::Impl::transfer(bool reading, void* buf, DWORD n, DWORD limit_ms
     return static_cast<long>(done);
 }
 
+namespace {
+thread_local bool t_open_in_use = false;
+}  // namespace
+
+bool SerialPort::last_open_in_use() {
+    return t_open_in_use;
+}
+
 std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
+    t_open_in_use = false;
     const std::string path = resolve_port_name(name);
     if (path.empty()) {
         set_last_error(error::kFileNotFound);
         return nullptr;
     }
     HANDLE lock = take_opener_lock(path);
-    if (!lock) return nullptr;
+    if (!lock) {
+        t_open_in_use = last_error() == error::kAccessDenied;
+        return nullptr;
+    }
     // No sharing: a COM port has one opener at a time.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        t_open_in_use = GetLastError() == ERROR_SHARING_VIOLATION;
         set_last_error_from_system();
         CloseHandle(lock);
         return nullptr;

@@ -91,6 +91,65 @@ TEST_F(CliOutcomeTest, SettingsPrintsWhatWasReadWhenTheUhfModuleIsSilent) {
     EXPECT_EQ(frames[before + 2], (tmx_reader::Bytes{0x02, 0x92, 0x02, 0x04}));
     EXPECT_EQ(frames[before + 3], (tmx_reader::Bytes{0x02, 0x92, 0x02, 0x04, 0xC3, 9, 10, 0}));
     EXPECT_EQ(cli("set power=10").code, 4);
+
+    // A set cut part-way says what the reader holds now and what it does not.
+    r = cli("set scan_time=7 power=10 band=2");
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.err.find("written: read (scan_time); not written: power (power), band (band)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(bridge_.reader.block()[3], 7);
+}
+
+// A power or band reply that says nothing prints nothing the reader did not
+// send; an index outside the list is shown as sent and is an error.
+TEST_F(CliOutcomeTest, PowerAndBandShowOnlyWhatTheReaderSent) {
+    bridge_.scripted->set_script(Script::UhfReply);
+    const struct {
+        const char* args;
+        const char* reply;
+        int code;
+        const char* out;  // standard output before the outcome line
+    } cases[] = {
+        {"power", "NZZ", 5, ""},
+        {"power", "N1", 5, ""},
+        {"band", "NZZ", 5, ""},
+        {"band", "N1", 5, ""},
+        {"power", "NFF", 5, "power=255\n"},
+        {"power", "N1C", 5, "power=28\n"},
+        {"power 27", "NFF", 5, "power=255\n"},
+        {"band", "N07", 5, "band=7\n"},
+        {"band", "N00", 5, "band=0\n"},
+        {"power", "N1B", 0, "power=27 (25 dBm)\n"},
+        {"band 1", "N01", 0, "band=1 (US 902~928)\n"},
+        {"power 3", "N04", 5, "power=4 (2 dBm)\n"},  // not the power set
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.reply);
+        bridge_.scripted->set_uhf_reply(c.reply);
+        const tmx_cli_test::CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        EXPECT_EQ(r.out, std::string(c.out) + (c.code == 0 ? "Command ok.\n" : "Command error!\n"));
+    }
+    // The same for `set`: a power of 0xFF is not the 27 asked for.
+    bridge_.scripted->set_uhf_reply("NFF");
+    EXPECT_EQ(cli("set power=25").code, 5);
+}
+
+// Cards written over a table the reader did not clear are not the file's
+// cards: refused or ignored, the clear fails the run.
+TEST_F(CliOutcomeTest, ACardWriteWhoseClearIsNotTakenFails) {
+    write("cards.txt", "1,1A2B3C4D,013\r\n");
+    for (const auto& [script, code] :
+         {std::pair{Script::ClearRefused, 5}, std::pair{Script::ClearIgnored, 4}}) {
+        bridge_.scripted->set_script(script);
+        const tmx_cli_test::CliRun r = cli("cards write " + path("cards.txt"));
+        EXPECT_EQ(r.code, code) << r.out << r.err;
+        EXPECT_EQ(last_line(r.out), "Command error!");
+        EXPECT_NE(r.err.find("the reader did not clear its cards, so its old cards stay"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(CliOutcomeTest, TagWordsThatAreWrongOrNotHex) {

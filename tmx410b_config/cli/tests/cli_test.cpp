@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli_run.h"
+#include "platform/serial_port.h"
 #include "tmx_reader/tmx_reader_sim.h"
 #include "uhf_test/programs.h"
 #include "uhf_test/support.h"
@@ -105,6 +106,10 @@ TEST_P(CliTest, RefusedInputSendsNothing) {
         {"cards read --start 65534 --end 65538", 3, "--end takes a whole number from 0 to 65535"},
         {"cards read --start -1", 3, "--start"},
         {"cards read --start 5 --end 3", 3, "nothing written"},
+        {"cards read --end abc", 3, "--end takes a whole number from 0 to 65535, not 'abc'"},
+        {"cards save --start x --end 3 saved.txt", 3, "--start"},
+        {"set beep=1 scan_time=9 beep=off", 3,
+         "'beep=1' and 'beep=off' set the same setting to different values"},
         {"set scan_time", 1, "is not NAME=VALUE"},
         {"set scan", 1, "is not NAME=VALUE"},
         {"", 1, ""},
@@ -119,6 +124,22 @@ TEST_P(CliTest, RefusedInputSendsNothing) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_EQ(reader().frames().size(), before);
+}
+
+// A port another program holds is not "no reader": the lock of this layer
+// tells it, and the second program says so.
+TEST_P(CliTest, APortHeldByAnotherProgramIsInUse) {
+    if (GetParam() != tmx_reader::Transport::Serial) GTEST_SKIP() << "the bridge has its own test";
+    auto holder = platform::serial::SerialPort::open(sim_->port_name());
+    ASSERT_TRUE(holder);
+    const size_t before = reader().frames().size();
+    const tmx_cli_test::CliRun r = tmx_cli_test::run_cli(port_ + " info");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
+    EXPECT_EQ(last_line(r.out), "Command error!");
+    EXPECT_EQ(reader().frames().size(), before);
+    holder.reset();
+    EXPECT_EQ(cli("info").code, 0);
 }
 
 TEST_P(CliTest, ReversedCardRangeWritesNothing) {
@@ -186,6 +207,13 @@ TEST(CliWithoutReader, NoReaderAndSimulate) {
     EXPECT_EQ(last_line(r.out), "Command error!");
     r = run("ports");
     EXPECT_EQ(r.out, "USB\n");
+    // A port name's control bytes reach the terminal escaped.
+    const tmx_cli_test::CliRun named = tmx_cli_test::run_cli(
+        "--port \x1b]0;x\x07"
+        "COM9 info");
+    EXPECT_EQ(named.code, 2);
+    EXPECT_NE(named.err.find("no reader on \\x1B]0;x\\x07COM9"), std::string::npos) << named.err;
+    EXPECT_EQ(named.err.find('\x1b'), std::string::npos);
     r = run("--simulate --port COM44 info");
     EXPECT_EQ(r.code, 0) << r.out;
     r = run("--help");

@@ -57,6 +57,10 @@ std::string write_card_file(const std::vector<CardRow>& rows) {
 }
 
 std::vector<CardRow> read_card_file(std::string_view text) {
+    // An editor's UTF-8 byte-order mark is no part of the first card's number.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     std::vector<CardRow> rows;
     for (const std::string& line : split_lines(text)) {
         const std::vector<std::string> fields = split_delimited(trim(line));

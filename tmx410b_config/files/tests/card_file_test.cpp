@@ -42,6 +42,14 @@ TEST(CardFile, WritesRowsWithoutNamesAndReadsThemBack) {
     const std::string text = tf::write_card_file(rows);
     EXPECT_EQ(text, "003,1A2B3C4D,018\r\n004,00000000,013\r\n");
     EXPECT_EQ(tf::read_card_file(text), rows);
+    // A file an editor saved with a UTF-8 byte-order mark keeps its first card;
+    // the mark counts only at the start.
+    EXPECT_EQ(tf::read_card_file("\xEF\xBB\xBF" + text), rows);
+    EXPECT_EQ(tf::read_card_file("003,1A2B3C4D,018\r\n\xEF\xBB\xBF"
+                                 "004,00000000,013\r\n")[1]
+                  .number,
+              "\xEF\xBB\xBF"
+              "004");
 }
 
 TEST(CardFile, LinesLoadAsFarAsTheyGo) {

@@ -240,12 +240,20 @@ void TmxFormTest::powerBandRebootAndFactory() {
     click("btnGetFrequency");
     QCOMPARE(w<QComboBox>("cmbFrequency")->currentText(), QStringLiteral("TW 922~928"));
 
-    // Set power reports "Command ok." whatever happened.
-    reader().set_fault(tmx_reader::Fault::Silence);
+    // Set power and Set band read the value back: what a silent reader or
+    // one that answers with an error did not confirm is not "Command ok.".
     bar("sbRxTimeout")->setValue(100);
+    for (const auto fault : {tmx_reader::Fault::Silence, tmx_reader::Fault::StaFailed}) {
+        reader().set_fault(fault);
+        for (const char* set : {"btnSetPower", "btnSetFrequency"}) {
+            form_->pnMsg()->clear();
+            click(set);
+            QCOMPARE(msg(), QStringLiteral("Command error!"));
+        }
+    }
+    reader().set_fault(tmx_reader::Fault::None);
     click("btnSetPower");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
-    reader().set_fault(tmx_reader::Fault::None);
 
     click("btnReboot");
     QCOMPARE(reader().reboots(), 1);

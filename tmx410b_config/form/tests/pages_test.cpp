@@ -35,6 +35,7 @@ class TmxPagesTest : public QObject {
     void cleanup();
     void cardGridAddSaveLoadAndHelp();
     void cardReadWriteAndClearAll();
+    void cardsTheReaderRefusesAreCountedAsFailures();
     void autoTestLogsCardsAndEndsOnPageChangeOrCancel();
     void readerAction();
     void firmwareUpgradeEnablesTheBitShiftBar();
@@ -243,6 +244,45 @@ void TmxPagesTest::cardReadWriteAndClearAll() {
     reader().set_fault(tmx_reader::Fault::StaFailed);
     click("btnClearAllCard");
     QCOMPARE(msg(), QStringLiteral("Command error!"));
+}
+
+// A reader that answers every card with an error took none of them: the run
+// ends on "Command error!" and says how many cards were left.
+void TmxPagesTest::cardsTheReaderRefusesAreCountedAsFailures() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsCard"));
+    write_file(file("in.txt"), "1,DEADBEEF,72\r\n2,CAFEF00D,7\r\n3,00AB,7\r\n");
+    fake_->file_answers.push_back(file("in.txt"));
+    click("btnReadFile");
+    reader().set_fault(tmx_reader::Fault::StaFailed);
+    click("btnWriteAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(1));
+    const QString written = fake_->messages.back().text;
+    QVERIFY2(written.contains("did not clear its cards"), qPrintable(written));
+    QVERIFY2(written.contains("2 of 2 cards were not written"), qPrintable(written));
+
+    w<QLineEdit>("edtStartCardNo")->setText("4");
+    w<QLineEdit>("edtEndCardNo")->setText("6");
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QVERIFY2(fake_->messages.back().text.contains("3 of 3 cards were not read"),
+             qPrintable(fake_->messages.back().text));
+
+    // The range takes every card number up to 65535 as typed; this reader
+    // holds fewer cards and refuses the last one.
+    reader().set_fault(tmx_reader::Fault::None);
+    for (const char* field : {"edtStartCardNo", "edtEndCardNo"}) {
+        w<QLineEdit>(field)->clear();
+        QTest::keyClicks(w<QLineEdit>(field), "65535");
+        QCOMPARE(w<QLineEdit>(field)->text(), QStringLiteral("65535"));
+    }
+    form_->pnMsg()->clear();
+    click("btnReadAllCard");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QVERIFY2(fake_->messages.back().text.contains("1 of 1 card was not read"),
+             qPrintable(fake_->messages.back().text));
+    const auto frames = reader().frames();
+    QCOMPARE(frames.back(), (tmx::Bytes{0x02, 0x94, 0xFF, 0xFF}));
 }
 
 void TmxPagesTest::autoTestLogsCardsAndEndsOnPageChangeOrCancel() {

@@ -42,19 +42,24 @@ std::string range_text(const NumberField& field) {
 
 }  // namespace
 
-std::string quoted_input(std::string_view text) {
-    constexpr size_t kShown = 32;
+std::string escaped_text(std::string_view text) {
     std::string out;
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
+            out.push_back(ch);
         } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
         }
     }
+    return out;
+}
+
+std::string quoted_input(std::string_view text) {
+    constexpr size_t kShown = 32;
+    std::string out = escaped_text(text.substr(0, kShown));
     if (text.size() > kShown) out += "...";
     return "'" + out + "'";
 }

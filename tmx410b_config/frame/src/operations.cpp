@@ -140,6 +140,17 @@ void set_band(TmxLink& link, int index) {
     link.exchange(uhf_frame(band_set_text(index)), 0);
 }
 
+// The query succeeded, so the link's reply is its good reply.
+std::optional<int> get_power_reported(TmxLink& link) {
+    if (!get_power(link)) return std::nullopt;
+    return query_reply_value(link.reply());
+}
+std::optional<int> get_band_reported(TmxLink& link) {
+    if (!get_band(link)) return std::nullopt;
+    const auto f = query_reply_value(link.reply());
+    return f ? std::optional<int>(*f - 1) : std::nullopt;
+}
+
 void reboot(TmxLink& link) {
     link.exchange(frame(ins::kReboot), kPlainReplyLength);
     link.reader_restarted();

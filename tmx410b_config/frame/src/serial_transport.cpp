@@ -41,7 +41,8 @@ class SerialTransport final : public Transport {
         close();
         port_ = ps::SerialPort::open(name_);
         if (!port_) {
-            c.failure = LinkFailure::NoReader;
+            c.failure =
+                ps::SerialPort::last_open_in_use() ? LinkFailure::InUse : LinkFailure::NoReader;
             DisconnectQub(&c.device);
             return false;
         }

@@ -24,13 +24,14 @@ int hex_pair(char a, char b) {
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
-std::optional<int> query_value(const ReceiveBuffer& reply) {
+}  // namespace
+
+std::optional<int> query_reply_value(const ReceiveBuffer& reply) {
     if (!reply.good(kUhfQueryReplyLength)) return std::nullopt;
     const int v = hex_pair(static_cast<char>(reply.data(1)), static_cast<char>(reply.data(2)));
     if (v < 0) return std::nullopt;
     return v;
 }
-}  // namespace
 
 std::string epc_command_tail(int bank, int address, int length) {
     return std::to_string(bank) + "," + std::to_string(address) + "," + std::to_string(length);
@@ -88,13 +89,13 @@ std::string band_set_text(int index) {
 }
 
 std::optional<int> decode_power_reply(const ReceiveBuffer& reply) {
-    auto p = query_value(reply);
+    auto p = query_reply_value(reply);
     if (!p) return std::nullopt;
     return *p > 27 ? 27 : *p;
 }
 
 std::optional<int> decode_band_reply(const ReceiveBuffer& reply) {
-    auto f = query_value(reply);
+    auto f = query_reply_value(reply);
     if (!f) return std::nullopt;
     const int index = *f - 1;
     return index > 4 ? 4 : index;  // 0 gives -1: no item

@@ -108,7 +108,12 @@ WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid, const CardRu
     WriteAllResult result;
     if (!grid.has_data()) return result;
     result.sent = true;
-    link.exchange(files::card_clear_frame(), static_cast<int>(files::kCardClearReplyLength));
+    constexpr int kClearReply = static_cast<int>(files::kCardClearReplyLength);
+    result.cleared =
+        link.exchange(files::card_clear_frame(), kClearReply) && link.reply().good(kClearReply);
+    if (!result.cleared)
+        result.clear_failure =
+            link.failure() == LinkFailure::None ? LinkFailure::Refused : link.failure();
     SilenceWatch silence;
     for (const auto& row : grid.rows()) {
         if (control.cancelled()) {
@@ -134,6 +139,44 @@ WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid, const CardRu
         }
     }
     return result;
+}
+
+namespace {
+
+std::string cards_text(int n) {
+    return std::to_string(n) + (n == 1 ? " card" : " cards");
+}
+
+std::string shortfall(const std::string& problem, int missing, int total, const char* verb) {
+    std::string text = problem.empty() ? std::string() : problem + ": ";
+    text += std::to_string(missing) + " of " + cards_text(total) +
+            (missing == 1 ? " was" : " were") + " not " + verb;
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> read_all_shortfall(const ReadAllResult& r) {
+    if (r.end == CardRunEnd::Refused) return r.problem;
+    const int total = r.range.end >= r.range.start ? r.range.end - r.range.start + 1 : 0;
+    if (r.read >= total) return std::nullopt;
+    return shortfall(r.problem, total - r.read, total, "read");
+}
+
+std::optional<std::string> write_all_shortfall(const WriteAllResult& r, const CardGrid& grid) {
+    if (!r.sent) return std::nullopt;
+    int total = 0;  // the rows that are numbers, also those after a stop
+    for (const auto& row : grid.rows())
+        if (files::card_write_of(row)) ++total;
+    const int missing = total - r.written;
+    std::string text;
+    if (!r.cleared) text = "the reader did not clear its cards, so its old cards stay";
+    if (missing > 0) {
+        const std::string counted = shortfall(r.problem, missing, total, "written");
+        text = text.empty() ? counted : text + "; " + counted;
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 bool clear_all_cards(TmxLink& link, CardGrid& grid) {

@@ -54,6 +54,10 @@ class SerialPort {
     // kAccessDenied while another opener holds it, kNotATty for a device
     // that is not a serial line.
     static std::unique_ptr<SerialPort> open(const std::string& name);
+    // After a failed open on this thread: whether the port is held by another
+    // program, as far as the system tells it (this layer's lock, or the
+    // system's "busy"), rather than missing or forbidden to us.
+    static bool last_open_in_use();
 
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;

@@ -53,7 +53,7 @@ class LinkHost {
 enum class LinkFailure {
     None,
     NoReader,    // no bridge with the reader's identifiers, or the port does not open
-    InUse,       // the bridge is open in another program
+    InUse,       // the bridge or the serial port is open in another program
     NoReply,     // nothing came in time, or less than the reply needs
     WrongReply,  // not a reply to this request: no STX, or another INS
     Refused,     // STA is not 0x00: the reader answered with an error

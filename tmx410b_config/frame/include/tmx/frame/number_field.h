@@ -34,5 +34,8 @@ NumberResult parse_number(const NumberField& field, std::string_view text);
 // The typed text as a refusal quotes it: at most 32 characters, control and
 // non-ASCII bytes as \xNN.
 std::string quoted_input(std::string_view text);
+// All of a text from outside (a port name) with its control and non-ASCII
+// bytes as \xNN, so that printing it cannot drive a terminal.
+std::string escaped_text(std::string_view text);
 
 }  // namespace tmx

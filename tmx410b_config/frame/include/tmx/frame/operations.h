@@ -40,6 +40,11 @@ std::optional<int> get_power(TmxLink& link);
 void set_power(TmxLink& link, int index);
 std::optional<int> get_band(TmxLink& link);
 void set_band(TmxLink& link, int index);
+// The same queries with the index as the reader sent it, not fitted to the
+// list (a power of 0xFF is 255, a band of 7 is 6): what a set is checked
+// against and what a listing shows.
+std::optional<int> get_power_reported(TmxLink& link);
+std::optional<int> get_band_reported(TmxLink& link);
 
 // Sends the reboot, closes the link and waits a second; the next exchange
 // connects again.

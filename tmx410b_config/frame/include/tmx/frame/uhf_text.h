@@ -52,6 +52,8 @@ inline const char* band_query_text() {
 // values that name no item give -1. Nothing for a bad reply.
 std::optional<int> decode_power_reply(const ReceiveBuffer& reply);
 std::optional<int> decode_band_reply(const ReceiveBuffer& reply);
+// DATA bytes 1 and 2 of a good 6-byte query reply as the number they spell.
+std::optional<int> query_reply_value(const ReceiveBuffer& reply);
 
 // The eTag field: EPC bank, word 2, 4 words.
 constexpr const char* kETagReadText = "R1,2,4";

@@ -89,9 +89,12 @@ ReadAllResult read_all_cards(TmxLink& link, CardGrid& grid, std::string_view sta
 
 // Write All: clears the reader's table, then writes each row that reads as
 // numbers. Nothing is sent when the grid has no data (`sent` false).
-// It stops early like Read All.
+// It stops early like Read All. A clear the reader refused or did not
+// answer leaves its old cards: `cleared` false, `clear_failure` why.
 struct WriteAllResult {
     bool sent = false;
+    bool cleared = false;
+    LinkFailure clear_failure = LinkFailure::None;
     int written = 0;
     int skipped = 0;  // rows that are not numbers, or numbers that do not fit
     int failed = 0;   // rows the reader did not take in three tries
@@ -100,6 +103,13 @@ struct WriteAllResult {
 };
 WriteAllResult write_all_cards(TmxLink& link, const CardGrid& grid,
                                const CardRunControl& control = {});
+
+// The cards of a run that were not read or written, in words for the
+// operator: "3 of 10 cards were not written", with why the run stopped
+// before it ("the reader did not answer three cards in a row: ..."); a
+// clear that was not taken is named too. Nothing when every card was done.
+std::optional<std::string> read_all_shortfall(const ReadAllResult& r);
+std::optional<std::string> write_all_shortfall(const WriteAllResult& r, const CardGrid& grid);
 
 // Clear All: resets the grid and clears the reader's table; true when the
 // reader confirmed ("Command ok."), false for "Command error!".
