@@ -95,6 +95,31 @@ TEST_F(FerrowTerminal, WithoutALoadedFileBytesAreCountedAndTheCaptureIsEmpty) {
     EXPECT_EQ(TestFolders::read_file(folders.capture_file()), std::vector<uint8_t>{});
 }
 
+// A Save.bin that is no file is never replaced by one: a folder, or a FIFO
+// that nobody reads, fails the capture with its message and stays as it was.
+TEST_F(FerrowTerminal, ACaptureNeverReplacesWhatIsNoFile) {
+    folders.make_capture_folder();
+    const std::string capture = folders.capture_file().string();
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        fs::remove_all(capture);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(capture.c_str(), 0600), 0);
+        else
+            fs::create_directories(capture);
+        const size_t shown = display.messages().size();
+        open();
+        ASSERT_TRUE(far.send({1, 2, 3}));
+        ASSERT_TRUE(eventually([&] { return display.text(kIdRxCounter) == "3"; }));
+        terminal->close_port();
+        ASSERT_TRUE(ended());
+        ASSERT_EQ(display.messages().size(), shown + 1);
+        EXPECT_EQ(display.messages().back(), "Write to file failed !");
+        EXPECT_EQ(fs::symlink_status(capture).type(),
+                  fifo ? fs::file_type::fifo : fs::file_type::directory);
+    }
+}
+
 TEST_F(FerrowTerminal, CloseThenOpenAtOnceGetsThePortAndOneReceiver) {
     folders.make_capture_folder();
     const auto first = pattern_bytes(50);

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "form_controls.h"
+#include "platform/serial_port.h"
 #include "recording_services.h"
 #include "tfrm_main.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -145,6 +146,21 @@ void TmxFormTest::startsAndConnects() {
     click("btnConnect");
     QCOMPARE(msg(), QStringLiteral("Command ok."));
     QVERIFY(form_->pnStatus()->text().startsWith("Connected : "));
+
+    if (usb()) return;
+    // A serial port another program holds: the status says so, not "no reader".
+    form_->cmbPort()->setCurrentIndex(0);
+    click("btnConnect");  // USB: no bridge here, and the serial port is let go
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    auto holder = platform::serial::SerialPort::open(sim_->port_name());
+    QVERIFY(holder);
+    form_->cmbPort()->setCurrentIndex(1);
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(form_->pnStatus()->text(), QStringLiteral("the reader is in use by another program"));
+    holder.reset();
+    click("btnConnect");
+    QCOMPARE(msg(), QStringLiteral("Command ok."));
 }
 
 void TmxFormTest::portSelectorShowsSpeedOnlyForSerial() {

@@ -112,6 +112,30 @@ TEST_F(WfwPack, InputsThatAreNotRegularFilesFailAtOnce) {
     EXPECT_FALSE(fs::exists(path("out.wfw")));
 }
 
+// An output that is not a file is never replaced by one: a device takes
+// the bytes in place, a folder is refused; a name near the system's limit
+// is written like any other.
+TEST_F(WfwPack, OutputsThatAreNotFilesAreNeverReplaced) {
+    write("image.bin", {1, 2, 3});
+    ASSERT_EQ(run("TMX-410B 0120 " + path("image.bin") + " " + path("fw.wfw")).code, 0);
+    uhf_test::ProgramRun r = run("--unpack " + path("fw.wfw") + " /dev/null");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    fs::create_directories(path("folder.bin"));
+    r = uhf_test::run_program(WFW_PACK_PATH, {"--unpack", path("fw.wfw"), path("folder.bin")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(path("folder.bin")));
+
+    const std::string long_name = path(std::string(240, 'w') + ".wfw");
+    for (int i = 0; i < 2; ++i) {  // made, then replaced
+        r = run("TMX-410B 0120 " + path("image.bin") + " " + long_name);
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+}
+
 // A full disk: the good file that was there stays as it was, and no
 // half-written file is left beside it. Runs in a mount namespace of its own
 // with a one-page tmpfs.
