@@ -2,6 +2,10 @@
 // this test runs behind the simulated bridge or on a pty.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -149,6 +153,30 @@ TEST_P(CliTest, ReversedCardRangeWritesNothing) {
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("--start 5 is above --end 3"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// cards save writes a FIFO in place for the program that reads it, and
+// refuses a folder of the name instead of putting it aside.
+TEST_P(CliTest, CardsSaveNeverReplacesWhatIsNoFile) {
+    const std::string fifo = folders_.root() + "/cards.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reading end is open before the save, and the pipe holds the lines.
+    const int reading = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reading, 0);
+    tmx_cli_test::CliRun r = tmx_cli_test::run_cli(port_ + " cards save --start 2 --end 2 " + fifo);
+    EXPECT_EQ(r.code, 0) << r.err;
+    char got[64] = {};
+    EXPECT_GT(::read(reading, got, sizeof got - 1), 0);
+    ::close(reading);
+    EXPECT_EQ(std::string(got), "002,FFFFFFFF,255\r\n");  // an empty slot of the simulator
+    EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+
+    const std::string folder = folders_.root() + "/folder.txt";
+    std::filesystem::create_directories(folder);
+    r = tmx_cli_test::run_cli(port_ + " cards save --start 2 --end 2 " + folder);
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.err.find("Not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_P(CliTest, TagMemoryAndConsoleFrames) {

@@ -2,7 +2,9 @@
 // simulated reader (with its loader) behind the simulated bridge.
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -517,10 +519,20 @@ void TmxPagesTest::failedSaveIsReported() {
     QVERIFY(fake_->messages[0].text.contains("missing/cards.txt"));
     QVERIFY(!QFile::exists(file("missing/cards.txt")));
 
+    // A folder of the chosen name is refused as it stands, never put aside.
+    QVERIFY(QDir().mkpath(file("folder.txt")));
+    fake_->file_answers.push_back(file("folder.txt"));
+    click("btnSaveFile");
+    QCOMPARE(msg(), QStringLiteral("Command error!"));
+    QCOMPARE(fake_->messages.size(), size_t(2));
+    QVERIFY2(fake_->messages[1].text.contains("Not a regular file"),
+             qPrintable(fake_->messages[1].text));
+    QVERIFY(QFileInfo(file("folder.txt")).isDir());
+
     fake_->file_answers.push_back(file("cards.txt"));
     click("btnSaveFile");
     QVERIFY(QFile::exists(file("cards.txt")));
-    QCOMPARE(fake_->messages.size(), size_t(1));
+    QCOMPARE(fake_->messages.size(), size_t(2));
 }
 
 void TmxPagesTest::readAllIsCancelledOrRefusedOrStopsOnASilentReader() {
