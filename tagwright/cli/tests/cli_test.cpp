@@ -124,6 +124,70 @@ TEST_F(Cli, RepeatedInventoryStopsWhenTheReaderVanishes) {
     EXPECT_NE(r.err.find("The reader is gone; the inventory stops."), std::string::npos) << r.err;
 }
 
+TEST_F(Cli, ABigFieldIsReadWhole) {
+    // More than five seconds of records at the line speed.
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "big field");
+    auto& reader = start_reader();
+    std::string scenario;
+    char epc[32];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(epc, sizeof epc, "E2000017221100661234%04X", i);
+        scenario += std::string("tag epc=") + epc + "\n";
+    }
+    ASSERT_TRUE(reader.load_scenario(scenario));
+    CliRun r = run({"inventory", "--format", "jsonl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 700);
+    EXPECT_NE(r.out.find("\"epc\":\"E200001722110066123402BB\""), std::string::npos);
+}
+
+TEST_F(Cli, AnInventoryReplyWithoutItsClosingRecordIsCut) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "cut reply");
+    // From the `n`-th command on the reader misbehaves (`fault`) until the
+    // `m`-th has come.
+    auto fault_between = [](sim::UhfReaderSim& reader, sim::UhfReaderFault fault, size_t n,
+                            size_t m) {
+        return std::thread([&reader, fault, n, m] {
+            auto wait_for = [&](size_t count) {
+                for (int i = 0; i < 500 && reader.received_commands().size() < count; ++i)
+                    platform::sleep_ms(10);
+            };
+            wait_for(n - 1);
+            platform::sleep_ms(150);  // the reply before it is out
+            reader.set_fault(fault);
+            wait_for(m);
+            platform::sleep_ms(100);
+            reader.set_fault(sim::UhfReaderFault::None);
+        });
+    };
+    // Half the reply of the four-tag field in the second cycle: the records
+    // up to the second. Commands: V, S, U, U.
+    for (const auto fault : {sim::UhfReaderFault::SplitLong, sim::UhfReaderFault::Vanish}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        start_reader();
+        std::thread faulty = fault_between(*reader_, fault, 4, 4);
+        CliRun r = run({"inventory", "--format", "jsonl", "--repeat", "2", "--interval", "300"});
+        faulty.join();
+        reader_->stop();
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.err, "the reader's reply was cut after 2 tags: the field may hold more\n");
+        // The whole first cycle's records, none of the cut one.
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+        EXPECT_EQ(r.out.find("\"cycle\":2"), std::string::npos) << r.out;
+    }
+    // A cut cycle among whole ones: the run's last word still says it.
+    // Commands: V, U, U, U.
+    start_reader();
+    std::thread faulty = fault_between(*reader_, sim::UhfReaderFault::SplitLong, 3, 3);
+    CliRun r = run({"inventory", "--repeat", "3", "--interval", "600"});
+    faulty.join();
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.err,
+              "the reader's reply was cut after 2 tags: the field may hold more\n"
+              "the reader's reply was cut in 1 of 3 cycles: the field may hold more\n");
+}
+
 TEST_F(Cli, APartialWriteReportsTheWordsWritten) {
     start_reader();
     CliRun r = run({"write", "user", "2", "4", "AAAABBBBCCCCDDDD"});
