@@ -131,6 +131,10 @@ class CORVEL_API CCorvelApp {
     int COMPortAC();
     // Checks one named port the same way. 1 found, port left open.
     int COMPortMC(std::string strPort);
+    // The search of COMPortAC for one reader in particular: on each port
+    // where a reader answered, `accept` is asked (the port open, m_strCOM
+    // naming it); a reader it turns down is closed and the search goes on.
+    int COMPortFind(const std::function<bool()>& accept);
 
     // Members, in declaration order.
     int m_nEnumIndex;

@@ -667,3 +667,39 @@ TEST_F(Cli, ReconnectTakesOnlyItsOwnReaderBack) {
     EXPECT_EQ(program.wait(), 0) << slurp(err);
     EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
 }
+
+TEST_F(Cli, ReconnectSearchesPastAnotherReaderByTheBytesOfItsId) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect past another");
+    // Ours says "A<CR>B"; the stranger on the port the search tries first
+    // says "A B", which reads the same on a terminal.
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM30";
+    options.reader_id = "A\rB";
+    sim::UhfReaderSim ours(options);
+    ASSERT_TRUE(ours.start());
+    const fs::path err = root_ / "past.err";
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    uhf_test::RunningProgram program(
+        TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
+        {.err_path = err.string()});
+    std::string out = program.read_until("Cycle 1 of 4\n");
+    ASSERT_TRUE(ours.unplug());
+    ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+
+    options.port_name = "COM29";
+    options.reader_id = "A B";
+    options.scenario_text = "tag epc=E2009999\n";
+    sim::UhfReaderSim stranger(options);
+    ASSERT_TRUE(stranger.start());
+    ASSERT_TRUE(said("another reader (SA B) answered on COM29; waiting for SA B\n")) << slurp(err);
+    ASSERT_TRUE(ours.plug_in());
+    out += program.read_until("Cycle 4 of 4\n");
+    out += program.read_until("\x01");
+    EXPECT_EQ(program.wait(), 0) << slurp(err);
+    EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
+    EXPECT_EQ(out.find("E2009999"), std::string::npos) << out;  // nothing of the stranger's field
+    stranger.stop();
+}
