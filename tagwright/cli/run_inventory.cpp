@@ -57,7 +57,6 @@ int run_inventory(CommandContext& c) {
         const s::PlanResult r = s::run_plan(plan, c.host);
         const platform::SystemTime read_at = platform::system_time_utc();
         std::vector<std::size_t> touched;
-        watch.hide();
         last_cut = false;
         if (r.last.replied) {
             ++answered;
@@ -67,13 +66,16 @@ int run_inventory(CommandContext& c) {
                 // written, so no consumer takes a part of the field for all of it.
                 last_cut = true;
                 ++cut_cycles;
+                watch.hide();
                 c.err << s::inventory_cut_text(s::inventory_tag_count(r.last.reply)) << "\n"
                       << std::flush;
             }
         } else if (!o.reconnect) {
+            watch.hide();
             no_reply(r.last, c.err);
         }
         if (outputs.table_on_output()) {
+            watch.before_output();
             if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
             print_table(table, c.out);
             // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
@@ -82,6 +84,8 @@ int run_inventory(CommandContext& c) {
                 return outputs.finish(kExitNoReply);
             }
         }
+        // Records may go to standard output, the broker's notices to standard error.
+        if (outputs.needs_reader_id()) watch.hide();
         if (int code = last_cut ? kExitSuccess
                                 : outputs.write_cycle(static_cast<uint64_t>(cycle), read_at, table,
                                                       touched);

@@ -2,6 +2,7 @@
 // holds: the program finds it through the port map like a plugged-in reader.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -498,29 +499,51 @@ TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
     start_reader();
     const std::vector<std::string> args = {"inventory",  "--repeat", "3",
                                            "--interval", "300",      "--watch"};
-    auto terminal = platform::serial::Pty::create();
-    ASSERT_TRUE(terminal);
-    std::string out;
-    {
-        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
-                                         {.err_path = terminal->slave_path()});
-        out = program.read_until("Cycle 3 of 3\n");
-        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
-        EXPECT_EQ(WEXITSTATUS(program.status()), 0);
-    }
-    std::string shown;
     char buf[4096];
-    for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
-        shown.append(buf, static_cast<size_t>(n));
-    EXPECT_NE(shown.find("\r\x1b[Kcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
-                         "reads, 0:00:0"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("\r\x1b[Kcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
-        << shown;
-    EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
-    EXPECT_EQ(out.find("cycle"), std::string::npos);
+    // Terminal widths: unknown (taken as 80), narrow, wide.
+    for (const unsigned short columns : {0, 40, 200}) {
+        SCOPED_TRACE(columns);
+        auto terminal = platform::serial::Pty::create();
+        ASSERT_TRUE(terminal);
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = 24;
+        ASSERT_EQ(::ioctl(terminal->master_fd(), TIOCSWINSZ, &size), 0);
+        std::string out;
+        {
+            uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
+                                             {.err_path = terminal->slave_path()});
+            out = program.read_until("Cycle 3 of 3\n");
+            ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+            EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+        }
+        std::string shown;
+        for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
+            shown.append(buf, static_cast<size_t>(n));
+        EXPECT_EQ(out.find("cycle"), std::string::npos);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
+        // Drawn over in place, never blanked: the table goes elsewhere.
+        EXPECT_EQ(shown.find("\r\x1b[K"), std::string::npos) << shown;
+        // Each drawing fits the width (one column to spare), so nothing wraps.
+        const size_t width = columns == 0 ? 80 : columns;
+        size_t drawings = 0;
+        for (size_t at = 0; (at = shown.find('\r', at)) != std::string::npos; ++at, ++drawings) {
+            const size_t end = shown.find("\x1b[K", at);
+            ASSERT_NE(end, std::string::npos) << shown;
+            EXPECT_LT(end - at - 1, width) << shown.substr(at, end - at);
+        }
+        EXPECT_GE(drawings, 3u);
+        if (columns == 200) {
+            EXPECT_NE(shown.find("\rcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
+                                 "reads, 0:00:0"),
+                      std::string::npos)
+                << shown;
+            EXPECT_NE(shown.find("\rcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
+                << shown;
+        }
+    }
 
     // Standard error on a pipe or in a file: not a byte of the line.
     int pipe_fds[2];
