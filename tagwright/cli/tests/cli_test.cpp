@@ -407,7 +407,7 @@ TEST_F(Cli, TidDecodeNamesTheChipMakerTheModelAndTheIndicators) {
     EXPECT_EQ(known.out,
               "TID: E2003412A0010000\n"
               "Chip maker: Alien Technology (mask designer 003h)\n"
-              "Chip model: Higgs-3 (model number 412h)\n"
+              "Chip model: Higgs 3 (model number 412h)\n"
               "Extended TID: no\nSecurity: no\nFile: no\n");
 
     ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E2FFF00012345678\n"));
@@ -430,6 +430,16 @@ TEST_F(Cli, TidDecodeNamesTheChipMakerTheModelAndTheIndicators) {
     CliRun none = run({"tid", "--decode"});
     EXPECT_EQ(none.code, 5);
     EXPECT_EQ(none.err, "No tag answered.\n");
+
+    // A TID bank of two words answers the four asked for with its memory error.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E2003412\n"));
+    CliRun short_bank = run({"tid", "--decode"});
+    EXPECT_EQ(short_bank.code, 5);
+    EXPECT_EQ(short_bank.out, "");
+    EXPECT_EQ(short_bank.err, "(3: Memory Overrun)\n");
+    CliRun plain = run({"tid"});
+    EXPECT_EQ(plain.code, 5);
+    EXPECT_EQ(plain.out, "(3: Memory Overrun)\n");
 }
 
 TEST_F(Cli, EpcDecodeNeedsNoReader) {
