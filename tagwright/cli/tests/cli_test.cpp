@@ -378,12 +378,20 @@ TEST(CliText, RepliesCannotDriveTheTerminal) {
     using tagwright::cli::terminal_text;
     EXPECT_EQ(terminal_text("\nQ3000\r\n"), "Q3000");
     EXPECT_EQ(terminal_text(std::string("A\0B\x1B[2J", 7)), "A\\x00B\\x1B[2J");
-    // C1 controls: 0x9B is a one-byte CSI on many terminals.
+    // C1 controls: 0x9B is a one-byte CSI on many terminals, U+009B its UTF-8 form.
     EXPECT_EQ(terminal_text("\x80\x9B"
-                            "2J\x9F\xA0\x7F"),
+                            "2J\x9F\xA0\x7F\xC2\x9B"),
               "\\x80\\x9B"
-              "2J\\x9F\xA0\\x7F");
+              "2J\\x9F\\xA0\\x7F\\xC2\\x9B");
     EXPECT_EQ(terminal_text("a\r\nb"), "a  b");
+    // UTF-8 stays whole, also with bytes 0x80-0x9F inside its sequences;
+    // what is not UTF-8 (a cut sequence, an overlong form, a surrogate) is escaped.
+    EXPECT_EQ(terminal_text("S\xC5\x99"
+                            "ada \xE2\x82\xAC \xF0\x9F\x93\xA6 \xC2\xA0"),
+              "S\xC5\x99"
+              "ada \xE2\x82\xAC \xF0\x9F\x93\xA6 \xC2\xA0");
+    EXPECT_EQ(terminal_text("\xE2\x82 \xC0\xAF \xED\xA0\x80"),
+              "\\xE2\\x82 \\xC0\\xAF \\xED\\xA0\\x80");
 }
 
 TEST_F(Cli, TheLongPressShowsTheReplyThatWaitedInThePort) {
@@ -502,6 +510,23 @@ TEST_F(Cli, WriteVerifyReadsTheWordsBackWithTheSamePreProcess) {
     EXPECT_EQ(std::vector<std::string>(commands.end() - 4, commands.end()),
               (std::vector<std::string>{"T1,20,20,E2001234", "W3,0,2,CAFE0000", "T1,20,20,E2001234",
                                         "R3,0,2"}));
+
+    // Unplugged once the write is answered: the command line's words, not
+    // the link's message box text.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 user=11112222\n"));
+    const size_t before = reader.received_commands().size();
+    std::thread unplug([&] {
+        for (int i = 0; i < 500 && reader.received_commands().size() < before + 2; ++i)
+            platform::sleep_ms(5);
+        platform::sleep_ms(50);
+        reader.unplug();
+    });
+    CliRun gone = run({"write", "--verify", "user", "0", "1", "CAFE"});
+    unplug.join();
+    reader.plug_in();
+    EXPECT_EQ(gone.code, 4);
+    EXPECT_EQ(gone.err,
+              "verify failed: the reader's port went away before the words were read back\n");
 }
 
 TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
