@@ -347,7 +347,7 @@ TEST_F(Cli, NoTagIsAReaderError) {
 
 TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(60), "signals");
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE}) {
         SCOPED_TRACE(sig);
         const fs::path tmp = root_ / ("tmp" + std::to_string(sig));
         fs::create_directories(tmp);
@@ -356,7 +356,8 @@ TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
             TAGWRIGHT_CLI_PATH,
             {"--simulate", "inventory", "--repeat", "1000", "--interval",
              sig == SIGPIPE ? "20" : "60000"},
-            {.env = {"TMPDIR=" + tmp.string()}, .err_path = "/dev/null"});
+            {.env = {"TMPDIR=" + tmp.string()},
+             .err_path = (root_ / ("sig" + std::to_string(sig) + ".err")).string()});
         ASSERT_GT(program.pid(), 0);
         const std::string first = program.read_until("Count\n");
         EXPECT_NE(first.find("Cycle 1 of 1000\n"), std::string::npos) << first;
@@ -371,6 +372,11 @@ TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
         }
         EXPECT_EQ(ended, 128 + sig);
         EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+        // The last line says how the run ended.
+        const std::string err = slurp(root_ / ("sig" + std::to_string(sig) + ".err"));
+        if (sig != SIGPIPE) {
+            EXPECT_EQ(err, "ended by SIG" + std::string(sigabbrev_np(sig)) + "\n");
+        }
     }
 }
 
