@@ -77,6 +77,7 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
     m_osRead.OffsetHigh = 0;
 
     // Wait for the first character, measured from the call.
+    g_reply_state = kCorvelReplyNone;
     m_dwEvtMask = 0;
     strData.clear();
     const int64_t deadline = start + nTimeout;
@@ -100,11 +101,20 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
         if (strData.size() >= kMaxReplyBytes ||
             platform::monotonic_ms() - first_byte >= static_cast<int64_t>(kMaxReplyMs)) {
             g_reply_cut = true;
+            g_reply_state = kCorvelReplyCut;
             break;
         }
         char byte = 0;
         long got = m_bGetOverResultWait ? port.read(&byte, 1) : port.read_available(&byte, 1);
-        if (got != 1) break;
+        if (got < 0) {
+            // The device went away in the middle: what came is not the whole reply.
+            g_reply_state = kCorvelReplyLost;
+            break;
+        }
+        if (got != 1) {
+            g_reply_state = kCorvelReplyEnded;
+            break;
+        }
         strData.push_back(byte);
     }
     SetCMDData(static_cast<unsigned>(nType), strData);

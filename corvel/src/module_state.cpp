@@ -15,6 +15,7 @@ CORVEL_API int m_bGetOverResultWait = 0;
 namespace corvel::detail {
 
 bool g_reply_cut = false;
+int g_reply_state = kCorvelReplyNone;
 std::string g_strVersionData;
 std::string g_strReaderIdData;
 
@@ -67,6 +68,10 @@ std::string FormatMessageText(const char* format, ...) {
 }
 
 }  // namespace corvel::detail
+
+int CorvelGetReplyState() {
+    return corvel::detail::g_reply_state;
+}
 
 CorvelMessageHook CorvelSetMessageHook(CorvelMessageHook new_hook) {
     CorvelMessageHook old = std::move(corvel::detail::hook());

@@ -38,6 +38,8 @@ unsigned enumerate_ports(CCorvelApp& app, int bFilter, CStringArray& ports, Cand
 // Set when a reply was cut at its byte or time cap: the rest of it may still
 // be arriving, and is drained before the next command goes out.
 extern bool g_reply_cut;
+// How the last ReadCMD's reply ended (CorvelReplyState).
+extern int g_reply_state;
 
 extern std::string g_strVersionData;
 extern std::string g_strReaderIdData;

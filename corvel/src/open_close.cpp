@@ -56,7 +56,7 @@ int CCorvelApp::Open(std::string strPath) {
         return 0;
     }
     // Only speed and framing change; flow control and the rest stay as read.
-    settings.baud = 38400;
+    settings.baud = CCorvelApp::kLineBaud;
     settings.byte_size = 8;
     settings.parity = serial::Parity::None;
     settings.stop_bits = serial::StopBits::One;

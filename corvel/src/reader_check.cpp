@@ -20,6 +20,10 @@ int CCorvelApp::CheckVersion(bool& got_reply) {
 }
 
 int CCorvelApp::COMPortAC() {
+    return COMPortFind({});
+}
+
+int CCorvelApp::COMPortFind(const std::function<bool()>& accept) {
     CStringArray ports;
     corvel::detail::Candidates candidates;
     const unsigned n = corvel::detail::enumerate_ports(*this, 1, ports, &candidates);
@@ -30,7 +34,11 @@ int CCorvelApp::COMPortAC() {
         m_strCOM = ports[static_cast<size_t>(position)];
         if (!Open(device_namespace(m_strCOM))) continue;
         bool got_reply = false;
-        if (CheckVersion(got_reply)) return 1;
+        if (CheckVersion(got_reply)) {
+            if (!accept || accept()) return 1;
+            Close();  // a reader, but not the one looked for
+            continue;
+        }
         Close();
         if (got_reply) return 0;  // something answered, but not a reader: stop here
     }

@@ -91,9 +91,34 @@ TEST_F(Exchange, AReplyEndsAtTheFirstGapOfAboutTwoHundredTenMilliseconds) {
     std::string first, second;
     EXPECT_EQ(app_.ReadCMD(4, first, 160), 1);
     EXPECT_EQ(first, "\nR1234\r\n");
+    EXPECT_EQ(CorvelGetReplyState(), kCorvelReplyEnded);
     EXPECT_EQ(app_.ReadCMD(5, second, 640), 1);
     EXPECT_EQ(second, "\nZ\r\n");
     far_end.join();
+    EXPECT_EQ(app_.ReadCMD(5, second, 50), 0);
+    EXPECT_EQ(CorvelGetReplyState(), kCorvelReplyNone);
+}
+
+TEST_F(Exchange, AReplyWhosePortVanishesIsLostNotEnded) {
+    std::thread far_end([this] {
+        line_->write_all("\nU3000E2001234\r\nU30", 19);
+        platform::sleep_ms(50);
+        line_->close();  // unplugged in the middle of the reply
+    });
+    std::string reply;
+    EXPECT_EQ(app_.ReadCMD(3, reply, 160), 1);
+    far_end.join();
+    EXPECT_EQ(reply, "\nU3000E2001234\r\nU30");
+    EXPECT_EQ(CorvelGetReplyState(), kCorvelReplyLost);
+}
+
+TEST(ReplyBound, HoldsTenThousandTagRecordsAndTheirTimeOnTheLine) {
+    // A 96-bit EPC's record: "U", PC and EPC as 28 hex digits, CR LF.
+    constexpr size_t record = 1 + 28 + 2;
+    static_assert(CCorvelApp::kMaxReplyBytes >= 10000 * record);
+    // Bytes of 10 bits each at the line speed.
+    static_assert(CCorvelApp::kMaxReplyMs >=
+                  CCorvelApp::kMaxReplyBytes * 10 * 1000 / CCorvelApp::kLineBaud);
 }
 
 TEST_F(Exchange, WithoutTheWaitFlagAReplyEndsAtTheFirstMissingByte) {
@@ -128,6 +153,7 @@ TEST_F(Exchange, AFloodingLineStillEndsTheReply) {
     flood.join();
     EXPECT_GT(reply.size(), 0u);
     EXPECT_LE(reply.size(), CCorvelApp::kMaxReplyBytes);
+    EXPECT_EQ(CorvelGetReplyState(), kCorvelReplyCut);
 }
 
 TEST_F(Exchange, NothingOfACutReplyReachesTheNextCommand) {

@@ -1,6 +1,7 @@
 #include "inventory_reconnect.h"
 
 #include "platform/system.h"
+#include "tagwright/session/inventory_record.h"
 #include "tagwright/session/run_plan.h"
 #include "text_output.h"
 
@@ -16,11 +17,11 @@ constexpr uint32_t kRetryMs = 500;
 std::string InventoryReconnect::ask_reader_id() {
     host_.set_quiet(true);
     const s::PlanResult r = s::run_plan(s::plan_reader_id(), host_);
-    return r.last.replied ? terminal_text(r.last.reply) : std::string();
+    return r.last.replied ? s::reader_id_text(r.last.reply) : std::string();
 }
 
 bool InventoryReconnect::remember_reader(const s::ExchangeResult& id) {
-    if (id.replied) reader_id_ = terminal_text(id.reply);
+    if (id.replied) reader_id_ = s::reader_id_text(id.reply);
     if (!reader_id_.empty()) return true;
     no_reply(id, err_);
     return false;
@@ -28,20 +29,19 @@ bool InventoryReconnect::remember_reader(const s::ExchangeResult& id) {
 
 void InventoryReconnect::wait_for_reader() {
     err_ << "reader lost\n" << std::flush;
-    std::string other;  // a reader that answered but is not ours, said once
-    for (;;) {
-        if (session_.reopen()) {
-            const std::string id = ask_reader_id();
-            if (id == reader_id_) break;
-            if (!id.empty() && id != other) {
-                err_ << "another reader (" << id << ") answered on " << session_.port()
-                     << "; waiting for " << reader_id_ << "\n"
-                     << std::flush;
-                other = id;
-            }
+    std::set<std::pair<std::string, std::string>> said;  // (ID, port) of readers not ours
+    const auto ours = [&](const std::string& port) {
+        const std::string id = ask_reader_id();
+        if (id == reader_id_) return true;
+        if (!id.empty() && said.emplace(id, port).second) {
+            err_ << "another reader (" << terminal_text(id) << ") answered on " << port
+                 << "; waiting for " << terminal_text(reader_id_) << "\n"
+                 << std::flush;
         }
-        platform::sleep_ms(kRetryMs);
-    }
+        return false;
+    };
+    // Every try searches on past readers of another ID.
+    while (!session_.reopen(ours)) platform::sleep_ms(kRetryMs);
     err_ << "reader back\n" << std::flush;
 }
 

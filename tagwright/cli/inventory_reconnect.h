@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "cli_host.h"
@@ -25,13 +26,14 @@ class InventoryReconnect {
     void wait_for_reader();
 
   private:
-    // The reader ID's reply as text; empty when there was no reply.
+    // The reader ID as sent, without its line ends; empty when there was no
+    // reply.
     std::string ask_reader_id();
 
     ReaderSession& session_;
     CliHost& host_;
     std::ostream& err_;
-    std::string reader_id_;
+    std::string reader_id_;  // as sent: IDs are told apart by their bytes
 };
 
 }  // namespace tagwright::cli

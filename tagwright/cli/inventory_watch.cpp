@@ -11,13 +11,15 @@ namespace tagwright::cli {
 namespace {
 constexpr uint32_t kRedrawMs = 250;  // at most four lines a second
 constexpr uint32_t kWindowMs = 1000;
-// Carriage return, then "erase to the end of the line".
-constexpr const char* kClearLine = "\r\x1b[K";
+// "Erase to the end of the line".
+constexpr const char* kClearToEnd = "\x1b[K";
+constexpr int kUnknownColumns = 80;
 }  // namespace
 
 InventoryWatch::InventoryWatch(std::ostream& err, bool wanted, int repeat)
     : err_(err),
       active_(wanted && platform::is_terminal(platform::StandardStream::Error)),
+      output_on_terminal_(platform::is_terminal(platform::StandardStream::Output)),
       repeat_(repeat),
       start_ms_(platform::tick_ms()) {}
 
@@ -29,7 +31,12 @@ InventoryWatch::~InventoryWatch() {
 
 void InventoryWatch::hide() {
     if (!active_ || !drawn_) return;
-    err_ << kClearLine << std::flush;
+    err_ << '\r' << kClearToEnd << std::flush;
+    drawn_ = false;  // the next draw comes at once
+}
+
+void InventoryWatch::before_output() {
+    if (output_on_terminal_) hide();
 }
 
 void InventoryWatch::cycle_done(int cycle, std::size_t unique_tags, uint64_t reads) {
@@ -58,7 +65,14 @@ void InventoryWatch::pause(uint32_t ms) {
 void InventoryWatch::draw() {
     const uint32_t now = platform::tick_ms();
     if (drawn_ && now - drawn_at_ < kRedrawMs) return;
-    err_ << kClearLine << text(now) << std::flush;
+    // Written over the old line, never blanked first; one column short of
+    // the width, so that the terminal does not wrap it.
+    int columns = platform::terminal_columns(platform::StandardStream::Error);
+    if (columns <= 0) columns = kUnknownColumns;
+    std::string line = text(now);
+    if (line.size() >= static_cast<std::size_t>(columns))
+        line.resize(static_cast<std::size_t>(columns - 1));
+    err_ << '\r' << line << kClearToEnd << std::flush;
     drawn_ = true;
     drawn_at_ = now;
 }

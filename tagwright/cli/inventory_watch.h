@@ -1,6 +1,7 @@
 // The live status line of `inventory --watch`: one line on standard error,
-// redrawn at most four times a second, and only when standard error is a
-// terminal, so nothing of it reaches a file or a pipe.
+// redrawn in place at most four times a second and cut to the terminal's
+// width, and only when standard error is a terminal, so nothing of it
+// reaches a file or a pipe.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,11 @@ class InventoryWatch {
     ~InventoryWatch();  // ends the line
 
     bool active() const { return active_; }
-    // Takes the line away before other output goes to the terminal.
+    // Takes the line away before other output goes to standard error; the
+    // next draw puts it back at once.
     void hide();
+    // The same before output to standard output, when that is a terminal.
+    void before_output();
     // After each cycle: `unique_tags` rows in the table, `reads` tag records
     // in this cycle's reply.
     void cycle_done(int cycle, std::size_t unique_tags, uint64_t reads);
@@ -34,6 +38,7 @@ class InventoryWatch {
 
     std::ostream& err_;
     const bool active_;
+    const bool output_on_terminal_;
     const int repeat_;
     const uint32_t start_ms_;
     int cycle_ = 0;

@@ -49,10 +49,16 @@ int ReaderSession::connect() {
     return kExitSuccess;
 }
 
-bool ReaderSession::reopen() {
+bool ReaderSession::reopen(const std::function<bool(const std::string& port)>& ours) {
     app_.Close();
     m_bGetOverResultWait = 1;
-    const bool found = options_.port ? app_.COMPortMC(*options_.port) == 1 : app_.COMPortAC() == 1;
+    bool found = false;
+    if (options_.port) {
+        found = app_.COMPortMC(*options_.port) == 1 && ours(*options_.port);
+        if (!found) app_.Close();
+    } else {
+        found = app_.COMPortFind([&] { return ours(app_.GetCOM()); }) == 1;
+    }
     if (!found) return false;
     port_ = options_.port ? *options_.port : app_.GetCOM();
     m_bConnectFlag = 1;

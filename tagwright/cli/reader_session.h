@@ -3,6 +3,7 @@
 // every sent and received line to the log file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -35,8 +36,9 @@ class ReaderSession {
 
     // Closes the port and tries once to find the reader again: on the named
     // port, else by the search. True when a reader answered the version
-    // command (which one: the caller asks it).
-    bool reopen();
+    // command and `ours` (asked with the port open and named) took it; the
+    // search goes on past readers it turns down.
+    bool reopen(const std::function<bool(const std::string& port)>& ours);
 
     // One exchange on the link, without logging.
     ExchangeResult transfer(const session::Exchange& exchange);

@@ -12,6 +12,7 @@
 #include "quiet_link_messages.h"
 #include "runners.h"
 #include "tagwright/protocol/tag_table.h"
+#include "tagwright/session/inventory_reply.h"
 #include "text_output.h"
 
 namespace tagwright::cli {
@@ -50,18 +51,31 @@ int run_inventory(CommandContext& c) {
     const s::Plan plan = s::plan_multi();
     if (int code = outputs.start(id); code != kExitSuccess) return outputs.finish(code);
     int answered = 0;
+    int cut_cycles = 0;
+    bool last_cut = false;
     for (int cycle = 1; cycle <= o.repeat; ++cycle) {
         const s::PlanResult r = s::run_plan(plan, c.host);
         const platform::SystemTime read_at = platform::system_time_utc();
         std::vector<std::size_t> touched;
-        watch.hide();
+        last_cut = false;
         if (r.last.replied) {
             ++answered;
             touched = table.merge_reply(r.last.reply);
+            if (!s::inventory_complete(r.last)) {
+                // The table counts what came; the records of the cycle are not
+                // written, so no consumer takes a part of the field for all of it.
+                last_cut = true;
+                ++cut_cycles;
+                watch.hide();
+                c.err << s::inventory_cut_text(s::inventory_tag_count(r.last.reply)) << "\n"
+                      << std::flush;
+            }
         } else if (!o.reconnect) {
+            watch.hide();
             no_reply(r.last, c.err);
         }
         if (outputs.table_on_output()) {
+            watch.before_output();
             if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
             print_table(table, c.out);
             // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
@@ -70,11 +84,16 @@ int run_inventory(CommandContext& c) {
                 return outputs.finish(kExitNoReply);
             }
         }
-        if (int code = outputs.write_cycle(static_cast<uint64_t>(cycle), read_at, table, touched);
+        // Records may go to standard output, the broker's notices to standard error.
+        if (outputs.needs_reader_id()) watch.hide();
+        if (int code = last_cut ? kExitSuccess
+                                : outputs.write_cycle(static_cast<uint64_t>(cycle), read_at, table,
+                                                      touched);
             code != kExitSuccess)
             return outputs.finish(code);
         watch.cycle_done(cycle, table.size(), touched.size());
-        const bool lost = !r.last.replied || !m_bConnectFlag;
+        const bool lost =
+            !r.last.replied || !m_bConnectFlag || r.last.reply_state == kCorvelReplyLost;
         if (o.reconnect && lost && cycle < o.repeat) {
             watch.hide();
             reconnect.wait_for_reader();
@@ -86,6 +105,14 @@ int run_inventory(CommandContext& c) {
         }
         if (cycle < o.repeat && o.interval_ms > 0)
             watch.pause(static_cast<uint32_t>(o.interval_ms));
+    }
+    if (cut_cycles > 0) {
+        watch.hide();
+        // The run's last word says it, also when later cycles were whole.
+        if (!last_cut)
+            c.err << "the reader's reply was cut in " << cut_cycles << " of " << o.repeat
+                  << " cycles: the field may hold more\n";
+        return outputs.finish(kExitNoReply);
     }
     return outputs.finish(answered > 0 ? kExitSuccess : kExitNoReply);
 }

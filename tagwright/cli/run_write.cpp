@@ -43,8 +43,19 @@ int verify(CommandContext& c) {
     const s::ReaderFields& f = c.options.fields;
     const std::string wrote = written_data(f);
     c.host.set_quiet(true);
+    // The link's own notice of a lost port is a message box text for the
+    // window program; the command line says it in its words below.
+    bool link_failed = false;
+    const CorvelMessageHook previous =
+        CorvelSetMessageHook([&](const std::string&, unsigned) { link_failed = true; });
     const s::PlanResult r = s::run_plan(s::plan_read(f), c.host);
+    CorvelSetMessageHook(previous);
     if (!r.shown) {
+        if (link_failed || !m_bConnectFlag) {
+            c.err << "verify failed: the reader's port went away before the words were read "
+                     "back\n";
+            return kExitNoReply;
+        }
         c.err << "verify: ";
         return no_reply(r.last, c.err);
     }

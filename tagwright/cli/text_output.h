@@ -7,8 +7,10 @@
 
 namespace tagwright::cli {
 
-// Drops the CR and LF at both ends; CR and LF inside become spaces, and any
-// other control byte (C0, DEL and the C1 range 0x80-0x9F) is shown as "\xNN".
+// Drops the CR and LF at both ends; CR and LF inside become spaces. Valid
+// UTF-8 is kept as it is; every other byte that is not printable ASCII (C0,
+// DEL, bytes of no valid sequence, and the C1 controls in either form) is
+// shown as "\xNN".
 std::string terminal_text(std::string_view text);
 
 }  // namespace tagwright::cli

@@ -43,6 +43,16 @@ using CorvelMessageHook = std::function<void(const std::string& text, unsigned s
 // Installs `hook` (an empty function restores the default); returns the old one.
 CORVEL_API CorvelMessageHook CorvelSetMessageHook(CorvelMessageHook hook);
 
+// How the last ReadCMD's reply ended (module-wide: one port, one thread).
+enum CorvelReplyState : int {
+    kCorvelReplyNone = 0,   // nothing arrived (ReadCMD returned 0)
+    kCorvelReplyEnded = 1,  // the line paused: the reader has said all
+    kCorvelReplyCut = 2,    // ended at kMaxReplyBytes or kMaxReplyMs: more may follow
+    kCorvelReplyLost = 3,   // the port failed or vanished in the middle of the reply
+};
+// The state of the reply the last ReadCMD collected.
+extern "C" CORVEL_API int CorvelGetReplyState();
+
 // The overlapped I/O record of a read: offsets and the completion event.
 struct CorvelOverlapped {
     uint32_t Offset = 0;
@@ -95,10 +105,19 @@ class CORVEL_API CCorvelApp {
     // nTimeout ms (reply empty) or the port cannot be armed. A reply is
     // collected until the line pauses, and in any case ends after
     // kMaxReplyBytes bytes or kMaxReplyMs ms, so a flooding line cannot hold
-    // the caller.
+    // the caller; CorvelGetReplyState() tells which end it had.
     int ReadCMD(int nType, std::string& strData, unsigned nTimeout);
-    static constexpr size_t kMaxReplyBytes = 65536;
-    static constexpr uint32_t kMaxReplyMs = 5000;
+    // The bound fits the largest reply a reader sends, an inventory of a big
+    // field: kMaxReplyRecords tag records of kMaxRecordBytes ("U", PC and an
+    // EPC of up to 240 bits in hex, CR LF), and the time they take at the
+    // line speed (10 bits a byte with start and stop bits) with a quarter more
+    // for a reader that pauses inside its reply.
+    static constexpr uint32_t kLineBaud = 38400;
+    static constexpr size_t kMaxReplyRecords = 10000;
+    static constexpr size_t kMaxRecordBytes = 64;
+    static constexpr size_t kMaxReplyBytes = kMaxReplyRecords * kMaxRecordBytes;
+    static constexpr uint32_t kMaxReplyMs =
+        static_cast<uint32_t>(kMaxReplyBytes * 10 * 1000 / kLineBaud * 5 / 4);
     // Stores a reply in the slot of its type (see GetCMDData). Returns 1, or
     // for type 1 whether the first "V" stands at position 1.
     int SetCMDData(unsigned nType, std::string& strData);
@@ -112,6 +131,10 @@ class CORVEL_API CCorvelApp {
     int COMPortAC();
     // Checks one named port the same way. 1 found, port left open.
     int COMPortMC(std::string strPort);
+    // The search of COMPortAC for one reader in particular: on each port
+    // where a reader answered, `accept` is asked (the port open, m_strCOM
+    // naming it); a reader it turns down is closed and the search goes on.
+    int COMPortFind(const std::function<bool()>& accept);
 
     // Members, in declaration order.
     int m_nEnumIndex;

@@ -2,10 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -17,13 +19,28 @@ namespace {
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
 
+// Every signal a user may send to end a program (kill, Ctrl+C, Ctrl+\, a
+// closed terminal): none may leave the folder behind.
+constexpr struct {
+    int number;
+    const char* name;
+} kEndingSignals[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},
+                      {SIGQUIT, "SIGQUIT"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}};
+
 sigset_t ending_signals() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    for (const auto& s : kEndingSignals) sigaddset(&set, s.number);
     return set;
+}
+
+// The run's last line says how it ended; written at once, past any buffer.
+void say_ended_by(int sig) {
+    for (const auto& s : kEndingSignals) {
+        if (s.number != sig) continue;
+        const std::string line = std::string("ended by ") + s.name + "\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    }
 }
 
 }  // namespace
@@ -41,6 +58,7 @@ void start_signal_cleanup() {
             std::error_code ignored;
             if (!g_folder.empty()) std::filesystem::remove_all(g_folder, ignored);
         }
+        say_ended_by(sig);
         // End as the signal would have, so the caller sees which one it was.
         ::signal(sig, SIG_DFL);
         sigset_t one;

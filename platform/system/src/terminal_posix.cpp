@@ -1,19 +1,32 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/terminal.h"
 
 namespace platform {
 
-bool is_terminal(StandardStream stream) {
+namespace {
+int descriptor(StandardStream stream) {
     switch (stream) {
         case StandardStream::Input:
-            return ::isatty(STDIN_FILENO) == 1;
+            return STDIN_FILENO;
         case StandardStream::Output:
-            return ::isatty(STDOUT_FILENO) == 1;
+            return STDOUT_FILENO;
         case StandardStream::Error:
-            return ::isatty(STDERR_FILENO) == 1;
+            return STDERR_FILENO;
     }
-    return false;
+    return -1;
+}
+}  // namespace
+
+bool is_terminal(StandardStream stream) {
+    return ::isatty(descriptor(stream)) == 1;
+}
+
+int terminal_columns(StandardStream stream) {
+    winsize size{};
+    if (::ioctl(descriptor(stream), TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
 }
 
 }  // namespace platform

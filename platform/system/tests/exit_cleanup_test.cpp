@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 TEST(ExitCleanup, EndingSignalsRemoveTheFolderAndEndTheProgramByThemselves) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(30), "exit clean-up");
     uhf_test::PrivateDeviceFolders folders;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
         const fs::path doomed = fs::path(folders.root()) / ("sim-" + std::to_string(sig));
         fs::create_directories(doomed / "serial");
         std::ofstream(doomed / "serial" / "COM20.port") << "path=/dev/pts/99\n";

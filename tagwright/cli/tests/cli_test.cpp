@@ -2,6 +2,7 @@
 // holds: the program finds it through the port map like a plugged-in reader.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -122,6 +123,70 @@ TEST_F(Cli, RepeatedInventoryStopsWhenTheReaderVanishes) {
     unplug.join();
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_NE(r.err.find("The reader is gone; the inventory stops."), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, ABigFieldIsReadWhole) {
+    // More than five seconds of records at the line speed.
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "big field");
+    auto& reader = start_reader();
+    std::string scenario;
+    char epc[32];
+    for (int i = 0; i < 700; ++i) {
+        std::snprintf(epc, sizeof epc, "E2000017221100661234%04X", i);
+        scenario += std::string("tag epc=") + epc + "\n";
+    }
+    ASSERT_TRUE(reader.load_scenario(scenario));
+    CliRun r = run({"inventory", "--format", "jsonl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 700);
+    EXPECT_NE(r.out.find("\"epc\":\"E200001722110066123402BB\""), std::string::npos);
+}
+
+TEST_F(Cli, AnInventoryReplyWithoutItsClosingRecordIsCut) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "cut reply");
+    // From the `n`-th command on the reader misbehaves (`fault`) until the
+    // `m`-th has come.
+    auto fault_between = [](sim::UhfReaderSim& reader, sim::UhfReaderFault fault, size_t n,
+                            size_t m) {
+        return std::thread([&reader, fault, n, m] {
+            auto wait_for = [&](size_t count) {
+                for (int i = 0; i < 500 && reader.received_commands().size() < count; ++i)
+                    platform::sleep_ms(10);
+            };
+            wait_for(n - 1);
+            platform::sleep_ms(150);  // the reply before it is out
+            reader.set_fault(fault);
+            wait_for(m);
+            platform::sleep_ms(100);
+            reader.set_fault(sim::UhfReaderFault::None);
+        });
+    };
+    // Half the reply of the four-tag field in the second cycle: the records
+    // up to the second. Commands: V, S, U, U.
+    for (const auto fault : {sim::UhfReaderFault::SplitLong, sim::UhfReaderFault::Vanish}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        start_reader();
+        std::thread faulty = fault_between(*reader_, fault, 4, 4);
+        CliRun r = run({"inventory", "--format", "jsonl", "--repeat", "2", "--interval", "300"});
+        faulty.join();
+        reader_->stop();
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.err, "the reader's reply was cut after 2 tags: the field may hold more\n");
+        // The whole first cycle's records, none of the cut one.
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+        EXPECT_EQ(r.out.find("\"cycle\":2"), std::string::npos) << r.out;
+    }
+    // A cut cycle among whole ones: the run's last word still says it.
+    // Commands: V, U, U, U.
+    start_reader();
+    std::thread faulty = fault_between(*reader_, sim::UhfReaderFault::SplitLong, 3, 3);
+    CliRun r = run({"inventory", "--repeat", "3", "--interval", "600"});
+    faulty.join();
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.err,
+              "the reader's reply was cut after 2 tags: the field may hold more\n"
+              "the reader's reply was cut in 1 of 3 cycles: the field may hold more\n");
 }
 
 TEST_F(Cli, APartialWriteReportsTheWordsWritten) {
@@ -282,7 +347,7 @@ TEST_F(Cli, NoTagIsAReaderError) {
 
 TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(60), "signals");
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE}) {
         SCOPED_TRACE(sig);
         const fs::path tmp = root_ / ("tmp" + std::to_string(sig));
         fs::create_directories(tmp);
@@ -291,7 +356,8 @@ TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
             TAGWRIGHT_CLI_PATH,
             {"--simulate", "inventory", "--repeat", "1000", "--interval",
              sig == SIGPIPE ? "20" : "60000"},
-            {.env = {"TMPDIR=" + tmp.string()}, .err_path = "/dev/null"});
+            {.env = {"TMPDIR=" + tmp.string()},
+             .err_path = (root_ / ("sig" + std::to_string(sig) + ".err")).string()});
         ASSERT_GT(program.pid(), 0);
         const std::string first = program.read_until("Count\n");
         EXPECT_NE(first.find("Cycle 1 of 1000\n"), std::string::npos) << first;
@@ -306,6 +372,11 @@ TEST_F(Cli, EachInventoryCycleReachesAPipeAndSignalsLeaveNoSimulatorBehind) {
         }
         EXPECT_EQ(ended, 128 + sig);
         EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+        // The last line says how the run ended.
+        const std::string err = slurp(root_ / ("sig" + std::to_string(sig) + ".err"));
+        if (sig != SIGPIPE) {
+            EXPECT_EQ(err, "ended by SIG" + std::string(sigabbrev_np(sig)) + "\n");
+        }
     }
 }
 
@@ -313,12 +384,20 @@ TEST(CliText, RepliesCannotDriveTheTerminal) {
     using tagwright::cli::terminal_text;
     EXPECT_EQ(terminal_text("\nQ3000\r\n"), "Q3000");
     EXPECT_EQ(terminal_text(std::string("A\0B\x1B[2J", 7)), "A\\x00B\\x1B[2J");
-    // C1 controls: 0x9B is a one-byte CSI on many terminals.
+    // C1 controls: 0x9B is a one-byte CSI on many terminals, U+009B its UTF-8 form.
     EXPECT_EQ(terminal_text("\x80\x9B"
-                            "2J\x9F\xA0\x7F"),
+                            "2J\x9F\xA0\x7F\xC2\x9B"),
               "\\x80\\x9B"
-              "2J\\x9F\xA0\\x7F");
+              "2J\\x9F\\xA0\\x7F\\xC2\\x9B");
     EXPECT_EQ(terminal_text("a\r\nb"), "a  b");
+    // UTF-8 stays whole, also with bytes 0x80-0x9F inside its sequences;
+    // what is not UTF-8 (a cut sequence, an overlong form, a surrogate) is escaped.
+    EXPECT_EQ(terminal_text("S\xC5\x99"
+                            "ada \xE2\x82\xAC \xF0\x9F\x93\xA6 \xC2\xA0"),
+              "S\xC5\x99"
+              "ada \xE2\x82\xAC \xF0\x9F\x93\xA6 \xC2\xA0");
+    EXPECT_EQ(terminal_text("\xE2\x82 \xC0\xAF \xED\xA0\x80"),
+              "\\xE2\\x82 \\xC0\\xAF \\xED\\xA0\\x80");
 }
 
 TEST_F(Cli, TheLongPressShowsTheReplyThatWaitedInThePort) {
@@ -342,7 +421,7 @@ TEST_F(Cli, TidDecodeNamesTheChipMakerTheModelAndTheIndicators) {
     EXPECT_EQ(known.out,
               "TID: E2003412A0010000\n"
               "Chip maker: Alien Technology (mask designer 003h)\n"
-              "Chip model: Higgs-3 (model number 412h)\n"
+              "Chip model: Higgs 3 (model number 412h)\n"
               "Extended TID: no\nSecurity: no\nFile: no\n");
 
     ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E2FFF00012345678\n"));
@@ -365,6 +444,16 @@ TEST_F(Cli, TidDecodeNamesTheChipMakerTheModelAndTheIndicators) {
     CliRun none = run({"tid", "--decode"});
     EXPECT_EQ(none.code, 5);
     EXPECT_EQ(none.err, "No tag answered.\n");
+
+    // A TID bank of two words answers the four asked for with its memory error.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 tid=E2003412\n"));
+    CliRun short_bank = run({"tid", "--decode"});
+    EXPECT_EQ(short_bank.code, 5);
+    EXPECT_EQ(short_bank.out, "");
+    EXPECT_EQ(short_bank.err, "(3: Memory Overrun)\n");
+    CliRun plain = run({"tid"});
+    EXPECT_EQ(plain.code, 5);
+    EXPECT_EQ(plain.out, "(3: Memory Overrun)\n");
 }
 
 TEST_F(Cli, EpcDecodeNeedsNoReader) {
@@ -427,6 +516,23 @@ TEST_F(Cli, WriteVerifyReadsTheWordsBackWithTheSamePreProcess) {
     EXPECT_EQ(std::vector<std::string>(commands.end() - 4, commands.end()),
               (std::vector<std::string>{"T1,20,20,E2001234", "W3,0,2,CAFE0000", "T1,20,20,E2001234",
                                         "R3,0,2"}));
+
+    // Unplugged once the write is answered: the command line's words, not
+    // the link's message box text.
+    ASSERT_TRUE(reader.load_scenario("tag epc=E2001234 user=11112222\n"));
+    const size_t before = reader.received_commands().size();
+    std::thread unplug([&] {
+        for (int i = 0; i < 500 && reader.received_commands().size() < before + 2; ++i)
+            platform::sleep_ms(5);
+        platform::sleep_ms(50);
+        reader.unplug();
+    });
+    CliRun gone = run({"write", "--verify", "user", "0", "1", "CAFE"});
+    unplug.join();
+    reader.plug_in();
+    EXPECT_EQ(gone.code, 4);
+    EXPECT_EQ(gone.err,
+              "verify failed: the reader's port went away before the words were read back\n");
 }
 
 TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
@@ -434,29 +540,51 @@ TEST_F(Cli, WatchDrawsAStatusLineOnATerminalAndNothingIntoAPipeOrFile) {
     start_reader();
     const std::vector<std::string> args = {"inventory",  "--repeat", "3",
                                            "--interval", "300",      "--watch"};
-    auto terminal = platform::serial::Pty::create();
-    ASSERT_TRUE(terminal);
-    std::string out;
-    {
-        uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
-                                         {.err_path = terminal->slave_path()});
-        out = program.read_until("Cycle 3 of 3\n");
-        ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
-        EXPECT_EQ(WEXITSTATUS(program.status()), 0);
-    }
-    std::string shown;
     char buf[4096];
-    for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
-        shown.append(buf, static_cast<size_t>(n));
-    EXPECT_NE(shown.find("\r\x1b[Kcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
-                         "reads, 0:00:0"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("\r\x1b[Kcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
-        << shown;
-    EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
-    EXPECT_EQ(out.find("cycle"), std::string::npos);
+    // Terminal widths: unknown (taken as 80), narrow, wide.
+    for (const unsigned short columns : {0, 40, 200}) {
+        SCOPED_TRACE(columns);
+        auto terminal = platform::serial::Pty::create();
+        ASSERT_TRUE(terminal);
+        winsize size{};
+        size.ws_col = columns;
+        size.ws_row = 24;
+        ASSERT_EQ(::ioctl(terminal->master_fd(), TIOCSWINSZ, &size), 0);
+        std::string out;
+        {
+            uhf_test::RunningProgram program(TAGWRIGHT_CLI_PATH, args,
+                                             {.err_path = terminal->slave_path()});
+            out = program.read_until("Cycle 3 of 3\n");
+            ASSERT_TRUE(program.wait_for_end(std::chrono::seconds(30)));
+            EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+        }
+        std::string shown;
+        for (long n; (n = terminal->read(buf, sizeof buf, 300)) > 0;)
+            shown.append(buf, static_cast<size_t>(n));
+        EXPECT_EQ(out.find("cycle"), std::string::npos);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), '\n');  // the shell's prompt starts on a line of its own
+        // Drawn over in place, never blanked: the table goes elsewhere.
+        EXPECT_EQ(shown.find("\r\x1b[K"), std::string::npos) << shown;
+        // Each drawing fits the width (one column to spare), so nothing wraps.
+        const size_t width = columns == 0 ? 80 : columns;
+        size_t drawings = 0;
+        for (size_t at = 0; (at = shown.find('\r', at)) != std::string::npos; ++at, ++drawings) {
+            const size_t end = shown.find("\x1b[K", at);
+            ASSERT_NE(end, std::string::npos) << shown;
+            EXPECT_LT(end - at - 1, width) << shown.substr(at, end - at);
+        }
+        EXPECT_GE(drawings, 3u);
+        if (columns == 200) {
+            EXPECT_NE(shown.find("\rcycle 1 of 3, 4 unique tags, 4 reads in the last second, 4 "
+                                 "reads, 0:00:0"),
+                      std::string::npos)
+                << shown;
+            EXPECT_NE(shown.find("\rcycle 3 of 3, 4 unique tags, "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(" reads in the last second, 12 reads, 0:00:0"), std::string::npos)
+                << shown;
+        }
+    }
 
     // Standard error on a pipe or in a file: not a byte of the line.
     int pipe_fds[2];
@@ -602,4 +730,40 @@ TEST_F(Cli, ReconnectTakesOnlyItsOwnReaderBack) {
     program.read_until("Cycle 4 of 4\n");
     EXPECT_EQ(program.wait(), 0) << slurp(err);
     EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
+}
+
+TEST_F(Cli, ReconnectSearchesPastAnotherReaderByTheBytesOfItsId) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect past another");
+    // Ours says "A<CR>B"; the stranger on the port the search tries first
+    // says "A B", which reads the same on a terminal.
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM30";
+    options.reader_id = "A\rB";
+    sim::UhfReaderSim ours(options);
+    ASSERT_TRUE(ours.start());
+    const fs::path err = root_ / "past.err";
+    auto said = [&](const std::string& text) {
+        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
+                                    std::chrono::seconds(20));
+    };
+    uhf_test::RunningProgram program(
+        TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
+        {.err_path = err.string()});
+    std::string out = program.read_until("Cycle 1 of 4\n");
+    ASSERT_TRUE(ours.unplug());
+    ASSERT_TRUE(said("reader lost\n")) << slurp(err);
+
+    options.port_name = "COM29";
+    options.reader_id = "A B";
+    options.scenario_text = "tag epc=E2009999\n";
+    sim::UhfReaderSim stranger(options);
+    ASSERT_TRUE(stranger.start());
+    ASSERT_TRUE(said("another reader (SA B) answered on COM29; waiting for SA B\n")) << slurp(err);
+    ASSERT_TRUE(ours.plug_in());
+    out += program.read_until("Cycle 4 of 4\n");
+    out += program.read_until("\x01");
+    EXPECT_EQ(program.wait(), 0) << slurp(err);
+    EXPECT_NE(slurp(err).find("reader back\n"), std::string::npos) << slurp(err);
+    EXPECT_EQ(out.find("E2009999"), std::string::npos) << out;  // nothing of the stranger's field
+    stranger.stop();
 }

@@ -15,6 +15,7 @@
 #include "rfid_lno_dlg.h"
 #include "tagwright/protocol/bank.h"
 #include "tagwright/protocol/tid_decode.h"
+#include "tagwright/session/inventory_reply.h"
 #include "tagwright/session/link_busy.h"
 #include "tagwright/session/link_transfer.h"
 
@@ -215,6 +216,10 @@ void CRFIDReaderDlg::OnTimer(int id) {
 
 void CRFIDReaderDlg::SendAndShow(bool from_timer, const BasicCommand& cmd) {
     const session::PlanResult result = session::run_plan(cmd.plan(), *this);
+    // A reply without its closing record leaves tags unread: the log says so.
+    if (&cmd == &kMultiCommand && result.last.replied && !session::inventory_complete(result.last))
+        LogLine(session::inventory_cut_text(session::inventory_tag_count(result.last.reply)),
+                m_nRxColour);
     if (result.last.write_result != 0 && !from_timer) enable(cmd.button, true);
 }
 

@@ -126,7 +126,9 @@ std::optional<std::string> sscc(Fields& f) {
     if (!p) return std::nullopt;
     const auto company = padded(f.next(p->company_bits), p->company_digits);
     const auto serial = padded(f.next(p->reference_bits), p->reference_digits);
-    return uri("sscc", {company, serial});  // the last 24 bits are unallocated
+    // The last 24 bits are unallocated: GS1's tables allow only zeros there.
+    if (f.next(24) != 0) return std::nullopt;
+    return uri("sscc", {company, serial});
 }
 
 std::optional<std::string> sgln(Fields& f) {

@@ -4,11 +4,16 @@
 // https://www.gs1.org/epcglobal/standards/mdid, the list as last updated on
 // 18 January 2021: MDID 001h to 024h, in its order and with its names (the
 // later entries of that list are not copied here, so they print their
-// number). Model numbers: from the machine-readable file GS1 publishes beside
-// that list, https://www.gs1.org/docs/epc/mdid_list.json, for the most common
-// chips only, written down from what that file lists rather than copied from
-// a downloaded copy; a model missing here prints its number. Add a row when
-// a chip is missing.
+// number).
+//
+// Model numbers: the machine-readable list GS1 publishes beside it,
+// https://www.gs1.org/docs/epc/mdid_list.json, for the most common chips
+// only, each with the version of that list it was checked against (its
+// "version" field) and spelt as that version spells it. Versions seen:
+// 2021-01-18 (NXP's 003h and 004h as "G2 XM", "G2 XL"; no 915h),
+// 2023-10-24 (the same), 2026-04-22 ("G2XM", "G2XL"; 915h "UCODE 9" added,
+// 810h no longer listed). A model missing here prints its number. Add a row,
+// with its list version, when a chip is missing.
 #include <algorithm>
 #include <iterator>
 
@@ -66,15 +71,18 @@ struct TagModel {
     uint16_t mask_designer;
     uint16_t number;
     std::string_view name;
+    std::string_view listed;  // the list version the row was checked against
 };
 
 // Sorted by mask designer, then model number.
 constexpr TagModel kTagModels[] = {
-    {0x001, 0x100, "Monza 4D"},   {0x001, 0x105, "Monza 4QT"}, {0x001, 0x10C, "Monza 4E"},
-    {0x001, 0x114, "Monza 4i"},   {0x001, 0x130, "Monza 5"},   {0x001, 0x160, "Monza R6"},
-    {0x003, 0x412, "Higgs-3"},    {0x003, 0x414, "Higgs-4"},   {0x006, 0x003, "UCODE G2XM"},
-    {0x006, 0x004, "UCODE G2XL"}, {0x006, 0x810, "UCODE 7"},   {0x006, 0x894, "UCODE 8"},
-    {0x006, 0x915, "UCODE 9"},
+    {0x001, 0x100, "Monza 4D", "2021-01-18"}, {0x001, 0x105, "Monza 4QT", "2021-01-18"},
+    {0x001, 0x10C, "Monza 4E", "2021-01-18"}, {0x001, 0x114, "Monza 4i", "2021-01-18"},
+    {0x001, 0x130, "Monza 5", "2021-01-18"},  {0x001, 0x160, "Monza R6", "2021-01-18"},
+    {0x003, 0x412, "Higgs 3", "2021-01-18"},  {0x003, 0x414, "Higgs 4", "2021-01-18"},
+    {0x006, 0x003, "G2XM", "2026-04-22"},     {0x006, 0x004, "G2XL", "2026-04-22"},
+    {0x006, 0x810, "UCODE 7", "2021-01-18"},  {0x006, 0x894, "UCODE 8", "2021-01-18"},
+    {0x006, 0x915, "UCODE 9", "2026-04-22"},
 };
 
 }  // namespace

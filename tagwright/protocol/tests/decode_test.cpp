@@ -35,6 +35,8 @@ TEST(EpcDecode, OtherTextIsNotAKnownEncoding) {
              "3074257BF7194E4000001A8500",  // 104 bits
              "3074257BF7194E4000001A8G",    // not hex
              " 074257BF7194E4000001A85",
+             "3174257BF4499602D2000001",  // SSCC-96 with its unallocated bits not all zero
+             "3174257BF4499602D2800000",
          }) {
         EXPECT_EQ(tp::epc_to_uri(hex), std::nullopt) << hex;
     }
@@ -48,8 +50,9 @@ TEST(TidDecode, MakerModelAndIndicatorsComeFromTheFirstTwoWords) {
         bool extended, security, file;
     } cases[] = {
         {"E2801105200074B7", "Impinj", "Monza 4QT", true, false, false},
-        {"E2003412A0010000000B0001", "Alien Technology", "Higgs-3", false, false, false},
+        {"E2003412A0010000000B0001", "Alien Technology", "Higgs 3", false, false, false},
         {"E2806894", "NXP Semiconductors", "UCODE 8", true, false, false},
+        {"E2006003", "NXP Semiconductors", "G2XM", false, false, false},  // GS1's spelling
         {"e2806894", "NXP Semiconductors", "UCODE 8", true, false, false},
         // A maker of the list with a model it lacks, and a maker it lacks.
         {"E2801FFF", "Impinj", "model FFFh", true, false, false},

@@ -18,6 +18,7 @@ ExchangeResult link_transfer(CCorvelApp& app, const Exchange& exchange, const Pa
         }
     }
     result.replied = app.ReadCMD(c.read_reply_type, result.reply, c.read_timeout_ms) == 1;
+    result.reply_state = CorvelGetReplyState();
     return result;
 }
 

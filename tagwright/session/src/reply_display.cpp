@@ -17,6 +17,13 @@ OutputText red(Output field, std::string text) {
     return {field, std::move(text), TextColour::Red};
 }
 
+std::string without_cr(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
 bool only_line_breaks(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
@@ -68,6 +75,16 @@ ReplyShown show_reply(const Exchange& exchange, std::string_view reply) {
                 kind == p::CommandKind::Epc ? Output::EpcResult : Output::TidResult, i.text));
             // The letter alone: no tag answered.
             if (only_line_breaks(i.text)) shown.outcome = Outcome::ReaderError;
+            if (kind == p::CommandKind::Tid) {
+                // An error code without the letter (a TID bank shorter than
+                // the words asked for) is the reader's error, not TID data;
+                // the field still shows the reply as the page has it.
+                const std::string bare = p::strip_line_feeds(without_cr(reply));
+                if (bare.size() == 1 && !p::error_code_text(bare[0]).empty()) {
+                    shown.outcome = Outcome::ReaderError;
+                    shown.interpretation.text = std::string(p::error_code_text(bare[0]));
+                }
+            }
             break;
         case p::CommandKind::AccessPassword:
             shown.outputs.push_back(normal(Output::ReadData, i.text));

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Call first in main, before any thread starts: SIGINT, SIGTERM and SIGHUP
-// are blocked in every thread and taken by a thread of their own, which
-// removes the folder and then ends the program by the same signal. SIGPIPE is
+// Call first in main, before any thread starts: SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGUSR1 and SIGUSR2 are blocked in every thread and taken by a
+// thread of their own, which removes the folder, says "ended by SIGxxx" on
+// standard error and then ends the program by the same signal. SIGPIPE is
 // ignored, so a closed output shows as a failed write.
 void start_signal_cleanup();
 

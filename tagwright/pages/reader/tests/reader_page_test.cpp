@@ -48,6 +48,7 @@ class ReaderPageTest : public QObject {
     void key_filter_codes();
     void key_filter_typing();
     void basic_commands_once();
+    void a_cut_inventory_is_logged();
     void repeat_loop_enabling_and_stop();
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
@@ -304,6 +305,23 @@ void ReaderPageTest::basic_commands_once() {
     QCOMPARE(env.page->log_list()->GetLineTextColour(4), 16);
     QCOMPARE(env.page->log_list()->GetLineTextColour(5), 17);
     QCOMPARE(env.page->log_list()->GetLineBackColour(5), 1);
+}
+
+void ReaderPageTest::a_cut_inventory_is_logged() {
+    PageEnv env;
+    QVERIFY(env.started);
+    // Half the four-tag reply, then the rest after a long pause.
+    env.reader().set_fault(sim::UhfReaderFault::SplitLong);
+    env.click(kIdMulti);
+    const QStringList log = env.log_lines();
+    QCOMPARE(log.back(),
+             QStringLiteral("the reader's reply was cut after 2 tags: the field may hold more"));
+    QCOMPARE(log.size(), 1 + 3 + 1);  // the command, three pieces, the cut
+
+    env.reader().set_fault(sim::UhfReaderFault::None);
+    QTest::qWait(600);
+    env.click(kIdMulti);
+    QCOMPARE(env.log_lines().back(), QStringLiteral("U  "));  // a whole reply says nothing more
 }
 
 void ReaderPageTest::repeat_loop_enabling_and_stop() {

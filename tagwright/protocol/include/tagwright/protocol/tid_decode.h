@@ -29,7 +29,7 @@ std::optional<TidInfo> decode_tid(std::string_view hex);
 std::string tid_maker_text(const TidInfo& tid);
 std::string tid_model_text(const TidInfo& tid);
 
-// One line for a tool tip or a log: "Alien Technology Higgs-3 (extended TID:
+// One line for a tool tip or a log: "Alien Technology Higgs 3 (extended TID:
 // no, security: no, file: no)".
 std::string tid_summary(const TidInfo& tid);
 

@@ -19,6 +19,7 @@ struct ExchangeResult {
     int write_result = 0;  // WriteCMD's result: 0, 6 or -1
     bool replied = false;  // ReadCMD returned 1
     std::string reply;     // as received
+    int reply_state = 0;   // how the reply ended: CorvelReplyState
 };
 
 }  // namespace tagwright::session
