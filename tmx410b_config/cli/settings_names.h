@@ -47,4 +47,9 @@ std::optional<Change> parse_change(const std::string& text, std::string& error);
 // Applies a checked change.
 void apply_change(AllSettings& s, const Change& c);
 
+// What a block is called in messages: "USB mode", "read card mode", ...
+const char* block_title(Block block);
+// The block a setting is in; nothing for an unknown name.
+std::optional<Block> setting_block(const std::string& name);
+
 }  // namespace tmx::cli
