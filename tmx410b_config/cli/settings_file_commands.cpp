@@ -206,8 +206,8 @@ std::string written_and_not(const Writes& w) {
 std::string file_name_part(const std::string& identifier) {
     std::string out;
     for (char c : identifier) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-';
+        const bool keep =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
         out.push_back(keep ? c : '_');
     }
     return out.empty() ? "reader" : out;
@@ -307,8 +307,8 @@ std::string KeptSettings::save(Context& ctx, std::ostream& out) {
     std::string problem;
     const auto folder = settings_folder(problem);
     if (!folder) return "--keep-settings: " + problem + "; nothing upgraded";
-    path_ = *folder + "/tmx410b-" + file_name_part(ctx.link.identifier()) + "-" + time_stamp() +
-            ".txt";
+    path_ =
+        *folder + "/tmx410b-" + file_name_part(ctx.link.identifier()) + "-" + time_stamp() + ".txt";
     if (!platform::write_user_file(path_, settings_text(ctx.link, before_)))
         return "--keep-settings: cannot write " + path_ + ": " + std::strerror(errno) +
                "; nothing upgraded";
@@ -317,8 +317,8 @@ std::string KeptSettings::save(Context& ctx, std::ostream& out) {
 }
 
 std::string KeptSettings::restore(Context& ctx, std::ostream& out) {
-    const std::string keep_note = "; the settings from before the upgrade are in " + path_ +
-                                  " (set --from " + path_ + ")";
+    const std::string keep_note =
+        "; the settings from before the upgrade are in " + path_ + " (set --from " + path_ + ")";
     AllSettings after;
     if (auto failed = read_all(ctx.link, after)) {
         failure_code_ = cli::failure_code(ctx.link);

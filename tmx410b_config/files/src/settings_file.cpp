@@ -74,7 +74,8 @@ std::optional<std::map<std::string, std::string>> parse_header(std::string_view 
                 value.push_back(line[j]);
             } else if (line[j] == 'x' && j + 2 < line.size() && hex_digit(line[j + 1]) >= 0 &&
                        hex_digit(line[j + 2]) >= 0) {
-                value.push_back(static_cast<char>(hex_digit(line[j + 1]) * 16 + hex_digit(line[j + 2])));
+                value.push_back(
+                    static_cast<char>(hex_digit(line[j + 1]) * 16 + hex_digit(line[j + 2])));
                 j += 2;
             } else {
                 return std::nullopt;
@@ -128,7 +129,8 @@ SettingsFileRead read_settings_file(std::string_view text, const SettingsFileRul
     const auto header = lines.empty() ? std::nullopt : parse_header(trim(lines[0]));
     if (!header) {
         result.error = at_line(1, "not a settings file: the first line is not the header '# " +
-                                      std::string(kMarker) + " model=\"...\" ...' that settings "
+                                      std::string(kMarker) +
+                                      " model=\"...\" ...' that settings "
                                       "--save writes");
         return result;
     }
@@ -160,8 +162,8 @@ SettingsFileRead read_settings_file(std::string_view text, const SettingsFileRul
             return result;
         }
         if (const auto before = seen.find(name); before != seen.end()) {
-            result.error = at_line(number, name + " again (first on line " +
-                                               std::to_string(before->second) + ")");
+            result.error = at_line(
+                number, name + " again (first on line " + std::to_string(before->second) + ")");
             return result;
         }
         if (rules.value_problem) {

@@ -43,7 +43,8 @@ TEST(SettingsFile, WrittenFileReadsBackWithItsOriginAndLines) {
 
 TEST(SettingsFile, CommentsBlankLinesBlanksAndCrLfAreTaken) {
     const tf::SettingsFileRead r = tf::read_settings_file(
-        "\xEF\xBB\xBF" + kHeader + "\r\n\r\n# door 3\r\n  key_delay = 5 \r\npower=18\r\nadd_enter=0",
+        "\xEF\xBB\xBF" + kHeader +
+            "\r\n\r\n# door 3\r\n  key_delay = 5 \r\npower=18\r\nadd_enter=0",
         rules());
     ASSERT_TRUE(r.file) << r.error;
     EXPECT_EQ(r.file->origin.model, "TMX-410B KEY");
@@ -72,10 +73,12 @@ TEST(SettingsFile, FileThatIsNotOneIsRefusedByItsLine) {
         {kHeader + "\n" + body + "key\x1b[2J=5\n", "line 5: unknown setting 'key\\x1B[2J'"},
         {kHeader + "\n" + body + "key_delay=33\n", "line 5: key_delay again (first on line 3)"},
         {kHeader + "\nadd_enter=1\nkey_delay=7\npower=18\n", "line 3: key_delay takes 5 or 33"},
-        {kHeader + "\nadd_enter=1\nkey_delay=5\n", "the RF power settings are incomplete: no "
-                                                   "power line"},
-        {kHeader + "\nadd_enter=1\npower=1\n", "the USB mode settings are incomplete: no "
-                                               "key_delay line"},
+        {kHeader + "\nadd_enter=1\nkey_delay=5\n",
+         "the RF power settings are incomplete: no "
+         "power line"},
+        {kHeader + "\nadd_enter=1\npower=1\n",
+         "the USB mode settings are incomplete: no "
+         "key_delay line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
