@@ -113,11 +113,12 @@ const std::vector<Command>& command_table() {
          "read every setting, one name=value a line (name=? for a block that could not be "
          "read); success: every block was read, else exit 4 (with --save: and FILE written "
          "whole)",
-         {text_argument("--save",
-                        "also write the settings to FILE: a first line \"# tmx410b settings "
-                        "model=... firmware=... identifier=...\", then the name=value lines; "
-                        "written whole or not at all (not when a block could not be read)",
-                        &I::save, false)},
+         {text_argument(
+             "--save",
+             "a file to write the settings to as well: a first line \"# tmx410b settings "
+             "model=... firmware=... identifier=...\", then the name=value lines; "
+             "written whole or not at all (not when a block could not be read)",
+             &I::save, false)},
          Reader::Connected,
          nullptr,
          run_settings},
@@ -135,7 +136,8 @@ const std::vector<Command>& command_table() {
               return a;
           }(),
           text_argument("--from",
-                        "a settings file; refused naming its line (nothing sent) for a line "
+                        "a file that settings --save wrote; refused naming its line (nothing sent) "
+                        "for a line "
                         "that is not NAME=VALUE, an unknown name, a bad value, a setting "
                         "missing; refused (exit 3) when saved from another model",
                         &I::from, false),

@@ -119,6 +119,10 @@ std::optional<int> check_set(Invocation& in) {
         say("set takes NAME=VALUE... or --from FILE");
         return kExitUsage;
     }
+    if (in.any_model && in.from.empty()) {
+        say("--any-model goes with --from FILE");
+        return kExitUsage;
+    }
     for (const auto& text : in.words) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos || eq == 0) {

@@ -48,7 +48,7 @@ class SettingsFileTest : public ::testing::TestWithParam<tmx_reader::Transport> 
         std::string error;
         ASSERT_TRUE(sim_->start(&error)) << error;
         port_ = GetParam() == tmx_reader::Transport::Usb ? "--port USB "
-                                                          : "--port " + sim_->port_name() + " ";
+                                                         : "--port " + sim_->port_name() + " ";
         dir_ = folders_.root() + "/files";
         fs::create_directories(dir_);
     }
@@ -106,7 +106,8 @@ TEST_P(SettingsFileTest, SavedFileAppliedWritesOnlyTheBlocksThatDiffer) {
     EXPECT_NE(r.out.find("written: USB mode, read card mode, frequency band, UART speed\n"),
               std::string::npos)
         << r.out;
-    EXPECT_EQ(writes_since(before), (std::set<std::string>{"block 0", "block 2", "block 6", "band"}));
+    EXPECT_EQ(writes_since(before),
+              (std::set<std::string>{"block 0", "block 2", "block 6", "band"}));
     EXPECT_EQ(reader().block()[1], 33);
     EXPECT_EQ(reader().block()[6], 5);  // 9600
     EXPECT_EQ(reader().band(), 2);
@@ -136,7 +137,8 @@ TEST_P(SettingsFileTest, FileThatIsNotOneOrOfAnotherModelIsRefused) {
         {replaced(text, "key_delay=5", "key_delay=256"),
          "line 6: key_delay takes a whole number from 0 to 255"},
         {replaced(text, "format=HEXADECIMAL", "format=?"), "line 19: format takes one of: ASCII"},
-        {replaced(text, "band=5\n", ""), "the frequency band settings are incomplete: no band line"},
+        {replaced(text, "band=5\n", ""),
+         "the frequency band settings are incomplete: no band line"},
         {replaced(text, "data_bit_shift=0", "data_bit_shift=4"),
          "line 25: data_bit_shift=4 is the reader's same byte as uid_bit_shift=0 on line 14"},
         {text.substr(text.find('\n') + 1), "line 1: not a settings file"},
@@ -152,6 +154,11 @@ TEST_P(SettingsFileTest, FileThatIsNotOneOrOfAnotherModelIsRefused) {
     tmx_cli_test::CliRun r = cli("set --from " + path("missing.txt"));
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("cannot read the settings file"), std::string::npos) << r.err;
+    // --any-model alone, or set with nothing to set, is a usage error.
+    for (const char* args : {"set --any-model key_delay=5", "set"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(cli(args).code, 1);
+    }
     EXPECT_EQ(reader().frames().size(), before);  // not even a connect
 
     write_file(path("wie.txt"), replaced(replaced(text, "TMX-410B KEY", "TMX-410B WIE"),
