@@ -230,6 +230,8 @@ struct TmxReaderDevice::State {
                         block.begin() + static_cast<long>(address + length));
             return reply(0x92, kOk, data);
         }
+        for (uint8_t fixed : options.fixed_addresses)
+            if (fixed >= address && fixed < address + values) return reply(0x92, kFailed);
         std::copy(f.begin() + 4, f.end(), block.begin() + static_cast<long>(address));
         data.insert(data.end(), block.begin() + static_cast<long>(address),
                     block.begin() + static_cast<long>(address + values));

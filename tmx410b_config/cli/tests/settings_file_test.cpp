@@ -35,6 +35,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The reader refuses writes of its Wiegand type; no other block is touched.
+constexpr uint8_t kWiegandAddress = 7;
+
 class SettingsFileTest : public ::testing::TestWithParam<tmx_reader::Transport> {
   protected:
     void SetUp() override {
@@ -43,6 +46,7 @@ class SettingsFileTest : public ::testing::TestWithParam<tmx_reader::Transport> 
         o.transport = GetParam();
         o.reader.firmware = firmware_.firmware();
         o.reader.upgrade_restores_factory = true;
+        o.reader.fixed_addresses = {kWiegandAddress};
         sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
         sim::tmx_loader::install(sim_->device(), firmware_);
         std::string error;
@@ -57,6 +61,12 @@ class SettingsFileTest : public ::testing::TestWithParam<tmx_reader::Transport> 
     }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
     tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+    void write_firmware(const std::string& name, const std::string& version = "0120") const {
+        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF" + version, 20000);
+        const auto wfw = tmx::files::encode_firmware_file("TMX-410B KEY", version, image,
+                                                          tmx::files::default_firmware_key());
+        write_file(path(name), std::string(wfw.begin(), wfw.end()));
+    }
 
     // The frames that change something: block writes (02 92 ADDR LEN DATA...)
     // and the UHF module's set texts ("N1," power, "N5," band).
@@ -198,6 +208,25 @@ TEST_P(SettingsFileTest, SaveThatCannotBeWholeLeavesTheFile) {
     EXPECT_TRUE(fs::is_directory(path("folder")));
 }
 
+// A block the reader does not take stops the run: what was written and
+// what was not is said, and the outcome is a failure.
+TEST_P(SettingsFileTest, BlockTheReaderDoesNotTakeStopsTheRun) {
+    const std::string file = path("door.txt");
+    ASSERT_EQ(cli("settings --save " + file).code, 0);
+    write_file(file, replaced(replaced(read_file(file), "wiegand=26", "wiegand=34"), "key_delay=5",
+                              "key_delay=40"));
+    const tmx_cli_test::CliRun r = cli("set --from " + file + " uart_baud=9600");
+    EXPECT_EQ(r.code, 5) << r.out << r.err;
+    EXPECT_EQ(last_line(r.out), "Command error!");
+    EXPECT_NE(r.err.find("the reader did not take the Wiegand type settings"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("written: USB mode; not written: Wiegand type, UART speed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(reader().block()[1], 40);
+    EXPECT_EQ(reader().block()[6], 10);  // not tried after the failure
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SettingsFileTest,
                          ::testing::Values(tmx_reader::Transport::Usb,
                                            tmx_reader::Transport::Serial),
@@ -209,10 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, SettingsFileTest,
 class KeepSettingsTest : public SettingsFileTest {};
 
 TEST_P(KeepSettingsTest, UpgradeThatClearsTheSettingsGetsThemBack) {
-    const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 20000);
-    const auto wfw = tmx::files::encode_firmware_file("TMX-410B KEY", "0120", image,
-                                                      tmx::files::default_firmware_key());
-    write_file(path("new.wfw"), std::string(wfw.begin(), wfw.end()));
+    write_firmware("new.wfw");
     ASSERT_EQ(cli("set key_delay=33 power=5 band=2").code, 0);
 
     const tmx_cli_test::CliRun r = cli("firmware " + path("new.wfw") + " --keep-settings");
@@ -237,6 +263,54 @@ TEST_P(KeepSettingsTest, UpgradeThatClearsTheSettingsGetsThemBack) {
     EXPECT_EQ(reader().block()[1], 33);
     EXPECT_EQ(reader().power_index(), 7);  // the "5" dBm item
     EXPECT_EQ(reader().band(), 2);
+}
+
+// A write-back the reader refuses: the upgrade's line, then the failure
+// as the last line, and the saved file named for set --from.
+TEST_P(KeepSettingsTest, WriteBackThatFailsEndsWithCommandError) {
+    write_firmware("0120.wfw", "0120");
+    write_firmware("0130.wfw", "0130");
+    for (const char* progress : {"text", "json"}) {
+        SCOPED_TRACE(progress);
+        reader().set_block(kWiegandAddress, {1});  // the upgrade clears it, the reader keeps 0
+        ASSERT_EQ(cli("set key_delay=33").code, 0);
+        // Each run upgrades to another version, which clears the settings.
+        const std::string wfw = std::string(progress) == "text" ? "0120.wfw" : "0130.wfw";
+        const tmx_cli_test::CliRun r =
+            cli("firmware " + path(wfw) + " --keep-settings --progress " + progress);
+        EXPECT_EQ(r.code, 5) << r.out << r.err;
+        EXPECT_NE(r.err.find("the reader did not take the Wiegand type settings; written: USB "
+                             "mode; not written: Wiegand type; the settings from before the "
+                             "upgrade are in "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(reader().block()[1], 33);
+        if (std::string(progress) == "text") {
+            EXPECT_NE(r.out.find("Firmware upgrade ok.\nCommand error!\n"), std::string::npos)
+                << r.out;
+            EXPECT_EQ(last_line(r.out), "Command error!");
+        } else {
+            EXPECT_NE(last_line(r.out).find("\"result\":\"error\",\"reason\":\"the reader did "
+                                            "not take the Wiegand type settings"),
+                      std::string::npos)
+                << r.out;
+        }
+    }
+}
+
+// A reader in its loader has no settings to read: nothing is downloaded.
+TEST_P(KeepSettingsTest, ReaderInItsLoaderIsRefused) {
+    write_firmware("new.wfw");
+    ASSERT_EQ(cli("send 02 F9 --expect 3").code, 0);
+    ASSERT_TRUE(reader().in_loader());
+    const tmx_cli_test::CliRun r = cli("firmware " + path("new.wfw") + " --keep-settings");
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("--keep-settings: a reader in its loader has no settings to read"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(last_line(r.out), "Command error!");
+    EXPECT_EQ(firmware_.stats().blocks_stored, 0u);
+    EXPECT_TRUE(reader().in_loader());
 }
 
 INSTANTIATE_TEST_SUITE_P(Usb, KeepSettingsTest, ::testing::Values(tmx_reader::Transport::Usb),

@@ -58,6 +58,9 @@ struct ReaderOptions {
     // A firmware of another version starts with the factory configuration
     // block, RF power and band, as a reader whose upgrade clears its settings.
     bool upgrade_restores_factory = false;
+    // Configuration block bytes the firmware keeps fixed: a write that
+    // touches one is answered with STA failed.
+    std::vector<uint8_t> fixed_addresses;
 };
 
 constexpr size_t kBlockSize = 64;
