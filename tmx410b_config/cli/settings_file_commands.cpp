@@ -88,7 +88,8 @@ std::optional<std::string> load_settings_file(const std::string& path, files::Se
     const files::SettingsFileRead r = files::read_settings_file(
         std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
         settings_rules());
-    if (!r.file) return path + " " + r.error + "; nothing sent";
+    if (!r.file)
+        return path + (r.error.rfind("line ", 0) == 0 ? " " : ": ") + r.error + "; nothing sent";
     for (const auto& [one, other] : kSameByte) {
         const files::SettingValue *a = nullptr, *b = nullptr;
         for (const auto& v : r.file->values) {

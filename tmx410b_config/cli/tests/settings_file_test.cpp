@@ -148,7 +148,7 @@ TEST_P(SettingsFileTest, FileThatIsNotOneOrOfAnotherModelIsRefused) {
          "line 6: key_delay takes a whole number from 0 to 255"},
         {replaced(text, "format=HEXADECIMAL", "format=?"), "line 19: format takes one of: ASCII"},
         {replaced(text, "band=5\n", ""),
-         "the frequency band settings are incomplete: no band line"},
+         ": the frequency band settings are incomplete: no band line"},
         {replaced(text, "data_bit_shift=0", "data_bit_shift=4"),
          "line 25: data_bit_shift=4 is the reader's same byte as uid_bit_shift=0 on line 14"},
         {text.substr(text.find('\n') + 1), "line 1: not a settings file"},
@@ -159,7 +159,9 @@ TEST_P(SettingsFileTest, FileThatIsNotOneOrOfAnotherModelIsRefused) {
         write_file(path("bad.txt"), c.text);
         const tmx_cli_test::CliRun r = cli("set --from " + path("bad.txt"));
         EXPECT_EQ(r.code, 3) << r.out << r.err;
-        EXPECT_NE(r.err.find(path("bad.txt") + " " + c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(path("bad.txt") + (c.says[0] == ':' ? "" : " ") + c.says),
+                  std::string::npos)
+            << r.err;
     }
     tmx_cli_test::CliRun r = cli("set --from " + path("missing.txt"));
     EXPECT_EQ(r.code, 3);
