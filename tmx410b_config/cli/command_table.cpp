@@ -113,16 +113,38 @@ const std::vector<Command>& command_table() {
          run_info},
         {"settings",
          "read every setting, one name=value a line (name=? for a block that could not be "
-         "read); success: every block was read, else exit 4",
-         {},
+         "read); success: every block was read, else exit 4 (with --save: and FILE written "
+         "whole)",
+         {text_argument(
+             "--save",
+             "a file to write the settings to as well: a first line \"# tmx410b settings "
+             "model=... firmware=... identifier=...\", then the name=value lines; "
+             "written whole or not at all (not when a block could not be read)",
+             &I::save, false)},
          Reader::Connected,
          nullptr,
          run_settings},
         {"set",
          "change settings: NAME=VALUE...; reads and writes only the blocks they are in, "
-         "every other value kept as the reader had it; success: the reader took every block "
-         "(power and band: it reports the value set)",
-         {texts_argument("changes", "NAME=VALUE, names as `settings` prints them", &I::words)},
+         "every other value kept as the reader had it. With --from FILE: the settings of a "
+         "file that settings --save wrote, NAME=VALUE winning over the file; only the blocks "
+         "whose values differ from the reader's are written, each value changed printed as "
+         "name=value (was old). Success: the reader took every block (power and band: it "
+         "reports the value set)",
+         {[] {
+              Argument a = texts_argument("changes", "NAME=VALUE, names as `settings` prints them",
+                                          &I::words);
+              a.required = false;
+              return a;
+          }(),
+          text_argument("--from",
+                        "a file that settings --save wrote; refused naming its line (nothing sent) "
+                        "for a line "
+                        "that is not NAME=VALUE, an unknown name, a bad value, a setting "
+                        "missing; refused (exit 3) when saved from another model",
+                        &I::from, false),
+          flag_argument("--any-model", "with --from: apply a file saved from another model",
+                        &I::any_model)},
          Reader::Connected,
          check_set,
          run_set},
@@ -269,7 +291,14 @@ const std::vector<Command>& command_table() {
                   &I::progress, false);
               a.choices = {"text", "json"};
               return a;
-          }()},
+          }(),
+          flag_argument("--keep-settings",
+                        "save every setting before the upgrade to a file in the runtime "
+                        "folder (its path printed), compare after the reconnect and write "
+                        "back the blocks the upgrade changed, naming them; success then also "
+                        "needs every setting as it was (else \"Command error!\" after the "
+                        "upgrade's line)",
+                        &I::keep_settings)},
          Reader::Own,
          check_firmware,
          run_firmware},

@@ -7,7 +7,9 @@
 #include "dfu/dfu.h"
 #include "interrupt.h"
 #include "outcome.h"
+#include "platform/system.h"
 #include "progress_json.h"
+#include "settings_file_commands.h"
 #include "tmx/frame/model.h"
 #include "tmx/session/upgrade.h"
 
@@ -150,6 +152,15 @@ int exit_code(session::UpgradeOutcome outcome) {
     return g_trace.error >= DFU_ERROR_REFUSED_BASE ? kExitReaderError : kExitNoReply;
 }
 
+// --keep-settings that cannot keep them: nothing of the upgrade is sent,
+// and the last line says so.
+int settings_not_kept(Context& ctx, const std::string& why, int code, bool json) {
+    say(why);
+    if (!json) return report(false, ctx.link, code);
+    std::cout << progress_json({0, kCommandError, 1, false, why}) << std::endl;
+    return code;
+}
+
 }  // namespace
 
 std::optional<int> check_firmware(Invocation& in) {
@@ -177,6 +188,20 @@ int run_firmware(Context& ctx) {
         }
         say("the reader is in its loader: the download goes there");
     }
+    // --keep-settings: every setting saved before anything of the upgrade is sent.
+    KeptSettings kept;
+    if (ctx.in.keep_settings) {
+        if (ctx.link.failure() == LinkFailure::InLoader)
+            return settings_not_kept(
+                ctx,
+                "--keep-settings: a reader in its loader has no settings to read; run firmware "
+                "FILE without it to finish the upgrade (settings saved before an earlier "
+                "upgrade are in " +
+                    platform::runtime_dir() + "/settings)",
+                kExitNoReader, json);
+        const std::string problem = kept.save(ctx, json ? std::cerr : std::cout);
+        if (!problem.empty()) return settings_not_kept(ctx, problem, kept.failure_code(), json);
+    }
     const session::DfuCalls dfu{traced_reset_to_isp, traced_download, DFU_Reset_To_AP,
                                 DFU_Last_Error, DFU_Last_Error_Text};
     CliUpgradeHost host(ctx.link, ctx.host, json);
@@ -197,8 +222,23 @@ int run_firmware(Context& ctx) {
         say("the reader did not answer after the upgrade");
         code = kExitNoReply;
     }
-    host.finish(ok, reason);
-    return code;
+    // --keep-settings: compared and written back before the outcome line; a
+    // write-back that fails ends the run with "Command error!" after it.
+    std::string not_kept;
+    if (ctx.in.keep_settings) {
+        if (ok && host.reconnected)
+            not_kept = kept.restore(ctx, json ? std::cerr : std::cout);
+        else
+            say("the settings from before the upgrade are in " + kept.path());
+    }
+    if (not_kept.empty()) {
+        host.finish(ok, reason);
+        return code;
+    }
+    say(not_kept);
+    host.finish(!json, json ? not_kept : reason);
+    if (!json) std::cout << kCommandError << std::endl;
+    return kept.failure_code();
 }
 
 }  // namespace tmx::cli

@@ -32,6 +32,10 @@ struct Invocation {
     std::string key;
     bool verify = false;
     std::string progress = "text";
+    std::string save;  // settings --save FILE
+    std::string from;  // set --from FILE
+    bool any_model = false;
+    bool keep_settings = false;  // firmware
 
     int timeout_ms() const { return static_cast<int>(timeout.value_or(kDefaultTimeoutMs)); }
     int baud_rate() const { return static_cast<int>(baud.value_or(115200)); }

@@ -8,6 +8,7 @@
 #include "outcome.h"
 #include "platform/serial_port_map.h"
 #include "setting_blocks.h"
+#include "settings_file_commands.h"
 #include "settings_names.h"
 #include "tmx/frame/console_text.h"
 #include "tmx/frame/number_field.h"
@@ -122,11 +123,21 @@ int run_settings(Context& ctx) {
     if (!unread.empty())
         say(std::to_string(unread.size()) + " of " + std::to_string(all_blocks().size()) +
             " setting blocks could not be read (shown as ?)");
+    if (!ctx.in.save.empty())
+        if (auto rc = save_settings_file(ctx, s, unread.empty())) return *rc;
     // Not every setting came: the listing is incomplete, whatever the reason.
     return report(unread.empty(), ctx.link, kExitNoReply);
 }
 
 std::optional<int> check_set(Invocation& in) {
+    if (in.words.empty() && in.from.empty()) {
+        say("set takes NAME=VALUE... or --from FILE");
+        return kExitUsage;
+    }
+    if (in.any_model && in.from.empty()) {
+        say("--any-model goes with --from FILE");
+        return kExitUsage;
+    }
     for (const auto& text : in.words) {
         const size_t eq = text.find('=');
         if (eq == std::string::npos || eq == 0) {
@@ -137,6 +148,7 @@ std::optional<int> check_set(Invocation& in) {
         if (!parse_change(text, error)) return refuse(error);
     }
     if (auto conflict = conflicting_changes(parsed_changes(in))) return refuse(*conflict);
+    if (!in.from.empty()) return check_set_from(in);
     return std::nullopt;
 }
 
@@ -144,6 +156,7 @@ std::optional<int> check_set(Invocation& in) {
 // blocks back: nothing else is read or written, so a silent part of the
 // reader cannot stop a change to another.
 int run_set(Context& ctx) {
+    if (!ctx.in.from.empty()) return run_set_from(ctx);
     const std::vector<Change> changes = parsed_changes(ctx.in);
     std::vector<Block> blocks;
     for (Block b : all_blocks())

@@ -258,4 +258,35 @@ const char* block_name(Block block) {
     return "?";
 }
 
+const char* block_title(Block block) {
+    switch (block) {
+        case Block::Usb:
+            return "USB mode";
+        case Block::Read:
+            return "read card mode";
+        case Block::Id:
+            return "identifier format";
+        case Block::Uart:
+            return "UART speed";
+        case Block::Wiegand:
+            return "Wiegand type";
+        case Block::DataShift:
+            return "tag data shift";
+        case Block::TagRead:
+            return "tag data read";
+        case Block::TagRange:
+            return "tag data range";
+        case Block::Power:
+            return "RF power";
+        case Block::Band:
+            return "frequency band";
+    }
+    return "";
+}
+
+std::optional<Block> setting_block(const std::string& name) {
+    if (const Field* f = find_field(name)) return f->block;
+    return std::nullopt;
+}
+
 }  // namespace tmx::cli

@@ -52,4 +52,9 @@ std::optional<std::string> conflicting_changes(const std::vector<Change>& change
 // The block as `set` names it when it tells what was written: "usb", "power".
 const char* block_name(Block block);
 
+// What a block is called in messages: "USB mode", "read card mode", ...
+const char* block_title(Block block);
+// The block a setting is in; nothing for an unknown name.
+std::optional<Block> setting_block(const std::string& name);
+
 }  // namespace tmx::cli

@@ -97,6 +97,9 @@ const char* fault_name(Fault fault) {
     return "none";
 }
 
+// RF power and band of a reader that was never set.
+constexpr int kStartPower = 20, kStartBand = 5;
+
 Bytes factory_block() {
     // The same factory settings the tool's Setting and Read pages start with.
     return tmx::factory_block_bytes(tmx::kFactorySettings, kBlockSize);
@@ -121,8 +124,8 @@ struct TmxReaderDevice::State {
     FrameAssembler assembler;
     Bytes block;
     uint16_t firmware;
-    int power = 20;
-    int band = 5;
+    int power = kStartPower;
+    int band = kStartBand;
     int reboots = 0;
     uint8_t action_bits = 0, action_time = 0;
     bool tag_in_field;
@@ -227,6 +230,8 @@ struct TmxReaderDevice::State {
                         block.begin() + static_cast<long>(address + length));
             return reply(0x92, kOk, data);
         }
+        for (uint8_t fixed : options.fixed_addresses)
+            if (fixed >= address && fixed < address + values) return reply(0x92, kFailed);
         std::copy(f.begin() + 4, f.end(), block.begin() + static_cast<long>(address));
         data.insert(data.end(), block.begin() + static_cast<long>(address),
                     block.begin() + static_cast<long>(address + values));
@@ -309,6 +314,11 @@ class StateLoaderHost : public LoaderHost {
 void StateLoaderHost::return_to_application(uint16_t firmware_version) {
     if (auto s = state_.lock()) {
         std::lock_guard lock(s->mutex);
+        if (s->options.upgrade_restores_factory && firmware_version != s->firmware) {
+            s->block = factory_block();
+            s->power = kStartPower;
+            s->band = kStartBand;
+        }
         s->firmware = firmware_version;
         s->loader_done = true;
     }

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the card-file reader and the delimited split
-// (FUZZ_CARD_FILE) or to the firmware file decoder (FUZZ_FIRMWARE_FILE),
-// and checks what must hold for any input.
+// (FUZZ_CARD_FILE), to the firmware file decoder (FUZZ_FIRMWARE_FILE) or
+// to the settings-file reader (FUZZ_SETTINGS_FILE), and checks what must hold for any input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "tmx_files/card_file.h"
 #include "tmx_files/delimited_text.h"
 #include "tmx_files/firmware_file.h"
+#include "tmx_files/settings_file.h"
 
 namespace tf = tmx::files;
 
@@ -59,6 +60,31 @@ void require(bool condition) {
     for (size_t i = 0; i < file.size(); ++i) require(file[i] == data[i]);
 }
 
+[[maybe_unused]] void fuzz_settings(std::string_view text) {
+    tf::SettingsFileRules rules;
+    rules.groups = {{"first", {"a", "b"}}, {"second", {"c"}}};
+    rules.value_problem = [](const std::string&, const std::string& value) {
+        return value == "bad" ? std::string("bad value") : std::string();
+    };
+    const tf::SettingsFileRead r = tf::read_settings_file(text, rules);
+    require(r.file.has_value() == r.error.empty());
+    // The error may quote the file: never a byte that could drive a terminal.
+    for (char c : r.error) require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    if (!r.file) return;
+    require(r.file->values.size() == 3);
+    // Written out and read again, the file gives the same origin and values.
+    std::vector<tf::SettingValue> values;
+    for (const auto& v : r.file->values) values.push_back({v.name, v.value, 0});
+    const tf::SettingsFileRead again =
+        tf::read_settings_file(tf::write_settings_file(r.file->origin, values), rules);
+    require(again.file.has_value());
+    require(again.file->origin == r.file->origin);
+    for (size_t i = 0; i < values.size(); ++i) {
+        require(again.file->values[i].name == values[i].name);
+        require(again.file->values[i].value == values[i].value);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #endif
 #if defined(FUZZ_FIRMWARE_FILE)
     fuzz_firmware(data, size);
+#endif
+#if defined(FUZZ_SETTINGS_FILE)
+    fuzz_settings(std::string_view(reinterpret_cast<const char*>(data), size));
 #endif
     return 0;
 }

@@ -55,6 +55,12 @@ struct ReaderOptions {
     int split_pause_ms = 30;
     Bytes noise = {0xFF, 0x00, 0x55, 0xA5};
     Fault fault = Fault::None;
+    // A firmware of another version starts with the factory configuration
+    // block, RF power and band, as a reader whose upgrade clears its settings.
+    bool upgrade_restores_factory = false;
+    // Configuration block bytes the firmware keeps fixed: a write that
+    // touches one is answered with STA failed.
+    std::vector<uint8_t> fixed_addresses;
 };
 
 constexpr size_t kBlockSize = 64;
