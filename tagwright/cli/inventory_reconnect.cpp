@@ -26,10 +26,11 @@ bool InventoryReconnect::remember_reader(const s::ExchangeResult& id) {
     return false;
 }
 
-void InventoryReconnect::wait_for_reader() {
+bool InventoryReconnect::wait_for_reader(const std::function<bool()>& give_up) {
     err_ << "reader lost\n" << std::flush;
     std::string other;  // a reader that answered but is not ours, said once
     for (;;) {
+        if (give_up && give_up()) return false;
         if (session_.reopen()) {
             const std::string id = ask_reader_id();
             if (id == reader_id_) break;
@@ -43,6 +44,7 @@ void InventoryReconnect::wait_for_reader() {
         platform::sleep_ms(kRetryMs);
     }
     err_ << "reader back\n" << std::flush;
+    return true;
 }
 
 }  // namespace tagwright::cli

@@ -138,7 +138,12 @@ TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
         uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
     broker.stop();
     ASSERT_TRUE(uhf_test::eventually(
-        [&] { return cli.err().find("MQTT queue full (6 records)") != std::string::npos; }, 10s))
+        [&] {
+            return cli.err().find(
+                       "MQTT queue full (6 records wait for the broker, which is away)") !=
+                   std::string::npos;
+        },
+        10s))
         << cli.err();
     std::string error;
     ASSERT_TRUE(broker.start(&error)) << error;
@@ -146,6 +151,135 @@ TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
     EXPECT_NE(cli.err().find(" records were dropped: the MQTT queue of 6 was full"),
               std::string::npos)
         << cli.err();
+}
+
+// The queue is for a broker that is away: one that is up takes every record
+// of a cycle, however many more they are than the queue holds.
+TEST_F(InventoryPublish, AQueueSmallerThanACycleDropsNothingWhileTheBrokerIsUp) {
+    start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "10", "--format", "jsonl", "--publish",
+                           broker_->url("site"), "--mqtt-queue", "1"});
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    EXPECT_EQ(cli.err(), "");
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 40u);
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/reads").size() >= 40; }));
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+              std::set<std::string>(lines.begin(), lines.end()));
+}
+
+// Ctrl+C, SIGTERM or SIGHUP with records waiting for an absent broker: the
+// reading stops, the broker gets the end's wait to take them, and the last
+// line says what it did not take; a second signal skips the wait.
+TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
+    start_reader();
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    const struct {
+        const char* tag;
+        int signal;
+        bool broker_returns;
+    } cases[] = {{"term", SIGTERM, true}, {"int-int", SIGINT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string error;
+        if (!broker.running()) {
+            ASSERT_TRUE(broker.start(&error)) << error;
+        }
+        CliProcess cli(root_,
+                       {"inventory", "--repeat", "100000", "--interval", "100", "--format", "jsonl",
+                        "--publish", broker.url("site")},
+                       {}, c.tag);
+        ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 4; }, 10s));
+        broker.stop();
+        ASSERT_TRUE(
+            uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+            << cli.err();
+        const std::size_t before = lines_of(cli.out()).size();
+        ASSERT_TRUE(
+            uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+        ::kill(cli.pid(), c.signal);
+        ASSERT_TRUE(uhf_test::eventually(
+            [&] { return cli.err().find("(interrupt again to skip)") != std::string::npos; }, 10s))
+            << cli.err();
+        if (c.broker_returns)
+            ASSERT_TRUE(broker.start(&error)) << error;
+        else
+            ::kill(cli.pid(), c.signal);
+        EXPECT_EQ(cli.wait(), 130) << cli.err();
+        const auto err = lines_of(cli.err());
+        ASSERT_FALSE(err.empty());
+        const auto lines = lines_of(cli.out());
+        if (c.broker_returns) {
+            EXPECT_EQ(err.back(),
+                      "tagwright-cli: interrupted: every queued record reached the MQTT "
+                      "broker.");
+            ASSERT_TRUE(uhf_test::eventually(
+                [&] { return payloads(sub->on("site/SSIM00001/reads")).size() >= lines.size(); },
+                15s));
+            EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+                      std::set<std::string>(lines.begin(), lines.end()));
+        } else {
+            EXPECT_NE(err.back().find("tagwright-cli: interrupted: "), std::string::npos);
+            EXPECT_NE(err.back().find(" records were not delivered to the MQTT broker."),
+                      std::string::npos)
+                << err.back();
+            EXPECT_EQ(err.back().find("interrupted: 0 "), std::string::npos) << err.back();
+        }
+    }
+}
+
+// A site after a power cut: the reader is up before its broker.
+TEST_F(InventoryPublish, ABrokerNotUpYetGetsTheRecordsOnceItIs) {
+    start_reader();
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    broker.stop();
+    CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
+                           "--publish", broker.url("site")});
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] {
+            return cli.err().find("is not reachable yet (Connection refused)") != std::string::npos;
+        },
+        10s))
+        << cli.err();
+    ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 8; }, 10s));
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    EXPECT_NE(cli.err().find("is reachable now"), std::string::npos) << cli.err();
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 80u);
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return payloads(sub->on("site/SSIM00001/reads")).size() >= 80; }, 15s));
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+              std::set<std::string>(lines.begin(), lines.end()));
+}
+
+// While --reconnect waits for the reader the retained status says "lost".
+TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
+    auto& reader = start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "8", "--interval", "200", "--reconnect",
+                           "--publish", broker_->url("site")});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    ASSERT_TRUE(reader.unplug());
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return statuses(*sub, "site/SSIM00001/status").back() == "lost"; }, 20s))
+        << cli.err();
+    ASSERT_TRUE(reader.plug_in());
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 4; }));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
+              (std::vector<std::string>{"online", "lost", "online", "offline"}));
 }
 
 TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironment) {
@@ -217,13 +351,17 @@ TEST_F(InventoryPublish, MqttsTrustsTheCaFileItIsGiven) {
         << stranger.err();
 }
 
-TEST_F(InventoryPublish, NoBrokerEndsTheRunWithTheReason) {
+// Refused passwords and TLS that does not verify are above; a host name that
+// does not resolve is a mistake too, not a broker to wait for.
+TEST_F(InventoryPublish, AnUnknownBrokerHostEndsTheRunWithTheReason) {
     start_reader();
-    auto& broker = start_broker();
-    broker.stop();
-    CliProcess cli(root_, {"inventory", "--format", "csv", "--publish", broker.url("site")});
+    CliProcess cli(
+        root_, {"inventory", "--format", "csv", "--publish", "mqtt://no-such-host.invalid/site"});
     EXPECT_EQ(cli.wait(), 4);
-    EXPECT_NE(cli.err().find("cannot reach the MQTT broker 127.0.0.1:"), std::string::npos)
+    EXPECT_NE(
+        cli.err().find("cannot reach the MQTT broker no-such-host.invalid:1883: the host name "
+                       "is not known"),
+        std::string::npos)
         << cli.err();
     EXPECT_EQ(cli.out(), "");  // no header of records that never come
 }
