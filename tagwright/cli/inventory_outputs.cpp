@@ -27,7 +27,10 @@ constexpr auto kQuietDrain = 1s;
 }  // namespace
 
 InventoryOutputs::InventoryOutputs(const RecordOptions& options, CommandContext& context)
-    : options_(options), context_(context) {}
+    : options_(options), context_(context) {
+    for (const std::string& warning : options_.warnings)
+        context_.err << "tagwright-cli: " << warning << "\n";
+}
 
 InventoryOutputs::~InventoryOutputs() = default;
 

@@ -17,6 +17,7 @@ namespace st = tagwright::session::testing;
 using namespace std::chrono_literals;
 using tagwright_cli_test::CliProcess;
 using tagwright_cli_test::lines_of;
+using tagwright_cli_test::slurp;
 
 namespace {
 
@@ -313,6 +314,65 @@ TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironmen
         EXPECT_EQ(p->err().find("-word"), std::string::npos) << p->err();
         EXPECT_EQ(p->out().find("-word"), std::string::npos);
     }
+}
+
+// A password file others may read is used with a warning, as ssh warns of
+// such a key; a NUL would cut the password short and is refused; the
+// variable is for addresses with a user and is ignored, with a note, by one
+// without.
+TEST_F(InventoryPublish, PasswordFilesOpenToOthersWarnAndNulIsRefused) {
+    start_reader();
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "Pa55-word"}};
+    start_broker(users);
+    const std::string url = broker_->url("site", "reader");
+    const fs::path loose = root_ / "loose", tight = root_ / "tight", nul = root_ / "nul";
+    std::ofstream(loose) << "Pa55-word\n";
+    std::ofstream(tight) << "Pa55-word\n";
+    std::ofstream(nul, std::ios::binary) << std::string("Pa55\0-word\n", 11);
+    fs::permissions(loose, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(tight, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(root_ / "open-broker");
+    auto open_broker = st::start_test_broker((root_ / "open-broker").string());
+
+    const struct {
+        const char* tag;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int code;
+        const char* said;  // nullptr: nothing on standard error
+    } cases[] = {
+        {"loose",
+         {"--publish", url, "--mqtt-password-file", loose.string()},
+         {},
+         0,
+         "tagwright-cli: warning: the password file "},
+        {"tight", {"--publish", url, "--mqtt-password-file", tight.string()}, {}, 0, nullptr},
+        {"nul",
+         {"--publish", url, "--mqtt-password-file", nul.string()},
+         {},
+         1,
+         "holds a NUL byte, which a password cannot hold."},
+        {"no-user",
+         {"--publish", open_broker->url("site")},
+         {"TAGWRIGHT_MQTT_PASSWORD=Pa55-word"},
+         0,
+         "TAGWRIGHT_MQTT_PASSWORD is ignored: the --publish address names no user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::vector<std::string> args = {"inventory"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliProcess cli(root_, args, c.env, c.tag);
+        EXPECT_EQ(cli.wait(), c.code) << cli.err();
+        if (c.said)
+            EXPECT_NE(cli.err().find(c.said), std::string::npos) << cli.err();
+        else
+            EXPECT_EQ(cli.err(), "");
+        EXPECT_EQ(cli.err().find("-word"), std::string::npos) << cli.err();
+    }
+    // The warning names the mode, as the fix needs it.
+    EXPECT_NE(slurp(root_ / "loose.err").find("(mode 0640); chmod 600 it."), std::string::npos);
 }
 
 TEST_F(InventoryPublish, AReaderIdCannotChangeTheTopicStructure) {
