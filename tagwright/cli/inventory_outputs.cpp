@@ -145,9 +145,10 @@ void InventoryOutputs::print_notices() {
 int InventoryOutputs::finish(int code) {
     if (!publisher_) return code;
     const bool signalled = interrupted();
-    // A second signal skips the wait.
-    const auto skip = [first = platform::ending_signals_held()] {
-        return platform::ending_signals_held() > std::max(first, 1);
+    // A second signal skips the wait, as does a set-up the broker refused.
+    const bool hopeless = !publisher_->fatal_error().empty();
+    const auto skip = [first = platform::ending_signals_held(), hopeless] {
+        return hopeless || platform::ending_signals_held() > std::max(first, 1);
     };
     // Said only when the broker is slow to take the rest, as when it is away.
     if (!publisher_->wait_until_delivered(kQuietDrain, skip) && !skip()) {

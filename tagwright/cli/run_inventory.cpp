@@ -93,6 +93,7 @@ int run_inventory(CommandContext& c) {
              left > 0 && !outputs.interrupted(); left -= kPauseStepMs)
             watch.pause(static_cast<uint32_t>(std::min<int64_t>(left, kPauseStepMs)));
     }
+    watch.hide();
     return outputs.finish(answered > 0 ? kExitSuccess : kExitNoReply);
 }
 

@@ -412,9 +412,31 @@ TEST_F(InventoryPublish, MqttsTrustsTheCaFileItIsGiven) {
 }
 
 // Refused passwords and TLS that does not verify are above; a host name that
-// does not resolve is a mistake too, not a broker to wait for.
-TEST_F(InventoryPublish, AnUnknownBrokerHostEndsTheRunWithTheReason) {
+// does not resolve is a mistake too, not a broker to wait for, and a broker
+// that was not up at the start and then refuses the password ends the run.
+TEST_F(InventoryPublish, SetUpMistakesEndTheRunWithTheReason) {
     start_reader();
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "Pa55-word"}};
+    auto& broker = start_broker(users);
+    broker.stop();
+    const fs::path bad = root_ / "bad";
+    std::ofstream(bad) << "Wr0ng-word\n";
+    fs::permissions(bad, fs::perms::owner_read | fs::perms::owner_write);
+    CliProcess late(root_,
+                    {"inventory", "--repeat", "100000", "--interval", "100", "--publish",
+                     broker.url("site", "reader"), "--mqtt-password-file", bad.string()},
+                    {}, "late");
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return late.err().find("not reachable yet") != std::string::npos; }, 10s));
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    EXPECT_EQ(late.wait(), 4);
+    EXPECT_NE(late.err().find("refused the connection: Connection Refused: not authorised"),
+              std::string::npos)
+        << late.err();
+    EXPECT_EQ(late.err().find("-word"), std::string::npos) << late.err();
+
     CliProcess cli(
         root_, {"inventory", "--format", "csv", "--publish", "mqtt://no-such-host.invalid/site"});
     EXPECT_EQ(cli.wait(), 4);
