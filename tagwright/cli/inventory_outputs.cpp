@@ -147,9 +147,7 @@ int InventoryOutputs::finish(int code) {
     const bool signalled = interrupted();
     // A second signal skips the wait, as does a set-up the broker refused.
     const bool hopeless = !publisher_->fatal_error().empty();
-    const auto skip = [first = platform::ending_signals_held(), hopeless] {
-        return hopeless || platform::ending_signals_held() > std::max(first, 1);
-    };
+    const auto skip = [hopeless] { return hopeless || platform::ending_signals_held() >= 2; };
     // Said only when the broker is slow to take the rest, as when it is away.
     if (!publisher_->wait_until_delivered(kQuietDrain, skip) && !skip()) {
         context_.err << "tagwright-cli: waiting up to "
