@@ -96,7 +96,8 @@ Run run_ours(uint16_t port, const std::vector<s::InventoryRecord>& records, int 
     std::string error;
     o.target = *s::parse_mqtt_url("mqtt://127.0.0.1:" + std::to_string(port) + "/bench", error);
     o.status_topic = "bench/ours" + std::to_string(round) + "/status";
-    o.queue_capacity = records.size();  // the bench gives everything at once
+    // Far fewer than the run: a broker that is up is fed at its pace, never dropped on.
+    o.queue_capacity = 1000;
     s::MqttPublisher publisher(o);
     if (!publisher.start(std::chrono::seconds(5), error)) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
@@ -110,7 +111,8 @@ Run run_ours(uint16_t port, const std::vector<s::InventoryRecord>& records, int 
     Run run;
     run.per_s = static_cast<double>(got) / seconds;
     run.lost = records.size() - std::min(records.size(), distinct(*sub));
-    if (totals.dropped + totals.undelivered > 0) run.lost = std::max<std::size_t>(run.lost, 1);
+    if (totals.dropped + totals.refused + totals.undelivered > 0)
+        run.lost = std::max<std::size_t>(run.lost, 1);
     return run;
 }
 

@@ -10,6 +10,8 @@ enum ExitCode : int {
     kExitRefused = 3,      // a field was refused; nothing was sent
     kExitNoReply = 4,      // the command could not be written or got no reply
     kExitReaderError = 5,  // the reader answered with an error or "no tag"
+    // Ctrl+C, SIGTERM or SIGHUP ended the run early (inventory --publish)
+    kExitInterrupted = 130,
 };
 
 }  // namespace tagwright::cli

@@ -41,13 +41,22 @@ class InventoryOutputs {
     int write_cycle(uint64_t cycle, const platform::SystemTime& when,
                     const protocol::TagTable& table, const std::vector<std::size_t>& touched);
 
+    // The retained status of the reader while --reconnect waits for it.
+    void reader_lost(bool lost);
+
+    // Whether a signal asked the run to end; while records go to a broker,
+    // a signal only asks, so that what is queued can still go out.
+    bool interrupted() const;
+
     // The end: waits for the broker to take what is queued and says what it
-    // did not take. Returns `code`, or kExitNoReply when records were lost.
+    // did not take. Returns `code`, or kExitNoReply when records were lost;
+    // kExitInterrupted after a signal (a second one skips the wait).
     int finish(int code);
 
   private:
     int start_publisher();
     void print_notices();
+    int check_publisher();
 
     const RecordOptions& options_;
     CommandContext& context_;

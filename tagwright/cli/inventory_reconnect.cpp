@@ -27,7 +27,7 @@ bool InventoryReconnect::remember_reader(const s::ExchangeResult& id) {
     return false;
 }
 
-void InventoryReconnect::wait_for_reader() {
+bool InventoryReconnect::wait_for_reader(const std::function<bool()>& give_up) {
     err_ << "reader lost\n" << std::flush;
     std::set<std::pair<std::string, std::string>> said;  // (ID, port) of readers not ours
     const auto ours = [&](const std::string& port) {
@@ -41,8 +41,13 @@ void InventoryReconnect::wait_for_reader() {
         return false;
     };
     // Every try searches on past readers of another ID.
-    while (!session_.reopen(ours)) platform::sleep_ms(kRetryMs);
+    for (;;) {
+        if (give_up && give_up()) return false;
+        if (session_.reopen(ours)) break;
+        platform::sleep_ms(kRetryMs);
+    }
     err_ << "reader back\n" << std::flush;
+    return true;
 }
 
 }  // namespace tagwright::cli

@@ -3,6 +3,7 @@
 // or found again by the search; the inventory then goes on with its counts.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -22,8 +23,9 @@ class InventoryReconnect {
     // answer.
     bool remember_reader(const session::ExchangeResult& id);
     // Says "reader lost", waits until the same reader answers again and says
-    // "reader back". Ends only then (or with the program, by a signal).
-    void wait_for_reader();
+    // "reader back". Ends only then, or false when `give_up` says so (asked
+    // between tries), or with the program, by a signal.
+    bool wait_for_reader(const std::function<bool()>& give_up = {});
 
   private:
     // The reader ID as sent, without its line ends; empty when there was no

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "platform/environment.h"
+#include "platform/file_access.h"
 #include "platform/user_file.h"
 
 namespace tagwright::cli {
@@ -27,13 +30,32 @@ std::string password_problem(RecordOptions& o) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.empty())
             return "The password file " + o.mqtt_password_file + " holds no password.";
+        // The library takes the password as a C string: a NUL would cut it short.
+        if (text.find('\0') != std::string::npos)
+            return "The password file " + o.mqtt_password_file +
+                   " holds a NUL byte, which a password cannot hold.";
+        if (const platform::FileAccess access = platform::file_access(o.mqtt_password_file);
+            access.others_may_read) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", access.mode);
+            o.warnings.push_back("warning: the password file " + o.mqtt_password_file +
+                                 " may be read by others than its owner (mode " + mode +
+                                 "); chmod 600 it.");
+        }
+        if (o.target->user.empty())
+            return "A password needs a user name: --publish mqtt://USER@HOST/PREFIX.";
         o.mqtt_password = std::move(text);
     } else if (auto env = platform::environment_value(kMqttPasswordVariable);
                env && !env->empty()) {
-        o.mqtt_password = std::move(*env);
+        // Set for other runs or brokers: an address without a user has no use for it.
+        if (o.target->user.empty()) {
+            o.warnings.push_back(std::string(kMqttPasswordVariable) +
+                                 " is ignored: the --publish address names no user "
+                                 "(mqtt://USER@HOST/PREFIX).");
+        } else {
+            o.mqtt_password = std::move(*env);
+        }
     }
-    if (o.mqtt_password && o.target->user.empty())
-        return "A password needs a user name: --publish mqtt://USER@HOST/PREFIX.";
     return {};
 }
 

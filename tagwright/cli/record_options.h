@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tagwright/session/mqtt_publisher.h"
 #include "tagwright/session/mqtt_target.h"
@@ -35,6 +36,7 @@ struct RecordOptions {
     std::shared_ptr<session::RecordFileSink> output_sink;  // --output, opened
     std::optional<session::MqttTarget> target;             // --publish
     std::optional<std::string> mqtt_password;              // never shown
+    std::vector<std::string> warnings;                     // for standard error; the run goes on
 };
 
 void add_record_options(CLI::App& sub, RecordOptions& options);

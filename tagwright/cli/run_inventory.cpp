@@ -22,6 +22,8 @@ namespace s = tagwright::session;
 
 namespace {
 
+constexpr int64_t kPauseStepMs = 100;
+
 void print_table(const p::TagTable& table, std::ostream& out) {
     size_t width = 3;
     for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
@@ -53,7 +55,7 @@ int run_inventory(CommandContext& c) {
     int answered = 0;
     int cut_cycles = 0;
     bool last_cut = false;
-    for (int cycle = 1; cycle <= o.repeat; ++cycle) {
+    for (int cycle = 1; cycle <= o.repeat && !outputs.interrupted(); ++cycle) {
         const s::PlanResult r = s::run_plan(plan, c.host);
         const platform::SystemTime read_at = platform::system_time_utc();
         std::vector<std::size_t> touched;
@@ -96,22 +98,29 @@ int run_inventory(CommandContext& c) {
             !r.last.replied || !m_bConnectFlag || r.last.reply_state == kCorvelReplyLost;
         if (o.reconnect && lost && cycle < o.repeat) {
             watch.hide();
-            reconnect.wait_for_reader();
+            outputs.reader_lost(true);
+            if (!reconnect.wait_for_reader([&] { return outputs.interrupted(); })) break;
+            outputs.reader_lost(false);
         } else if (!m_bConnectFlag) {
             // Repeats stop once the link has given the reader up.
             watch.hide();
             c.err << "The reader is gone; the inventory stops.\n";
             return outputs.finish(kExitNoReply);
         }
-        if (cycle < o.repeat && o.interval_ms > 0)
-            watch.pause(static_cast<uint32_t>(o.interval_ms));
+        // In short steps, so that a signal is heard while records wait for a broker.
+        for (int64_t left = cycle < o.repeat ? o.interval_ms : 0;
+             left > 0 && !outputs.interrupted(); left -= kPauseStepMs)
+            watch.pause(static_cast<uint32_t>(std::min<int64_t>(left, kPauseStepMs)));
     }
+    // The broker's closing lines go to standard error.
+    if (outputs.needs_reader_id()) watch.hide();
     if (cut_cycles > 0) {
-        watch.hide();
         // The run's last word says it, also when later cycles were whole.
-        if (!last_cut)
+        if (!last_cut) {
+            watch.hide();
             c.err << "the reader's reply was cut in " << cut_cycles << " of " << o.repeat
                   << " cycles: the field may hold more\n";
+        }
         return outputs.finish(kExitNoReply);
     }
     return outputs.finish(answered > 0 ? kExitSuccess : kExitNoReply);

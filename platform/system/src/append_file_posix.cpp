@@ -27,8 +27,11 @@ bool AppendFile::open(const std::string& path) {
     close();
     // O_NONBLOCK: a FIFO without a reader fails here instead of holding the
     // open; one with a reader is refused below.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    // Read access too, so end() can tell how the file ends; a file we may
+    // only write is still appended to.
+    const int flags = O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | flags, 0666);
     if (fd < 0) {
         const int err = errno;
         if (err == EISDIR)

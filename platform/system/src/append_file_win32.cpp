@@ -34,9 +34,11 @@ bool AppendFile::open(const std::string& path) {
         last_error_ = failure(UserFileError::kIsDirectory);
         return false;
     }
-    const int fd =
-        ::_open(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
+    // Read access too, so end() can tell how the file ends.
+    const int flags = _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT;
+    int fd = ::_open(path.c_str(), _O_RDWR | flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno == EACCES)
+        fd = ::_open(path.c_str(), _O_WRONLY | flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         last_error_ = failure(UserFileError::kSystem, errno);
         return false;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +19,8 @@ namespace {
 // ends normally.
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
+std::atomic<bool> g_hold{false};
+std::atomic<int> g_held{0};
 
 // Every signal a user may send to end a program (kill, Ctrl+C, Ctrl+\, a
 // closed terminal): none may leave the folder behind.
@@ -52,7 +55,11 @@ void start_signal_cleanup() {
     ::signal(SIGPIPE, SIG_IGN);
     std::thread([set] {
         int sig = 0;
-        if (sigwait(&set, &sig) != 0) return;
+        for (;;) {
+            if (sigwait(&set, &sig) != 0) return;
+            if (!g_hold.load()) break;
+            ++g_held;  // the program ends itself
+        }
         {
             std::lock_guard lock(g_mutex);
             std::error_code ignored;
@@ -77,6 +84,14 @@ void end_by_broken_pipe() {
     pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
     ::raise(SIGPIPE);
     std::_Exit(141);  // SIGPIPE held off by the caller: the shell's code for it
+}
+
+void hold_ending_signals(bool hold) {
+    g_hold = hold;
+}
+
+int ending_signals_held() {
+    return g_held.load();
 }
 
 void set_cleanup_folder(const std::string& path) {

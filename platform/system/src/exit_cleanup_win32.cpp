@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,8 @@ namespace {
 // Never destroyed: the handler may still use them while the program ends.
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
+std::atomic<bool> g_hold{false};
+std::atomic<int> g_held{0};
 
 BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
@@ -27,6 +30,10 @@ BOOL WINAPI on_console_event(DWORD event) {
             break;
         default:
             return FALSE;
+    }
+    if (g_hold.load()) {
+        ++g_held;
+        return TRUE;
     }
     {
         std::lock_guard lock(g_mutex);
@@ -46,6 +53,14 @@ void start_signal_cleanup() {
 void end_by_broken_pipe() {
     // Windows has no broken-pipe signal; the pipe's own error is the code.
     std::_Exit(ERROR_BROKEN_PIPE);
+}
+
+void hold_ending_signals(bool hold) {
+    g_hold = hold;
+}
+
+int ending_signals_held() {
+    return g_held.load();
 }
 
 void set_cleanup_folder(const std::string& path) {

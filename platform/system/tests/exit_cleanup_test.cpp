@@ -38,6 +38,27 @@ TEST(ExitCleanup, EndingSignalsRemoveTheFolderAndEndTheProgramByThemselves) {
     }
 }
 
+// Held, the signals are counted and the program ends itself; released, the
+// next one ends it again.
+TEST(ExitCleanup, HeldSignalsAreCountedUntilReleased) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(30), "held signals");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::start_signal_cleanup();
+        platform::hold_ending_signals(true);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::kill(::getpid(), sig);
+        while (platform::ending_signals_held() < 3) ::usleep(1000);
+        platform::hold_ending_signals(false);
+        ::kill(::getpid(), SIGTERM);
+        ::pause();  // the signal thread ends the program
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
 TEST(ExitCleanup, BrokenPipeEndingIsSeenByTheParent) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);

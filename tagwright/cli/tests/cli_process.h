@@ -60,6 +60,7 @@ class CliProcess {
     CliProcess& operator=(const CliProcess&) = delete;
 
     bool started() const { return program_.pid() > 0; }
+    int pid() const { return program_.pid(); }
     // Waits for the end: the exit code, or 128 + the signal that ended it.
     int wait() { return program_.wait(); }
     int kill(int signal) {

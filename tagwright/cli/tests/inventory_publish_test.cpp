@@ -17,6 +17,7 @@ namespace st = tagwright::session::testing;
 using namespace std::chrono_literals;
 using tagwright_cli_test::CliProcess;
 using tagwright_cli_test::lines_of;
+using tagwright_cli_test::slurp;
 
 namespace {
 
@@ -138,7 +139,12 @@ TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
         uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
     broker.stop();
     ASSERT_TRUE(uhf_test::eventually(
-        [&] { return cli.err().find("MQTT queue full (6 records)") != std::string::npos; }, 10s))
+        [&] {
+            return cli.err().find(
+                       "MQTT queue full (6 records wait for the broker, which is away)") !=
+                   std::string::npos;
+        },
+        10s))
         << cli.err();
     std::string error;
     ASSERT_TRUE(broker.start(&error)) << error;
@@ -146,6 +152,135 @@ TEST_F(InventoryPublish, WhatAFullQueueDroppedIsCountedAndFailsTheRun) {
     EXPECT_NE(cli.err().find(" records were dropped: the MQTT queue of 6 was full"),
               std::string::npos)
         << cli.err();
+}
+
+// The queue is for a broker that is away: one that is up takes every record
+// of a cycle, however many more they are than the queue holds.
+TEST_F(InventoryPublish, AQueueSmallerThanACycleDropsNothingWhileTheBrokerIsUp) {
+    start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "10", "--format", "jsonl", "--publish",
+                           broker_->url("site"), "--mqtt-queue", "1"});
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    EXPECT_EQ(cli.err(), "");
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 40u);
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/reads").size() >= 40; }));
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+              std::set<std::string>(lines.begin(), lines.end()));
+}
+
+// Ctrl+C, SIGTERM or SIGHUP with records waiting for an absent broker: the
+// reading stops, the broker gets the end's wait to take them, and the last
+// line says what it did not take; a second signal skips the wait.
+TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
+    start_reader();
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    const struct {
+        const char* tag;
+        int signal;
+        bool broker_returns;
+    } cases[] = {{"term", SIGTERM, true}, {"int-int", SIGINT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string error;
+        if (!broker.running()) {
+            ASSERT_TRUE(broker.start(&error)) << error;
+        }
+        CliProcess cli(root_,
+                       {"inventory", "--repeat", "100000", "--interval", "100", "--format", "jsonl",
+                        "--publish", broker.url("site")},
+                       {}, c.tag);
+        ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 4; }, 10s));
+        broker.stop();
+        ASSERT_TRUE(
+            uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+            << cli.err();
+        const std::size_t before = lines_of(cli.out()).size();
+        ASSERT_TRUE(
+            uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+        ::kill(cli.pid(), c.signal);
+        ASSERT_TRUE(uhf_test::eventually(
+            [&] { return cli.err().find("(interrupt again to skip)") != std::string::npos; }, 10s))
+            << cli.err();
+        if (c.broker_returns)
+            ASSERT_TRUE(broker.start(&error)) << error;
+        else
+            ::kill(cli.pid(), c.signal);
+        EXPECT_EQ(cli.wait(), 130) << cli.err();
+        const auto err = lines_of(cli.err());
+        ASSERT_FALSE(err.empty());
+        const auto lines = lines_of(cli.out());
+        if (c.broker_returns) {
+            EXPECT_EQ(err.back(),
+                      "tagwright-cli: interrupted: every queued record reached the MQTT "
+                      "broker.");
+            ASSERT_TRUE(uhf_test::eventually(
+                [&] { return payloads(sub->on("site/SSIM00001/reads")).size() >= lines.size(); },
+                15s));
+            EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+                      std::set<std::string>(lines.begin(), lines.end()));
+        } else {
+            EXPECT_NE(err.back().find("tagwright-cli: interrupted: "), std::string::npos);
+            EXPECT_NE(err.back().find(" records were not delivered to the MQTT broker."),
+                      std::string::npos)
+                << err.back();
+            EXPECT_EQ(err.back().find("interrupted: 0 "), std::string::npos) << err.back();
+        }
+    }
+}
+
+// A site after a power cut: the reader is up before its broker.
+TEST_F(InventoryPublish, ABrokerNotUpYetGetsTheRecordsOnceItIs) {
+    start_reader();
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;
+    auto& broker = start_broker(keep);
+    auto sub = subscribe("collector");
+    broker.stop();
+    CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
+                           "--publish", broker.url("site")});
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] {
+            return cli.err().find("is not reachable yet (Connection refused)") != std::string::npos;
+        },
+        10s))
+        << cli.err();
+    ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 8; }, 10s));
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    EXPECT_NE(cli.err().find("is reachable now"), std::string::npos) << cli.err();
+    const auto lines = lines_of(cli.out());
+    ASSERT_EQ(lines.size(), 80u);
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return payloads(sub->on("site/SSIM00001/reads")).size() >= 80; }, 15s));
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")),
+              std::set<std::string>(lines.begin(), lines.end()));
+}
+
+// While --reconnect waits for the reader the retained status says "lost".
+TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
+    auto& reader = start_reader();
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_, {"inventory", "--repeat", "8", "--interval", "200", "--reconnect",
+                           "--publish", broker_->url("site")});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
+    ASSERT_TRUE(reader.unplug());
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return statuses(*sub, "site/SSIM00001/status").back() == "lost"; }, 20s))
+        << cli.err();
+    ASSERT_TRUE(reader.plug_in());
+    ASSERT_EQ(cli.wait(), 0) << cli.err();
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 4; }));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
+              (std::vector<std::string>{"online", "lost", "online", "offline"}));
 }
 
 TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironment) {
@@ -179,6 +314,65 @@ TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironmen
         EXPECT_EQ(p->err().find("-word"), std::string::npos) << p->err();
         EXPECT_EQ(p->out().find("-word"), std::string::npos);
     }
+}
+
+// A password file others may read is used with a warning, as ssh warns of
+// such a key; a NUL would cut the password short and is refused; the
+// variable is for addresses with a user and is ignored, with a note, by one
+// without.
+TEST_F(InventoryPublish, PasswordFilesOpenToOthersWarnAndNulIsRefused) {
+    start_reader();
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "Pa55-word"}};
+    start_broker(users);
+    const std::string url = broker_->url("site", "reader");
+    const fs::path loose = root_ / "loose", tight = root_ / "tight", nul = root_ / "nul";
+    std::ofstream(loose) << "Pa55-word\n";
+    std::ofstream(tight) << "Pa55-word\n";
+    std::ofstream(nul, std::ios::binary) << std::string("Pa55\0-word\n", 11);
+    fs::permissions(loose, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(tight, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(root_ / "open-broker");
+    auto open_broker = st::start_test_broker((root_ / "open-broker").string());
+
+    const struct {
+        const char* tag;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        int code;
+        const char* said;  // nullptr: nothing on standard error
+    } cases[] = {
+        {"loose",
+         {"--publish", url, "--mqtt-password-file", loose.string()},
+         {},
+         0,
+         "tagwright-cli: warning: the password file "},
+        {"tight", {"--publish", url, "--mqtt-password-file", tight.string()}, {}, 0, nullptr},
+        {"nul",
+         {"--publish", url, "--mqtt-password-file", nul.string()},
+         {},
+         1,
+         "holds a NUL byte, which a password cannot hold."},
+        {"no-user",
+         {"--publish", open_broker->url("site")},
+         {"TAGWRIGHT_MQTT_PASSWORD=Pa55-word"},
+         0,
+         "TAGWRIGHT_MQTT_PASSWORD is ignored: the --publish address names no user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::vector<std::string> args = {"inventory"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliProcess cli(root_, args, c.env, c.tag);
+        EXPECT_EQ(cli.wait(), c.code) << cli.err();
+        if (c.said)
+            EXPECT_NE(cli.err().find(c.said), std::string::npos) << cli.err();
+        else
+            EXPECT_EQ(cli.err(), "");
+        EXPECT_EQ(cli.err().find("-word"), std::string::npos) << cli.err();
+    }
+    // The warning names the mode, as the fix needs it.
+    EXPECT_NE(slurp(root_ / "loose.err").find("(mode 0640); chmod 600 it."), std::string::npos);
 }
 
 TEST_F(InventoryPublish, AReaderIdCannotChangeTheTopicStructure) {
@@ -217,13 +411,39 @@ TEST_F(InventoryPublish, MqttsTrustsTheCaFileItIsGiven) {
         << stranger.err();
 }
 
-TEST_F(InventoryPublish, NoBrokerEndsTheRunWithTheReason) {
+// Refused passwords and TLS that does not verify are above; a host name that
+// does not resolve is a mistake too, not a broker to wait for, and a broker
+// that was not up at the start and then refuses the password ends the run.
+TEST_F(InventoryPublish, SetUpMistakesEndTheRunWithTheReason) {
     start_reader();
-    auto& broker = start_broker();
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "Pa55-word"}};
+    auto& broker = start_broker(users);
     broker.stop();
-    CliProcess cli(root_, {"inventory", "--format", "csv", "--publish", broker.url("site")});
+    const fs::path bad = root_ / "bad";
+    std::ofstream(bad) << "Wr0ng-word\n";
+    fs::permissions(bad, fs::perms::owner_read | fs::perms::owner_write);
+    CliProcess late(root_,
+                    {"inventory", "--repeat", "100000", "--interval", "100", "--publish",
+                     broker.url("site", "reader"), "--mqtt-password-file", bad.string()},
+                    {}, "late");
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return late.err().find("not reachable yet") != std::string::npos; }, 10s));
+    std::string error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    EXPECT_EQ(late.wait(), 4);
+    EXPECT_NE(late.err().find("refused the connection: Connection Refused: not authorised"),
+              std::string::npos)
+        << late.err();
+    EXPECT_EQ(late.err().find("-word"), std::string::npos) << late.err();
+
+    CliProcess cli(
+        root_, {"inventory", "--format", "csv", "--publish", "mqtt://no-such-host.invalid/site"});
     EXPECT_EQ(cli.wait(), 4);
-    EXPECT_NE(cli.err().find("cannot reach the MQTT broker 127.0.0.1:"), std::string::npos)
+    EXPECT_NE(
+        cli.err().find("cannot reach the MQTT broker no-such-host.invalid:1883: the host name "
+                       "is not known"),
+        std::string::npos)
         << cli.err();
     EXPECT_EQ(cli.out(), "");  // no header of records that never come
 }

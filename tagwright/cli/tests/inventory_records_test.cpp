@@ -211,7 +211,7 @@ TEST_F(InventoryRecords, MistakesInTheOptionsAreFoundBeforeThePortIsUsed) {
          "No such file"},
         {{"--publish", "mqtt://localhost/p", "--mqtt-password-file", password_file},
          "needs a user name"},
-        {{"--publish", "mqtt://localhost/p"}, "needs a user name", {"TAGWRIGHT_MQTT_PASSWORD=x"}},
+        {{"--publish", "mqtt://localhost/$SYS/p"}, "begins with $"},
         {{"--publish", "mqtt://u@localhost/p", "--mqtt-password-file", empty_file},
          "holds no password"},
         {{"--publish", "mqtt://u@localhost/p", "--mqtt-password-file", (root_ / "no").string()},

@@ -131,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(valid_utf8(j));
     if (valid_utf8(text)) require(json_bytes(j) == text);
 
-    require(csv_bytes(s::csv_field(text)) == text);
+    // A cell a spreadsheet would take for a formula keeps its bytes after an apostrophe.
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    require(csv_bytes(s::csv_field(text)) == (formula ? "'" + text : text));
     require(topic_bytes(s::topic_level(text)) == text);
 
     const s::PcAndEpc parts = s::split_pc_and_epc(text);

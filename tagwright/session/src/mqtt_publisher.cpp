@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace tagwright::session {
@@ -14,8 +15,9 @@ namespace tagwright::session {
 namespace {
 
 constexpr const char* kOnline = "online";
+constexpr const char* kLost = "lost";
 constexpr const char* kOffline = "offline";
-constexpr unsigned kInflightWindow = 100;
+constexpr auto kWaitSlice = std::chrono::milliseconds(50);
 
 void init_library() {
     static std::once_flag once;
@@ -27,12 +29,42 @@ std::string broker_name(const MqttTarget& t) {
     return (v6 ? "[" + t.host + "]" : t.host) + ":" + std::to_string(t.port);
 }
 
+// What keeps a connection from coming about that a broker being started
+// (or a network coming up) mends, unlike a mistake in the set-up.
+bool not_up_yet(int err) {
+    return err == ECONNREFUSED || err == ETIMEDOUT || err == EHOSTUNREACH || err == ENETUNREACH ||
+           err == EHOSTDOWN || err == ECONNRESET || err == EINPROGRESS;
+}
+
+// CONNACK codes of a user name or password the broker refused.
+bool refused_login(int rc) {
+    return rc == 4 || rc == 5;
+}
+
+// Waits on `cv` until `done`, `timeout` or `give_up`; whether `done` came.
+template <typename Done>
+bool wait_or_give_up(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                     std::chrono::milliseconds timeout, const std::function<bool()>& give_up,
+                     Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (give_up && give_up()) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        cv.wait_until(lock, std::min(deadline, now + kWaitSlice));
+    }
+    return true;
+}
+
 }  // namespace
 
 struct MqttPublisher::State {
     MqttPublisherOptions options;
     mosquitto* mosq = nullptr;
     bool loop_running = false;
+    // Tries a broker that was not up at the start again until it answers:
+    // libmosquitto gives up after a first connection that fails.
+    std::thread retry;
     bool finished = false;
 
     mutable std::mutex mutex;
@@ -41,7 +73,13 @@ struct MqttPublisher::State {
     int connack = -1;  // the broker's answer to the first connect; -1 none yet
     bool connected = false;
     bool ever_connected = false;
-    bool lost_before_connack = false;  // the first connection ended unanswered (TLS, ...)
+    bool lost_before_connack = false;   // the first connection ended unanswered (TLS, ...)
+    bool error_before_connack = false;  // libmosquitto said why (TLS, protocol)
+    int first_errno = 0;                // the system's word on the first lost attempt
+    bool waiting_for_broker = false;    // not up at the start; said once when it is
+    bool attempt_failed = false;        // while waiting: the last try ended unanswered
+    std::string fatal;                  // a set-up mistake found after the start
+    const char* status = kOnline;
     bool stopping = false;
     bool told_full = false;
     bool told_refused = false;
@@ -70,6 +108,8 @@ struct MqttPublisher::State {
         if (publish_locked(options.status_topic, text, true, &mid)) status_mids.insert(mid);
     }
 
+    std::string where() const { return "MQTT broker " + broker_name(options.target); }
+
     std::string queue_text() const {
         return std::to_string(outstanding) + " of at most " +
                std::to_string(options.queue_capacity) + " records waiting";
@@ -84,12 +124,17 @@ struct MqttPublisher::State {
         if (rc == 0) {
             s.connected = true;
             if (s.ever_connected)
-                s.notices.push_back("MQTT broker " + broker_name(s.options.target) + " is back (" +
-                                    s.queue_text() + ")");
+                s.notices.push_back(s.where() + " is back (" + s.queue_text() + ")");
+            else if (s.waiting_for_broker)
+                s.notices.push_back(s.where() + " is reachable now (" + s.queue_text() + ")");
             s.ever_connected = true;
+            s.waiting_for_broker = false;
             s.told_full = false;
             s.told_refused = false;
-            s.publish_status_locked(kOnline);
+            s.publish_status_locked(s.status);
+        } else if (!s.ever_connected && s.waiting_for_broker && refused_login(rc)) {
+            if (s.fatal.empty())
+                s.fatal = s.where() + " refused the connection: " + mosquitto_connack_string(rc);
         } else if (s.ever_connected && !s.told_refused) {
             s.told_refused = true;
             s.notices.push_back("MQTT broker " + broker_name(s.options.target) +
@@ -104,8 +149,10 @@ struct MqttPublisher::State {
         std::lock_guard lock(s.mutex);
         const bool was = s.connected;
         s.connected = false;
+        if (!s.ever_connected) s.attempt_failed = true;
         if (s.connack < 0) {
             s.lost_before_connack = true;
+            if (rc == MOSQ_ERR_ERRNO && s.first_errno == 0) s.first_errno = err;
             // The reason where the library kept one.
             if (s.last_library_error.empty() && rc == MOSQ_ERR_ERRNO && err != 0)
                 s.last_library_error = std::strerror(err);
@@ -137,19 +184,46 @@ struct MqttPublisher::State {
             s.last_library_error = text;
             // An error before the broker's answer ends the first attempt
             // (libmosquitto retries a failed TLS handshake without end).
-            if (s.connack < 0) s.lost_before_connack = true;
+            if (s.connack < 0) {
+                s.lost_before_connack = true;
+                s.error_before_connack = true;
+            }
+            if (!s.ever_connected && s.waiting_for_broker && s.fatal.empty())
+                s.fatal = "the connection to the " + s.where() + " failed: " + text;
         }
         s.changed.notify_all();
     }
 
+    void retry_until_up() {
+        std::unique_lock lock(mutex);
+        const auto done = [&] { return stopping || ever_connected || !fatal.empty(); };
+        while (!done()) {
+            changed.wait_for(lock, std::chrono::seconds(1), done);
+            // A try still under way (a host that does not answer) is left to end.
+            if (done() || !attempt_failed) continue;
+            attempt_failed = false;
+            lock.unlock();
+            mosquitto_loop_stop(mosq, true);
+            mosquitto_reconnect_async(mosq);
+            mosquitto_loop_start(mosq);
+            lock.lock();
+        }
+    }
+
     void stop_connection() {
         if (!mosq) return;
+        bool up = false;
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            up = connected;
         }
+        changed.notify_all();
+        if (retry.joinable()) retry.join();
         mosquitto_disconnect(mosq);
-        if (loop_running) mosquitto_loop_stop(mosq, false);
+        // A thread that tries a broker that is away may sit in a blocking
+        // connect for minutes: it is stopped rather than waited for.
+        if (loop_running) mosquitto_loop_stop(mosq, !up);
         loop_running = false;
         mosquitto_destroy(mosq);
         mosq = nullptr;
@@ -188,7 +262,7 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     mosquitto_int_option(s.mosq, MOSQ_OPT_TCP_NODELAY, 1);
     // More unacknowledged messages on the wire than libmosquitto's 20: a
     // little faster to a busy broker, and a reconnect resends at most these.
-    mosquitto_max_inflight_messages_set(s.mosq, kInflightWindow);
+    mosquitto_max_inflight_messages_set(s.mosq, kMqttInflightWindow);
     mosquitto_reconnect_delay_set(s.mosq, 1, 2, false);
 
     int rc = MOSQ_ERR_SUCCESS;
@@ -220,8 +294,16 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     }
 
     errno = 0;
-    rc = mosquitto_connect(s.mosq, t.host.c_str(), t.port, s.options.keepalive_s);
-    if (rc != MOSQ_ERR_SUCCESS) {
+    // Without waiting for the TCP connection (a host without route can hold
+    // a blocking connect for minutes); a name that does not resolve fails here.
+    rc = mosquitto_connect_async(s.mosq, t.host.c_str(), t.port, s.options.keepalive_s);
+    const int connect_errno = errno;
+    if (rc == MOSQ_ERR_ERRNO && not_up_yet(connect_errno)) {
+        std::lock_guard lock(s.mutex);
+        s.lost_before_connack = true;
+        s.first_errno = connect_errno;
+    } else if (rc != MOSQ_ERR_SUCCESS) {
+        errno = connect_errno;
         if (rc == MOSQ_ERR_ERRNO)
             error = "cannot reach the " + where + ": " + std::strerror(errno);
         else if (rc == MOSQ_ERR_EAI)
@@ -245,6 +327,25 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
     std::unique_lock lock(s.mutex);
     s.changed.wait_for(lock, timeout, [&] { return s.connack >= 0 || s.lost_before_connack; });
     if (s.connack == 0) return true;
+    // Refused, unanswered or without route: the broker is not up yet.
+    std::string why;
+    if (s.connack == 3) {
+        why = mosquitto_connack_string(s.connack);
+    } else if (s.connack < 0 && !s.error_before_connack &&
+               (!s.lost_before_connack || s.first_errno == 0 || not_up_yet(s.first_errno))) {
+        why = s.lost_before_connack
+                  ? std::string(s.first_errno ? std::strerror(s.first_errno) : "connection lost")
+                  : "no answer within " + std::to_string(timeout.count() / 1000) + " s";
+    }
+    if (!why.empty()) {
+        s.waiting_for_broker = true;
+        s.attempt_failed = s.lost_before_connack;
+        s.retry = std::thread([&s] { s.retry_until_up(); });
+        s.notices.push_back(where + " is not reachable yet (" + why +
+                            "): the inventory goes on and records wait for it (" + s.queue_text() +
+                            ")");
+        return true;
+    }
     if (s.connack > 0) {
         error = where + " refused the connection: " + mosquitto_connack_string(s.connack);
     } else if (s.lost_before_connack) {
@@ -262,24 +363,34 @@ bool MqttPublisher::start(std::chrono::milliseconds timeout, std::string& error)
 
 void MqttPublisher::publish(const std::string& topic, std::string_view payload) {
     State& s = *state_;
-    std::lock_guard lock(s.mutex);
-    if (!s.mosq || s.finished) {
-        ++s.totals.dropped;
-        return;
-    }
-    if (s.outstanding >= s.options.queue_capacity) {
-        ++s.totals.dropped;
-        if (!s.told_full) {
-            s.told_full = true;
-            s.notices.push_back("MQTT queue full (" + std::to_string(s.options.queue_capacity) +
-                                " records): new records are dropped until the broker takes some");
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        if (!s.mosq || s.finished || !s.fatal.empty()) {
+            ++s.totals.refused;
+            return;
         }
-        return;
+        // Away, every unacknowledged message waits for the broker; up, those
+        // in the in-flight window are on their way.
+        if (!s.connected) {
+            if (s.outstanding < s.options.queue_capacity) break;
+            ++s.totals.dropped;
+            if (!s.told_full) {
+                s.told_full = true;
+                s.notices.push_back(
+                    "MQTT queue full (" + std::to_string(s.options.queue_capacity) +
+                    " records wait for the broker, which is away): new records are dropped "
+                    "until it takes some");
+            }
+            return;
+        }
+        if (s.outstanding < kMqttInflightWindow + s.options.queue_capacity) break;
+        if (s.options.stop_waiting && s.options.stop_waiting()) break;
+        s.changed.wait_for(lock, kWaitSlice);
     }
     int mid = 0;
     int rc = MOSQ_ERR_SUCCESS;
     if (!s.publish_locked(topic, payload, false, &mid, &rc)) {
-        ++s.totals.dropped;
+        ++s.totals.refused;
         s.notices.push_back(std::string("MQTT: a record could not be queued: ") +
                             mosquitto_strerror(rc));
         return;
@@ -300,10 +411,26 @@ std::size_t MqttPublisher::queued() const {
     return state_->outstanding;
 }
 
-bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds timeout) {
+bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds timeout,
+                                         const std::function<bool()>& give_up) {
     State& s = *state_;
     std::unique_lock lock(s.mutex);
-    return s.changed.wait_for(lock, timeout, [&] { return s.outstanding == 0; });
+    return wait_or_give_up(s.changed, lock, timeout, give_up, [&] { return s.outstanding == 0; });
+}
+
+std::string MqttPublisher::fatal_error() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->fatal;
+}
+
+void MqttPublisher::set_reader_lost(bool lost) {
+    State& s = *state_;
+    std::lock_guard lock(s.mutex);
+    const char* status = lost ? kLost : kOnline;
+    if (status == s.status || !s.mosq || s.finished) return;
+    s.status = status;
+    // Away, the broker learns it at the reconnect.
+    if (s.connected) s.publish_status_locked(status);
 }
 
 MqttTotals MqttPublisher::totals() const {
@@ -311,15 +438,16 @@ MqttTotals MqttPublisher::totals() const {
     return state_->totals;
 }
 
-MqttTotals MqttPublisher::finish(std::chrono::milliseconds timeout) {
+MqttTotals MqttPublisher::finish(std::chrono::milliseconds timeout,
+                                 const std::function<bool()>& give_up) {
     State& s = *state_;
     if (!s.mosq || s.finished) return totals();
     {
         std::unique_lock lock(s.mutex);
         s.finished = true;
         s.publish_status_locked(kOffline);
-        s.changed.wait_for(lock, timeout,
-                           [&] { return s.outstanding == 0 && s.status_mids.empty(); });
+        wait_or_give_up(s.changed, lock, timeout, give_up,
+                        [&] { return s.outstanding == 0 && s.status_mids.empty(); });
         s.totals.undelivered = s.outstanding;
     }
     s.stop_connection();

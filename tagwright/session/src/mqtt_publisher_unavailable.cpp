@@ -20,8 +20,14 @@ bool MqttPublisher::start(std::chrono::milliseconds, std::string& error) {
     return false;
 }
 
+std::string MqttPublisher::fatal_error() const {
+    return {};
+}
+
+void MqttPublisher::set_reader_lost(bool) {}
+
 void MqttPublisher::publish(const std::string&, std::string_view) {
-    ++state_->totals.dropped;
+    ++state_->totals.refused;
 }
 
 std::vector<std::string> MqttPublisher::take_notices() {
@@ -32,7 +38,7 @@ std::size_t MqttPublisher::queued() const {
     return 0;
 }
 
-bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds) {
+bool MqttPublisher::wait_until_delivered(std::chrono::milliseconds, const std::function<bool()>&) {
     return true;
 }
 
@@ -40,7 +46,7 @@ MqttTotals MqttPublisher::totals() const {
     return state_->totals;
 }
 
-MqttTotals MqttPublisher::finish(std::chrono::milliseconds) {
+MqttTotals MqttPublisher::finish(std::chrono::milliseconds, const std::function<bool()>&) {
     return state_->totals;
 }
 

@@ -20,6 +20,9 @@ std::string prefix_fault(std::string_view prefix) {
         return "the address needs a topic prefix after the host: mqtt://HOST/PREFIX";
     if (prefix.front() == '/' || prefix.back() == '/' || prefix.find("//") != std::string::npos)
         return "the topic prefix has an empty level";
+    // Brokers keep such topics to themselves ($SYS) and drop what clients publish there.
+    if (prefix.front() == '$')
+        return "the topic prefix begins with $, which brokers keep for themselves";
     for (const char c : prefix) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '+' || c == '#') return "the topic prefix holds an MQTT wildcard (+ or #)";

@@ -56,7 +56,12 @@ std::string csv_header_line(bool with_uri) {
                     : "time,cycle,port,reader_id,tag,pc,epc,count\n";
 }
 
-std::string csv_field(std::string_view text) {
+std::string csv_field(std::string_view field) {
+    std::string guarded;
+    if (!field.empty() &&
+        std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos)
+        guarded = "'" + std::string(field);
+    const std::string_view text = guarded.empty() ? field : std::string_view(guarded);
     bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     for (const char c : text) {
         if (c == ',' || c == '"' || is_control(static_cast<unsigned char>(c))) quote = true;

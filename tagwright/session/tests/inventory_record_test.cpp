@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <latch>
+#include <thread>
 
 #include "tagwright/session/inventory_record.h"
 #include "tagwright/session/record_file_sink.h"
@@ -120,6 +122,16 @@ TEST(RecordFormat, EveryByteAReaderMaySendKeepsTheShapeOfALine) {
         {"\xc0\xaf", "\xc0\xaf", "\"\\u00c0\\u00af\""},                 // overlong "/"
         {"\xed\xa0\x80", "\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // surrogate
         {"\xf0\x9f\x93\xa1", "\xf0\x9f\x93\xa1", "\"\xf0\x9f\x93\xa1\""},
+        // What a spreadsheet runs as a formula is text after an apostrophe
+        // in CSV; JSON keeps the bytes.
+        {"=HYPERLINK(1)", "'=HYPERLINK(1)", "\"=HYPERLINK(1)\""},
+        {"+1", "'+1", "\"+1\""},
+        {"-1", "'-1", "\"-1\""},
+        {"@SUM", "'@SUM", "\"@SUM\""},
+        {"\t=1", "\"'\t=1\"", "\"\\t=1\""},
+        {"\r=1", "\"'\r=1\"", "\"\\r=1\""},
+        {"=a,b", "\"'=a,b\"", "\"=a,b\""},
+        {"a=1-2", "a=1-2", "\"a=1-2\""},  // only the first byte counts
     };
     for (const Case& c : cases) {
         EXPECT_EQ(s::csv_field(c.text), c.csv);
@@ -171,6 +183,74 @@ TEST(RecordFileSink, ANewOrEmptyCsvFileGetsTheHeaderAnExistingOneDoesNot) {
         ASSERT_TRUE(sink.write_cycle({sample()}));
     }
     EXPECT_EQ(slurp(root / "old.jsonl"), "{}\n" + s::json_object(sample()) + "\n");
+}
+
+// A run cut short (a full disk) leaves an unfinished last line: it stays, on
+// a line of its own, and the first record starts a line. A header is a
+// header only with its line end, and the refusal shows no raw control bytes.
+TEST(RecordFileSink, AnUnfinishedLineStaysOnItsOwnAndAHeaderNeedsItsLineEnd) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(20), "record file sink ends");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::filesystem::path root = folders.root();
+    const std::string header = s::csv_header_line();
+    const std::string csv = s::csv_line(sample());
+    const std::string json = s::json_object(sample()) + "\n";
+    struct Case {
+        const char* name;
+        s::RecordFormat format;
+        std::string before;
+        int cycles;
+        std::string after;  // empty: refused
+        std::string error = {};
+    } cases[] = {
+        {"cut.csv", s::RecordFormat::Csv, header + "2026-12-31T12:00:00.1", 2,
+         header + "2026-12-31T12:00:00.1\n" + csv + csv},
+        {"cut.jsonl", s::RecordFormat::Jsonl, "{\"time\":", 1, "{\"time\":\n" + json},
+        {"whole.jsonl", s::RecordFormat::Jsonl, "{}\n", 1, "{}\n" + json},
+        {"idle.jsonl", s::RecordFormat::Jsonl, "{", 0, "{"},  // no record, no change
+        {"header-only.csv", s::RecordFormat::Csv, header.substr(0, header.size() - 1), 1, "",
+         "its first line \"time,cycle,port,reader_id,tag,pc,epc,count\" is no whole CSV header "
+         "(it has no line end)"},
+        {"half-header.csv", s::RecordFormat::Csv, "time,cyc", 1, "",
+         "its first line \"time,cyc\" is no whole CSV header (it has no line end)"},
+        {"escape.csv", s::RecordFormat::Csv, "\x1b[2Jtime\r\n", 1, "",
+         "its CSV header \"\\x1B[2Jtime\\x0D\" differs from the one this run writes, "
+         "\"time,cycle,port,reader_id,tag,pc,epc,count\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = root / c.name;
+        std::ofstream(path, std::ios::binary) << c.before;
+        {
+            s::RecordFileSink sink(c.format);
+            const bool opened = sink.open(path);
+            EXPECT_EQ(opened, !c.after.empty()) << sink.error();
+            EXPECT_EQ(sink.error(), c.error);
+            for (int i = 0; opened && i < c.cycles; ++i) ASSERT_TRUE(sink.write_cycle({sample()}));
+        }
+        EXPECT_EQ(slurp(path), c.after.empty() ? c.before : c.after);
+    }
+}
+
+// Runs that start on one new CSV file at the same moment write one header.
+TEST(RecordFileSink, RunsStartingTogetherOnANewFileWriteOneHeader) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60), "record file sink race");
+    uhf_test::PrivateDeviceFolders folders;
+    const std::filesystem::path root = folders.root();
+    const std::string line = s::csv_line(sample());
+    for (int round = 0; round < 40; ++round) {
+        const std::filesystem::path path = root / ("race" + std::to_string(round) + ".csv");
+        std::latch together(4);
+        auto run = [&] {
+            s::RecordFileSink sink(s::RecordFormat::Csv);
+            together.arrive_and_wait();
+            ASSERT_TRUE(sink.open(path)) << sink.error();
+            ASSERT_TRUE(sink.write_cycle({sample()}));
+        };
+        std::thread a(run), b(run), c(run), d(run);
+        a.join(), b.join(), c.join(), d.join();
+        ASSERT_EQ(slurp(path), s::csv_header_line() + line + line + line + line) << round;
+    }
 }
 
 TEST(RecordFileSink, OnlyRegularFilesAndTheReasonWhenNot) {

@@ -31,11 +31,15 @@ class MqttPublisherTest : public ::testing::Test {
                                 std::move(password));
     }
     s::MqttPublisherOptions options(std::size_t queue = s::kDefaultMqttQueue) const {
+        s::MqttPublisherOptions o = options_for(broker_->url("test"));
+        o.queue_capacity = queue;
+        return o;
+    }
+    static s::MqttPublisherOptions options_for(const std::string& url) {
         s::MqttPublisherOptions o;
         std::string error;
-        o.target = *s::parse_mqtt_url(broker_->url("test"), error);
+        o.target = *s::parse_mqtt_url(url, error);
         o.status_topic = "test/R1/status";
-        o.queue_capacity = queue;
         return o;
     }
 
@@ -133,7 +137,8 @@ TEST_F(MqttPublisherTest, AFullQueueDropsNewMessagesAndCountsThem) {
         publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
     EXPECT_EQ(publisher.queued(), 5u);
     EXPECT_EQ(publisher.totals().dropped, 3u);
-    EXPECT_TRUE(has_notice(publisher.take_notices(), "queue full (5 records)"));
+    EXPECT_TRUE(has_notice(publisher.take_notices(),
+                           "queue full (5 records wait for the broker, which is away)"));
 
     ASSERT_TRUE(broker.start(&error)) << error;
     auto sub = subscribe();
@@ -141,6 +146,26 @@ TEST_F(MqttPublisherTest, AFullQueueDropsNewMessagesAndCountsThem) {
     EXPECT_EQ(totals.acknowledged, 5u);
     EXPECT_EQ(totals.dropped, 3u);
     EXPECT_EQ(totals.undelivered, 0u);
+}
+
+// The queue bounds what waits for an absent broker; a broker that is up
+// takes a burst far larger than it, at its own pace, and nothing is dropped.
+TEST_F(MqttPublisherTest, ABrokerThatIsUpTakesABurstLargerThanTheQueue) {
+    start_broker();
+    auto sub = subscribe();
+    s::MqttPublisher publisher(options(5));
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    for (int i = 1; i <= 2000; ++i) {
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+        ASSERT_LE(publisher.queued(), s::kMqttInflightWindow + 5);
+    }
+    const s::MqttTotals totals = publisher.finish(10s);
+    EXPECT_EQ(totals.dropped, 0u);
+    EXPECT_EQ(totals.acknowledged, 2000u);
+    EXPECT_TRUE(publisher.take_notices().empty());
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/reads").size() >= 2000; }));
+    EXPECT_EQ(payloads(sub->on("test/R1/reads")), numbered(1, 2000));
 }
 
 TEST_F(MqttPublisherTest, WhatTheBrokerNeverTookCountsAsUndelivered) {
@@ -183,16 +208,102 @@ TEST_F(MqttPublisherTest, ABrokerThatWantsAPasswordTakesOnlyTheRightOne) {
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/reads").size() == 1; }));
 }
 
-TEST_F(MqttPublisherTest, NoBrokerIsAClearErrorAtStart) {
+// A broker that is not up yet is waited for like one that went away.
+TEST_F(MqttPublisherTest, ABrokerNotUpYetTakesTheRecordsOnceItIs) {
     auto& broker = start_broker();
     broker.stop();
     s::MqttPublisher publisher(options());
     std::string error;
-    EXPECT_FALSE(publisher.start(2s, error));
-    EXPECT_NE(error.find("cannot reach the MQTT broker 127.0.0.1:" + std::to_string(broker.port())),
-              std::string::npos)
-        << error;
-    EXPECT_NE(error.find("Connection refused"), std::string::npos) << error;
+    ASSERT_TRUE(publisher.start(2s, error)) << error;
+    std::vector<std::string> notices = publisher.take_notices();
+    EXPECT_TRUE(has_notice(notices, "MQTT broker 127.0.0.1:" + std::to_string(broker.port()) +
+                                        " is not reachable yet (Connection refused)"))
+        << (notices.empty() ? "" : notices.front());
+    for (int i = 1; i <= 30; ++i)
+        publisher.publish("test/R1/reads", "{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(publisher.queued(), 30u);
+
+    ASSERT_TRUE(broker.start(&error)) << error;
+    auto sub = subscribe();
+    ASSERT_TRUE(uhf_test::eventually([&] { return publisher.queued() == 0; }, 15s));
+    EXPECT_TRUE(has_notice(publisher.take_notices(), "is reachable now"));
+    const s::MqttTotals totals = publisher.finish(10s);
+    EXPECT_EQ(totals.acknowledged, 30u);
+    EXPECT_EQ(totals.dropped + totals.undelivered, 0u);
+    EXPECT_EQ(publisher.fatal_error(), "");
+}
+
+// Mistakes in the set-up end the start, or, for a broker that was not up
+// then, show as soon as it answers.
+TEST_F(MqttPublisherTest, SetUpMistakesAreErrorsNotABrokerToWaitFor) {
+    std::string error;
+    {
+        s::MqttPublisherOptions o = options_for("mqtt://no-such-host.invalid/test");
+        s::MqttPublisher publisher(o);
+        EXPECT_FALSE(publisher.start(5s, error));
+        EXPECT_NE(error.find("the host name is not known"), std::string::npos) << error;
+    }
+    uhf_test::MosquittoOptions users;
+    users.users = {{"reader", "s3cret-Pw"}};
+    auto& broker = start_broker(users);
+    broker.stop();
+    s::MqttPublisherOptions o = options();
+    o.target = *s::parse_mqtt_url(broker.url("test", "reader"), error);
+    o.password = "wrong-Pw";
+    s::MqttPublisher publisher(o);
+    ASSERT_TRUE(publisher.start(2s, error)) << error;
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_TRUE(uhf_test::eventually([&] { return !publisher.fatal_error().empty(); }, 15s));
+    EXPECT_NE(publisher.fatal_error().find("refused the connection"), std::string::npos)
+        << publisher.fatal_error();
+    EXPECT_EQ(publisher.fatal_error().find("Pw"), std::string::npos);
+    publisher.publish("test/R1/reads", "{}");
+    EXPECT_EQ(publisher.totals().refused, 1u);
+}
+
+TEST_F(MqttPublisherTest, TheRetainedStatusSaysWhileTheReaderIsLost) {
+    uhf_test::MosquittoOptions keep;
+    keep.persistence = true;  // the retained status outlives the restart
+    auto& broker = start_broker(keep);
+    auto sub = subscribe();
+    s::MqttPublisher publisher(options());
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    publisher.set_reader_lost(true);
+    publisher.set_reader_lost(true);  // said once
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/status").size() >= 2; }));
+    publisher.set_reader_lost(false);
+    ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("test/R1/status").size() >= 3; }));
+
+    // Lost while the broker is away: the reconnect says so, not "online".
+    broker.stop();
+    ASSERT_TRUE(uhf_test::eventually([&] { return has_notice(publisher.take_notices(), "lost"); }));
+    publisher.set_reader_lost(true);
+    ASSERT_TRUE(broker.start(&error)) << error;
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return has_notice(publisher.take_notices(), "is back"); }, 15s));
+    auto late = subscribe();
+    ASSERT_TRUE(uhf_test::eventually([&] { return !late->on("test/R1/status").empty(); }));
+    EXPECT_EQ(late->on("test/R1/status").back().payload, "lost");
+    publisher.finish(10s);
+    std::vector<std::string> seen;
+    for (const auto& m : sub->on("test/R1/status")) seen.push_back(m.payload);
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3),
+              (std::vector<std::string>{"online", "lost", "online"}));
+}
+
+// A wait at the end ends early when asked (a second Ctrl+C).
+TEST_F(MqttPublisherTest, TheEndsWaitForAnAbsentBrokerCanBeCutShort) {
+    auto& broker = start_broker();
+    s::MqttPublisher publisher(options());
+    std::string error;
+    ASSERT_TRUE(publisher.start(5s, error)) << error;
+    broker.stop();
+    for (int i = 1; i <= 3; ++i) publisher.publish("test/R1/reads", "{}");
+    int asked = 0;
+    const s::MqttTotals totals = publisher.finish(60s, [&] { return ++asked > 2; });
+    EXPECT_EQ(totals.undelivered, 3u);
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_F(MqttPublisherTest, MqttsTrustsTheGivenCertificatesAndRefusesAnUnknownServer) {

@@ -22,6 +22,7 @@ TEST(MqttTarget, AddressesThatNameABrokerAndAPrefix) {
         {"mqtt://ops@10.0.0.5:1884/plant/line-2", false, "ops", "10.0.0.5", 1884, "plant/line-2"},
         {"mqtts://[::1]:9000/x", true, "", "::1", 9000, "x"},
         {"mqtt://[fe80::1]/x", false, "", "fe80::1", 1883, "x"},
+        {"mqtt://broker/a/$b", false, "", "broker", 1883, "a/$b"},  // only a first level is special
     };
     for (const Case& c : cases) {
         std::string error;
@@ -56,6 +57,8 @@ TEST(MqttTarget, RefusedAddressesSayWhy) {
         {"mqtt://broker/site/#", "wildcard"},
         {"mqtt://broker/a//b", "empty level"},
         {"mqtt://broker/a/", "empty level"},
+        {"mqtt://broker/$SYS/x", "begins with $"},
+        {"mqtt://broker/$x", "begins with $"},
         {"mqtt://broker/a\x01", "control character"},
         {"mqtt://broker/caf\xc3\xa9", "outside ASCII"},
         {"mqtt://bro ker/x", "host name"},

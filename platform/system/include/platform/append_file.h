@@ -3,6 +3,7 @@
 // file's end even when another program appends between blocks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,20 @@ class AppendFile {
     bool is_open() const { return fd_ >= 0; }
     // Whether the file held nothing when it was opened.
     bool was_empty() const { return was_empty_; }
+
+    // An exclusive lock on the file between the programs that take it (two
+    // runs that start on one file check and write its header one after the
+    // other); waits while another holds it. Held until unlock() or close().
+    bool lock();
+    void unlock();
+
+    // The file as it is now (it may have grown since open()): its size, and
+    // its last byte, or -1 when it is empty or cannot be read back.
+    struct End {
+        uint64_t size = 0;
+        int last = -1;
+    };
+    bool end(End& out);
 
     // Writes all of `bytes` at the end; false with the reason in
     // error_text() when the system took only part or none of them.

@@ -13,6 +13,13 @@ namespace platform {
 // ignored, so a closed output shows as a failed write.
 void start_signal_cleanup();
 
+// While held, an ending signal no longer ends the program: it is counted,
+// and the program ends itself once it has saved what it can (records a
+// broker has not taken yet). Released, the next one ends the program again.
+void hold_ending_signals(bool hold);
+// How many ending signals came while they were held.
+int ending_signals_held();
+
 // The folder to remove if a signal comes; empty for none.
 void set_cleanup_folder(const std::string& path);
 

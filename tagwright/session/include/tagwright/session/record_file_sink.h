@@ -19,8 +19,11 @@ class RecordFileSink : public RecordSink {
 
     // Opens `path` for appending (regular files only). A CSV file that is
     // new or empty gets the header line; one that holds lines already does
-    // not, and is refused when its first line is not the header this run
-    // writes. False with the reason in error().
+    // not, and is refused when its first line (with its line end) is not the
+    // header this run writes. Two runs that start on one new file write one
+    // header: the check and the write hold the file's lock. A file whose last
+    // line is unfinished (a run cut short) gets a line end before the first
+    // record. False with the reason in error().
     bool open(const std::string& path);
 
     bool write_cycle(const std::vector<InventoryRecord>& records) override;
@@ -30,6 +33,7 @@ class RecordFileSink : public RecordSink {
     RecordFormat format_;
     bool with_uri_;
     platform::AppendFile file_;
+    bool end_checked_ = false;  // whether the first record found a line end before it
     std::string error_;
 };
 

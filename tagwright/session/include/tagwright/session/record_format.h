@@ -24,7 +24,9 @@ std::string csv_header_line(bool with_uri = false);
 // One record as a CSV line with its line end (LF, as the header).
 std::string csv_line(const InventoryRecord& record);
 // A field as CSV holds it: quoted, with inner quotes doubled, when it holds
-// a comma, quote, control byte or space at either end; else as it is.
+// a comma, quote, control byte or space at either end; else as it is. A
+// field that begins with =, +, -, @, tab or CR gets a leading apostrophe,
+// so that a spreadsheet shows it as text instead of running it as a formula.
 std::string csv_field(std::string_view text);
 
 // One record as a JSON object on one line, without a line end; the keys in

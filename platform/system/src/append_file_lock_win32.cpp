@@ -1,0 +1,63 @@
+// The lock and the end of an appended file on Windows: LockFileEx on the
+// descriptor's handle, its length and a read of the last byte.
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/append_file.h"
+
+namespace platform {
+
+namespace {
+
+UserFileStatus system_failure(int err) {
+    UserFileStatus r;
+    r.error = UserFileError::kSystem;
+    r.system_error = err;
+    return r;
+}
+
+HANDLE handle_of(int fd) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+}  // namespace
+
+bool AppendFile::lock() {
+    if (fd_ < 0) {
+        last_error_ = system_failure(EBADF);
+        return false;
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(handle_of(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        last_error_ = system_failure(EACCES);
+        return false;
+    }
+    return true;
+}
+
+void AppendFile::unlock() {
+    if (fd_ < 0) return;
+    OVERLAPPED whole{};
+    UnlockFileEx(handle_of(fd_), 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+bool AppendFile::end(End& out) {
+    out = {};
+    const __int64 size = fd_ < 0 ? -1 : ::_filelengthi64(fd_);
+    if (size < 0) {
+        last_error_ = system_failure(fd_ < 0 ? EBADF : errno);
+        return false;
+    }
+    out.size = static_cast<uint64_t>(size);
+    unsigned char byte = 0;
+    // Writes go to the end whatever the position (append mode); a file
+    // opened write-only cannot be read back: its last byte stays unknown.
+    if (size > 0 && ::_lseeki64(fd_, size - 1, SEEK_SET) == size - 1 && ::_read(fd_, &byte, 1) == 1)
+        out.last = byte;
+    return true;
+}
+
+}  // namespace platform
