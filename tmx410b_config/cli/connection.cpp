@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "outcome.h"
+#include "progress_json.h"
 
 namespace tmx::cli {
 
@@ -16,7 +17,7 @@ int no_reader(Context& ctx) {
             // A reader answered, with a version or identifier that is no text.
             return report(false, ctx.link);
         default:
-            say("no reader on " + ctx.in.port);
+            say("no reader on " + escaped_text(ctx.in.port));
             break;
     }
     return report(false, ctx.link, kExitNoReader);

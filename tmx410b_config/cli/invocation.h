@@ -32,6 +32,7 @@ struct Invocation {
     std::string key;
     bool verify = false;
     std::string progress = "text";
+    bool any_model = false;  // firmware into a loader whose model is not recorded
 
     int timeout_ms() const { return static_cast<int>(timeout.value_or(kDefaultTimeoutMs)); }
     int baud_rate() const { return static_cast<int>(baud.value_or(115200)); }

@@ -1,5 +1,7 @@
 #include "platform/exit_cleanup.h"
 
+#include "interrupt_internal.h"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -35,7 +37,10 @@ void start_signal_cleanup() {
     ::signal(SIGPIPE, SIG_IGN);
     std::thread([set] {
         int sig = 0;
-        if (sigwait(&set, &sig) != 0) return;
+        // A program that catches interrupts ends at its own safe point.
+        do {
+            if (sigwait(&set, &sig) != 0) return;
+        } while (detail::call_interrupt_handler());
         {
             std::lock_guard lock(g_mutex);
             std::error_code ignored;

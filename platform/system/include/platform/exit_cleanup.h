@@ -9,7 +9,9 @@ namespace platform {
 // Call first in main, before any thread starts: SIGINT, SIGTERM and SIGHUP
 // are blocked in every thread and taken by a thread of their own, which
 // removes the folder and then ends the program by the same signal. SIGPIPE is
-// ignored, so a closed output shows as a failed write.
+// ignored, so a closed output shows as a failed write. Once the program
+// catches interrupts (platform/interrupt.h), the signals go to its handler
+// and the program ends by itself.
 void start_signal_cleanup();
 
 // The folder to remove if a signal comes; empty for none.
