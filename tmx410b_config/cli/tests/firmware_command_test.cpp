@@ -39,9 +39,11 @@ bool clean_utf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) return false;
-        size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                              : c >= 0xF0 && c <= 0xF4   ? 4
-                                                         : 0;
+        size_t n = c < 0x80                 ? 1
+                   : c >= 0xC2 && c <= 0xDF ? 2
+                   : c >= 0xE0 && c <= 0xEF ? 3
+                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                            : 0;
         if (n == 0 || i + n > text.size()) return false;
         for (size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -163,8 +165,7 @@ TEST_F(FirmwareCommandTest, FilesThatDoNotLoadSayWhy) {
          {Case{empty, "the image is empty"},
           Case{firmware("big.wfw", "TMX-410B KEY", 63489),
                "the image is 63489 bytes, more than the 63488 the reader takes"},
-          Case{dir_, "Is a directory"},
-          Case{path("missing.wfw"), "No such file or directory"}}) {
+          Case{dir_, "Is a directory"}, Case{path("missing.wfw"), "No such file or directory"}}) {
         SCOPED_TRACE(c.file);
         const auto r = run_cli("--port USB firmware " + c.file);
         EXPECT_EQ(r.code, 3) << r.out << r.err;
@@ -252,22 +253,20 @@ TEST_F(FirmwareCommandTest, SignalsEndOnAnOutcomeLine) {
         SCOPED_TRACE(c.name);
         const std::string err = path("err.txt");
         fs::remove(err);
-        uhf_test::RunningProgram cli(TMX_CLI_PATH,
-                                     {"--port", "USB", "firmware", firmware("big.wfw", "TMX-410B KEY",
-                                                                            63488)},
-                                     {.err_path = err});
+        uhf_test::RunningProgram cli(
+            TMX_CLI_PATH, {"--port", "USB", "firmware", firmware("big.wfw", "TMX-410B KEY", 63488)},
+            {.err_path = err});
         std::string out;
         if (c.after) {
             out = cli.read_until(c.after);
         } else {
             const uint64_t before = firmware_.stats().blocks_stored;
-            ASSERT_TRUE(uhf_test::eventually(
-                [&] { return firmware_.stats().blocks_stored >= before + 50; },
-                std::chrono::seconds(40)));
+            ASSERT_TRUE(
+                uhf_test::eventually([&] { return firmware_.stats().blocks_stored >= before + 50; },
+                                     std::chrono::seconds(40)));
         }
         const int code = cli.end_with(c.sig, std::chrono::seconds(30));
-        for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line())
-            out += line;
+        for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line()) out += line;
         EXPECT_EQ(code, 130);
         EXPECT_EQ(last_line(out), "Firmware upgrade error!") << out;
         if (std::string(c.name) == "SIGINT in a pause") {
@@ -314,8 +313,7 @@ TEST_F(FirmwareCommandTest, ControlBytesAreShownEscaped) {
     EXPECT_NE(r.err.find("Firmware type: \\x1B[2J\\xFF\\xFE\\x0D\\x0AAB"), std::string::npos)
         << r.err;
 
-    const auto port =
-        uhf_test::run_program(TMX_CLI_PATH, {"--port", "COM\x1b]0;x\x07", "info"});
+    const auto port = uhf_test::run_program(TMX_CLI_PATH, {"--port", "COM\x1b]0;x\x07", "info"});
     EXPECT_EQ(port.code, 2);
     EXPECT_NE(port.err.find("no reader on COM\\x1B]0;x\\x07"), std::string::npos) << port.err;
 }
