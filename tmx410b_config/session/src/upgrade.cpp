@@ -203,7 +203,7 @@ UpgradeResult run_upgrade(TmxLink& link, UpgradeHost& host, std::string_view pat
         }
         if (!load.ok()) {
             fail(host, files::firmware_load_message(load.status));
-            host.load_refused(load.reason);
+            if (model) host.load_refused(load.reason);  // else the operator just said no
         }
     }
     if (!load.ok()) {
