@@ -234,9 +234,9 @@ int run_firmware(Context& ctx) {
         ok = false;
         const bool in_use = ctx.link.failure() == LinkFailure::InUse;
         reason = std::string(
-                     "the image was downloaded, but the reader did not answer after the "
-                     "upgrade") +
-                 (in_use ? std::string(": ") + kMsgReaderInUse : std::string());
+                     "the image was downloaded, but the reader did not answer after "
+                     "the upgrade: ") +
+                 failure_text(ctx.link.failure());
         code = in_use ? kExitNoReader : kExitNoReply;
         host.override_outcome(session::kMsgUpgradeError);
     }

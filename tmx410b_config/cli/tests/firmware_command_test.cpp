@@ -221,7 +221,7 @@ TEST_F(FirmwareCommandTest, AReaderThatDoesNotComeBackIsAnError) {
     const std::string last = last_line(r.out);
     EXPECT_NE(last.find("\"text\":\"Firmware upgrade error!\""), std::string::npos) << last;
     EXPECT_NE(last.find("\"result\":\"error\",\"reason\":\"the image was downloaded, but the "
-                        "reader did not answer after the upgrade\""),
+                        "reader did not answer after the upgrade: no reader found\""),
               std::string::npos)
         << last;
 }
