@@ -188,7 +188,8 @@ TEST_F(FirmwareCommandTest, TheBridgeIsHeldForTheWholeUpgrade) {
     bool loader_seen = false;
     while (upgrade.running()) {
         const auto r = run_cli("--port USB info");
-        if (!upgrade.running() && r.code == 0) break;  // the upgrade had ended
+        // The upgrade had let go: it is ending.
+        if (r.code == 0 && upgrade.wait_for_end(std::chrono::seconds(10))) break;
         ++probes;
         loader_seen = loader_seen || reader().in_loader();
         EXPECT_EQ(r.code, 2) << r.out << r.err;
