@@ -275,7 +275,8 @@ const std::vector<Command>& command_table() {
          run_action},
         {"firmware",
          "upgrade the reader's firmware from a .wfw FILE, also into a reader left in its "
-         "loader; Ctrl+C or SIGTERM stops at a block boundary (exit 130); success: the image "
+         "loader (checked against the model recorded when it entered it); USB only; Ctrl+C, "
+         "SIGTERM or SIGHUP stops at a block boundary (exit 130); success: the image "
          "was downloaded and verified and the reader answered again; the last line is "
          "\"Firmware upgrade ok.\" or the error text, a failed download's reason before it",
          {text_argument("file", "firmware file", &I::file),
@@ -298,7 +299,11 @@ const std::vector<Command>& command_table() {
                         "back the blocks the upgrade changed, naming them; success then also "
                         "needs every setting as it was (else \"Command error!\" after the "
                         "upgrade's line)",
-                        &I::keep_settings)},
+                        &I::keep_settings),
+          flag_argument("--any-model",
+                        "finish an upgrade in a reader found in its loader when this computer "
+                        "has no record of the reader's model (the file's type is then not checked)",
+                        &I::any_model)},
          Reader::Own,
          check_firmware,
          run_firmware},

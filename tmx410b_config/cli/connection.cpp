@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "outcome.h"
+#include "progress_json.h"
 #include "tmx/frame/number_field.h"
 
 namespace tmx::cli {

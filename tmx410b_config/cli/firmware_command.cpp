@@ -45,13 +45,23 @@ int traced_download(const unsigned char* image, uint32_t address, uint32_t lengt
     return r;
 }
 
+// The texts that end a run: the outcome line, held back to be the last.
+bool is_outcome(std::string_view text) {
+    for (std::string_view t :
+         {session::kMsgUpgradeOk, session::kMsgUpgradeError, session::kMsgUpgradeNeedsUsb,
+          files::kMsgSelectFirmwareFile, files::kMsgFirmwareLoadError, files::kMsgFirmwareTypeError,
+          std::string_view(kNoConnect)})
+        if (text == t) return true;
+    return false;
+}
+
 // The form's texts for a person (standard output), or JSON lines for a
 // script with the texts on standard error. The upgrade's outcome is held
 // back so that it is the last line, after the reconnect.
 class CliUpgradeHost : public session::UpgradeHost {
   public:
-    CliUpgradeHost(TmxLink& link, CliHost& link_host, bool json)
-        : link_(link), link_host_(link_host), json_(json) {
+    CliUpgradeHost(TmxLink& link, CliHost& link_host, bool json, bool any_model)
+        : link_(link), link_host_(link_host), json_(json), any_model_(any_model) {
         // A step's progress and text come one after the other, then the
         // link is pumped: that is when the step is whole.
         link_host_.on_pump = [this] { flush_step(); };
@@ -60,7 +70,7 @@ class CliUpgradeHost : public session::UpgradeHost {
 
     void form_enabled(bool) override {}
     void message(std::string_view text) override {
-        if (text == session::kMsgUpgradeOk || text == session::kMsgUpgradeError) {
+        if (is_outcome(text)) {
             outcome_ = std::string(text);
             return;
         }
@@ -68,7 +78,7 @@ class CliUpgradeHost : public session::UpgradeHost {
         text_ = std::string(text);
         person() << text << std::endl;
     }
-    void status(std::string_view text) override { person() << text << std::endl; }
+    void status(std::string_view) override {}  // the outcome line says it
     void beep(int, int) override {}
     void progress(int position, int maximum) override {
         if (maximum != 100) return;
@@ -78,7 +88,9 @@ class CliUpgradeHost : public session::UpgradeHost {
         if (!json_) std::cout << "progress " << position << std::endl;
     }
     void firmware_shown(const std::string& type, const std::string& version) override {
-        person() << "Firmware type: " << type << "\nFirmware version: " << version << std::endl;
+        if (type.empty() && version.empty()) return;
+        person() << "Firmware type: " << escaped_text(type)
+                 << "\nFirmware version: " << escaped_text(version) << std::endl;
     }
     void show_handler() override {
         flush_step();
@@ -89,23 +101,24 @@ class CliUpgradeHost : public session::UpgradeHost {
         reconnected = link_.connect();
         if (reconnected) person() << "Connected : " << link_.version().text << std::endl;
     }
+    bool accept_unknown_model(const std::string&) override { return any_model_; }
 
     // The last line: the outcome of the upgrade (or of the load that
-    // stopped it), with the download library's reason beside it.
+    // stopped it), with its reason beside it.
     void finish(bool ok, const std::string& reason) {
         flush_step();
-        const std::string text = outcome_.empty() ? text_ : outcome_;
+        if (outcome_.empty()) outcome_ = ok ? session::kMsgUpgradeOk : session::kMsgUpgradeError;
         if (json_) {
-            ProgressLine line{percent_, text, attempt(), ok, reason};
+            ProgressLine line{percent_, outcome_, final_attempt(), ok, reason};
             std::cout << progress_json(line) << std::endl;
             return;
         }
-        // A load that stopped the upgrade has already shown its text last.
-        if (outcome_.empty()) return;
-        if (!reason.empty() && !ok) std::cout << "reason: " << reason << std::endl;
+        if (!reason.empty() && !ok) std::cout << "reason: " << escaped_text(reason) << std::endl;
         std::cout << outcome_ << std::endl;
     }
-    const std::string& last_text() const { return text_; }
+    // A download that went but ends in failure after it: its outcome is no
+    // longer "ok".
+    void override_outcome(std::string_view text) { outcome_ = std::string(text); }
 
     bool reconnected = false;
 
@@ -117,6 +130,8 @@ class CliUpgradeHost : public session::UpgradeHost {
         const int next = g_trace.downloaded ? g_trace.attempts : g_trace.attempts + 1;
         return std::min(std::max(next, 1), session::kDownloadAttempts);
     }
+    // On the last line: the attempts made (1 when none was).
+    int final_attempt() const { return std::max(g_trace.attempts, 1); }
 
     void flush_step() {
         if (!step_pending_) return;
@@ -127,6 +142,7 @@ class CliUpgradeHost : public session::UpgradeHost {
     TmxLink& link_;
     CliHost& link_host_;
     bool json_;
+    bool any_model_;
     bool step_pending_ = false;
     int percent_ = 0;
     std::string text_;
@@ -138,6 +154,7 @@ int exit_code(session::UpgradeOutcome outcome) {
         case session::UpgradeOutcome::Ok:
             return kExitSuccess;
         case session::UpgradeOutcome::LoadFailed:
+        case session::UpgradeOutcome::NotOnUsb:
             return kExitRefused;
         case session::UpgradeOutcome::NoConnect:
             return kExitNoReader;
@@ -166,6 +183,15 @@ int settings_not_kept(Context& ctx, const std::string& why, int code, bool json)
 std::optional<int> check_firmware(Invocation& in) {
     if (!in.key.empty() && !files::parse_firmware_key(in.key))
         return refuse("--key takes 16 hex digits");
+    // The loader is reached through the bridge only: on a serial line the
+    // reader would be sent into a loader nothing here can reach.
+    if (trim(in.port) != kUsbPortName) {
+        if (in.progress == "json")
+            std::cout << progress_json({0, std::string(session::kMsgUpgradeNeedsUsb), 1, false,
+                                        std::string(session::kMsgUpgradeNeedsUsb)})
+                      << std::endl;
+        return refuse(std::string(session::kMsgUpgradeNeedsUsb));
+    }
     return std::nullopt;
 }
 
@@ -174,16 +200,22 @@ int run_firmware(Context& ctx) {
     if (!ctx.in.key.empty()) settings.key = *files::parse_firmware_key(ctx.in.key);
     const bool json = ctx.in.progress == "json";
     g_trace = {};
+    // From here a signal stops the upgrade at a safe point; a closed
+    // output ends the output, not the download.
+    catch_interrupts();
     // The file's type is checked against the model the reader names; a
-    // reader left in its loader names none and gets the download at once.
+    // reader left in its loader is checked against the model recorded
+    // when it went there.
     if (!ctx.link.connect()) {
         if (ctx.link.failure() != LinkFailure::InLoader) {
-            if (!json) return no_reader(ctx);
             const std::string why = ctx.link.failure() == LinkFailure::InUse
                                         ? kMsgReaderInUse
-                                        : "no reader on " + ctx.in.port;
+                                        : "no reader on " + escaped_text(ctx.in.port);
             say(why);
-            std::cout << progress_json({0, kNoConnect, 1, false, why}) << std::endl;
+            if (json)
+                std::cout << progress_json({0, kNoConnect, 1, false, why}) << std::endl;
+            else
+                std::cout << kNoConnect << std::endl;
             return kExitNoReader;
         }
         say("the reader is in its loader: the download goes there");
@@ -204,23 +236,34 @@ int run_firmware(Context& ctx) {
     }
     const session::DfuCalls dfu{traced_reset_to_isp, traced_download, DFU_Reset_To_AP,
                                 DFU_Last_Error, DFU_Last_Error_Text};
-    CliUpgradeHost host(ctx.link, ctx.host, json);
-    catch_interrupts();
+    CliUpgradeHost host(ctx.link, ctx.host, json, ctx.in.any_model);
     const auto r = session::run_upgrade(ctx.link, host, ctx.in.file, settings, dfu, &interrupted());
-    const bool ok = r.outcome == session::UpgradeOutcome::Ok;
+    bool ok = r.outcome == session::UpgradeOutcome::Ok;
     std::string reason = r.reason;
-    if (r.outcome == session::UpgradeOutcome::NoConnect) reason = "no reader on " + ctx.in.port;
-    if (r.outcome == session::UpgradeOutcome::LoadFailed)
-        reason = r.reason.empty() ? host.last_text() : r.reason;
     int code = exit_code(r.outcome);
-    if (r.outcome == session::UpgradeOutcome::Cancelled) {
-        if (reason.empty()) reason = "interrupted";
+    if (r.outcome == session::UpgradeOutcome::NoConnect) {
+        reason = r.in_use ? std::string(kMsgReaderInUse) : "no reader on " + ctx.in.port;
+        code = kExitNoReader;
+    }
+    if (r.outcome == session::UpgradeOutcome::LoadFailed && reason.empty())
+        reason = "the file did not load";
+    if (r.outcome == session::UpgradeOutcome::LoadFailed && r.from_loader && !ctx.in.any_model &&
+        reason.find("not known") != std::string::npos)
+        reason += "; --any-model downloads it all the same";
+    if (r.outcome == session::UpgradeOutcome::Cancelled)
         say(r.in_loader ? std::string(kMsgReaderInLoader)
                         : std::string("interrupted before the reader entered its loader"));
-    }
     if (ok && !host.reconnected) {
-        say("the reader did not answer after the upgrade");
-        code = kExitNoReply;
+        // The image went down and was verified, but the run is not done
+        // until the reader answers in its application again.
+        ok = false;
+        const bool in_use = ctx.link.failure() == LinkFailure::InUse;
+        reason = std::string(
+                     "the image was downloaded, but the reader did not answer after "
+                     "the upgrade: ") +
+                 failure_text(ctx.link.failure());
+        code = in_use ? kExitNoReader : kExitNoReply;
+        host.override_outcome(session::kMsgUpgradeError);
     }
     // --keep-settings: compared and written back before the outcome line; a
     // write-back that fails ends the run with "Command error!" after it.

@@ -32,9 +32,9 @@ struct Invocation {
     std::string key;
     bool verify = false;
     std::string progress = "text";
-    std::string save;  // settings --save FILE
-    std::string from;  // set --from FILE
-    bool any_model = false;
+    std::string save;        // settings --save FILE
+    std::string from;        // set --from FILE
+    bool any_model = false;  // set --from, or firmware into a loader whose model is not recorded
     bool keep_settings = false;  // firmware
 
     int timeout_ms() const { return static_cast<int>(timeout.value_or(kDefaultTimeoutMs)); }

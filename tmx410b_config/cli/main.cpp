@@ -1,7 +1,11 @@
 // tmx410b-cli: the configuration tool's operations from the command line,
 // on the same frame library as the window.
 #include "cli_app.h"
+#include "platform/exit_cleanup.h"
 
 int main(int argc, char** argv) {
+    // Before any thread: a signal that no command catches still removes the
+    // --simulate folder, and a closed output is a failed write.
+    platform::start_signal_cleanup();
     return tmx::cli::run_cli(argc, argv);
 }

@@ -185,6 +185,13 @@ int run_test(Context& ctx) {
         if (!answered(ctx.link)) ++unanswered;
     };
     session::run_auto_test(ctx.link, hooks);
+    // A bounded run that a signal cut short did not do what was asked.
+    if (ctx.in.cycles && polls < *ctx.in.cycles && interrupted()) {
+        say("interrupted after " + std::to_string(polls) + " of " + std::to_string(*ctx.in.cycles) +
+            " cycles");
+        std::cout << kCommandError << std::endl;
+        return kExitInterrupted;
+    }
     if (unanswered > 0)
         say(std::to_string(unanswered) + " of " + std::to_string(polls) + " polls got no reply");
     return report(unanswered == 0, ctx.link, kExitNoReply);

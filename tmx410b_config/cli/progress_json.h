@@ -7,8 +7,15 @@
 
 namespace tmx::cli {
 
-// A JSON string literal of `text`, quotes included.
+// A JSON string literal of `text`, quotes included. Always valid UTF-8: a
+// byte that is not part of a well-formed UTF-8 sequence stands for the
+// Latin-1 character of its value.
 std::string json_string(std::string_view text);
+
+// `text` for a terminal: control characters and bytes that are not
+// well-formed UTF-8 as \xNN, so a file's header or a port name cannot move
+// the cursor or end a line.
+std::string escaped_text(std::string_view text);
 
 struct ProgressLine {
     int percent = 0;

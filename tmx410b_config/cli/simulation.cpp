@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "exit_codes.h"
+#include "platform/exit_cleanup.h"
 #include "platform/private_device_folders.h"
 #include "sim/tmx_loader.h"
 #include "tmx/frame/model.h"
@@ -16,12 +17,15 @@ struct Simulation::Parts {
 };
 
 Simulation::Simulation() = default;
-Simulation::~Simulation() = default;
+Simulation::~Simulation() {
+    if (parts_ && parts_->folders) platform::set_cleanup_folder({});
+}
 
 std::optional<int> Simulation::start(const Invocation& in) {
     parts_ = std::make_unique<Parts>();
     const bool usb = trim(in.port) == kUsbPortName;
     parts_->folders = std::make_unique<platform::PrivateDeviceFolders>("tmx-sim");
+    if (parts_->folders->ok()) platform::set_cleanup_folder(parts_->folders->root());
     tmx_reader::SimOptions so;
     so.transport = usb ? tmx_reader::Transport::Usb : tmx_reader::Transport::Serial;
     so.port_name = usb ? "" : trim(in.port);

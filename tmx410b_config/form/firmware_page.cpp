@@ -42,6 +42,25 @@ class FormUpgradeHost : public tmx::session::UpgradeHost {
         page_.show_firmware(QString::fromStdString(type), QString::fromStdString(version));
     }
     void show_handler() override { form_.reconnect(); }
+    void load_refused(std::string_view reason) override {
+        if (reason.empty()) return;
+        gui::services().message_box(
+            &page_, QString::fromLatin1(tmx::kTitle),
+            QStringLiteral("The firmware file was not loaded: %1.")
+                .arg(QString::fromUtf8(reason.data(), static_cast<int>(reason.size()))),
+            gui::MessageIcon::Error);
+    }
+    // A reader in its loader that this computer did not send there: only
+    // the operator knows which model it is.
+    bool accept_unknown_model(const std::string& file_type) override {
+        return gui::services().message_box(
+                   &page_, QString::fromLatin1(tmx::kTitle),
+                   QStringLiteral("The reader is in its loader and its model is not known. "
+                                  "Download the firmware for %1 into it?")
+                       .arg(QString::fromStdString(file_type)),
+                   gui::MessageIcon::Question,
+                   gui::MessageButtons::YesNo) == gui::MessageAnswer::Yes;
+    }
 
   private:
     PageHost& form_;

@@ -18,6 +18,9 @@ std::unique_ptr<Pty> Pty::create() {
         set_last_error_from_errno(errno);
         return nullptr;
     }
+    // Non-blocking, so that a write can wait for room with a bound: a
+    // client that never reads must not hold the simulator's writer.
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     char name[128];
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
         ::ptsname_r(master, name, sizeof name) != 0) {
@@ -63,12 +66,38 @@ bool Pty::write_all(const void* buf, size_t n) {
         ssize_t w = ::write(master_, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd out{master_, POLLOUT, 0};
+                ::poll(&out, 1, -1);
+                continue;
+            }
             return false;
         }
         p += w;
         n -= static_cast<size_t>(w);
     }
     return true;
+}
+
+long Pty::write_for(const void* buf, size_t n, int timeout_ms) {
+    const auto* p = static_cast<const unsigned char*>(buf);
+    size_t done = 0;
+    const int64_t deadline = monotonic_ms() + timeout_ms;
+    while (done < n) {
+        if (master_ < 0) return -1;
+        const ssize_t w = ::write(master_, p + done, n - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno != EAGAIN) return done > 0 ? static_cast<long>(done) : -1;
+        const int64_t left = deadline - monotonic_ms();
+        if (left <= 0) break;
+        pollfd out{master_, POLLOUT, 0};
+        if (::poll(&out, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+    }
+    return static_cast<long>(done);
 }
 
 long Pty::read(void* buf, size_t n, int timeout_ms) {

@@ -1,5 +1,7 @@
 #include "platform/exit_cleanup.h"
 
+#include "interrupt_internal.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -55,10 +57,15 @@ void start_signal_cleanup() {
     ::signal(SIGPIPE, SIG_IGN);
     std::thread([set] {
         int sig = 0;
+        // A program that holds the signals or catches interrupts ends at its
+        // own safe point.
         for (;;) {
             if (sigwait(&set, &sig) != 0) return;
-            if (!g_hold.load()) break;
-            ++g_held;  // the program ends itself
+            if (g_hold.load()) {
+                ++g_held;
+                continue;
+            }
+            if (!detail::call_interrupt_handler()) break;
         }
         {
             std::lock_guard lock(g_mutex);

@@ -1,8 +1,10 @@
-// Interrupt requests on POSIX: SIGINT and SIGTERM.
+// Interrupt requests on POSIX: SIGINT, SIGTERM and SIGHUP (the terminal
+// closing is a request to end, not a reason to die mid-step).
 #include <signal.h>
 
 #include <atomic>
 
+#include "interrupt_internal.h"
 #include "platform/interrupt.h"
 
 namespace platform {
@@ -18,6 +20,17 @@ void on_signal(int) {
 
 }  // namespace
 
+namespace detail {
+
+bool call_interrupt_handler() {
+    auto handler = g_handler.load();
+    if (!handler) return false;
+    handler();
+    return true;
+}
+
+}  // namespace detail
+
 void catch_interrupts(void (*handler)()) {
     g_handler = handler;
     struct sigaction action {};
@@ -25,6 +38,7 @@ void catch_interrupts(void (*handler)()) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace platform

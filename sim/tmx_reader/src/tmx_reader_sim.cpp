@@ -127,6 +127,22 @@ struct TmxReaderSim::Impl {
         return b ? b : 115200;
     }
 
+    // Writes to a line whose client may never read: in slices, so that a stop
+    // is seen at once, and what finds no room for a while is dropped as a
+    // line without a listener drops it.
+    void write_bounded(const uint8_t* bytes, size_t n) {
+        constexpr int kSliceMs = 50;
+        constexpr int kGiveUpMs = 1000;
+        size_t done = 0;
+        int stalled_ms = 0;
+        while (done < n && !stop && stalled_ms < kGiveUpMs) {
+            const long w = pty->write_for(bytes + done, n - done, kSliceMs);
+            if (w < 0) return;
+            done += static_cast<size_t>(w);
+            stalled_ms = w > 0 ? 0 : stalled_ms + kSliceMs;
+        }
+    }
+
     // Sends what the reader queued, one byte time per byte (10 bits each).
     void write_loop() {
         std::unique_lock lock(sink.mutex_);
@@ -144,7 +160,7 @@ struct TmxReaderSim::Impl {
                     std::vector<uint8_t> out(std::min(due - sent, sink.queue_.size()));
                     const size_t n = sink.queue_.take(out.data(), out.size());
                     lock.unlock();
-                    pty->write_all(out.data(), out.size());
+                    write_bounded(out.data(), out.size());
                     lock.lock();
                     sent += n;
                     continue;

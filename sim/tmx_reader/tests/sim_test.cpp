@@ -9,6 +9,7 @@
 #include "platform/hid.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
+#include "platform/system.h"
 #include "tmx_reader/tmx_reader_sim.h"
 #include "uhf_test/programs.h"
 #include "uhf_test/support.h"
@@ -167,6 +168,36 @@ TEST(UsbSim, AFloodOfRequestsNobodyReadsIsNotHoarded) {
             found = stream[i] == 0x02 && stream[i + 1] == 0xA4 && stream[i + 2] == 0x00;
     }
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// A serial client that writes and never reads fills the line towards it;
+// the simulator's writes give up instead of waiting for it, so SIGTERM ends
+// the program, with the client still there and after it went.
+TEST(SimProgram, AClientThatNeverReadsDoesNotHoldTheSimulator) {
+    uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+    uhf_test::PrivateDeviceFolders folders("tmx-sim-flood");
+    for (const bool client_gone : {false, true}) {
+        SCOPED_TRACE(client_gone ? "client gone" : "client open");
+        uhf_test::RunningProgram sim(TMX_READER_SIM_PATH,
+                                     {"--serial", "--port", "COM59", "--baud", "4000000"});
+        ASSERT_EQ(sim.next_line().rfind("ready COM59 ", 0), 0u);
+        auto port = ps::SerialPort::open("COM59");
+        ASSERT_TRUE(port);
+        // Version requests, each answered with 23 bytes nobody takes.
+        const std::vector<uint8_t> version{0x02, 0xA1};
+        std::vector<uint8_t> burst;
+        for (int i = 0; i < 400; ++i) burst.insert(burst.end(), version.begin(), version.end());
+        for (int i = 0; i < 40; ++i) {
+            port->write(burst.data(), burst.size());
+            platform::sleep_ms(20);
+        }
+        if (client_gone) port.reset();
+        EXPECT_NE(sim.end_with(SIGTERM, std::chrono::seconds(5)), -1);
+    }
 }
 
 }  // namespace

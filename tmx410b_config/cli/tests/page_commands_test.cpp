@@ -2,6 +2,8 @@
 // this test runs behind the simulated bridge, with its loader.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +298,39 @@ TEST_F(PageCommandsTest, SecondProgramOnTheBridgeIsRefused) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("the reader is in use by another program"), std::string::npos) << r.err;
     EXPECT_EQ(holder.stop(), 0);  // SIGTERM ends the test as Ctrl+C does
+}
+
+}  // namespace
+
+namespace {
+
+// A bounded test cut short by SIGTERM did not do what was asked: exit 130
+// with "Command error!"; a test without --cycles ends that way as asked.
+TEST_F(PageCommandsTest, SigtermDuringABoundedTestIsAnInterruption) {
+    uhf_test::RunningProgram cli(TMX_CLI_PATH, {"--port", "USB", "test", "--cycles", "50"},
+                                 {.err_path = path("err.txt")});
+    ASSERT_FALSE(cli.next_line().empty());  // the first card's line
+    EXPECT_EQ(cli.stop(), 130);
+    std::string out;
+    for (std::string line = cli.next_line(); !line.empty(); line = cli.next_line()) out += line;
+    EXPECT_EQ(tmx_cli_test::last_line(out), "Command error!");
+    EXPECT_NE(read("err.txt").find("interrupted after "), std::string::npos) << read("err.txt");
+}
+
+// Every signal the program handles removes the --simulate folder, SIGHUP
+// as well as SIGTERM.
+TEST_F(PageCommandsTest, SignalsLeaveNoSimulationFolderBehind) {
+    const std::string tmp = folders_.root() + "/tmp";
+    fs::create_directories(tmp);
+    for (const int sig : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        uhf_test::RunningProgram cli(TMX_CLI_PATH, {"--simulate", "--port", "USB", "test"},
+                                     {.env = {"TMPDIR=" + tmp}, .err_path = "/dev/null"});
+        ASSERT_FALSE(cli.next_line().empty());  // the simulated reader answers
+        EXPECT_FALSE(fs::is_empty(tmp));
+        EXPECT_EQ(cli.end_with(sig), 0);
+        EXPECT_TRUE(fs::is_empty(tmp));
+    }
 }
 
 }  // namespace

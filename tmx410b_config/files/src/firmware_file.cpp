@@ -117,6 +117,7 @@ std::string_view firmware_load_message(FirmwareLoadStatus status) {
         case FirmwareLoadStatus::NoFileName:
             return kMsgSelectFirmwareFile;
         case FirmwareLoadStatus::CannotOpen:
+        case FirmwareLoadStatus::BadImage:
             return kMsgFirmwareLoadError;
         case FirmwareLoadStatus::WrongType:
             return kMsgFirmwareTypeError;
@@ -148,6 +149,18 @@ FirmwareLoad load_firmware_file(std::string_view path_text, std::string_view mod
         return load;
     }
     load.image->file_image_bytes = static_cast<size_t>(read.file_size) - kFirmwareHeaderSize;
+    if (load.image->file_image_bytes == 0) {
+        load.status = FirmwareLoadStatus::BadImage;
+        load.reason = "the image is empty";
+        return load;
+    }
+    if (load.image->file_image_bytes > kFirmwareImageCap) {
+        load.status = FirmwareLoadStatus::BadImage;
+        load.reason = "the image is " + std::to_string(load.image->file_image_bytes) +
+                      " bytes, more than the " + std::to_string(kFirmwareImageCap) +
+                      " the reader takes";
+        return load;
+    }
     load.status = firmware_type_matches(load.image->type_text(), model_text)
                       ? FirmwareLoadStatus::Ok
                       : FirmwareLoadStatus::WrongType;

@@ -123,8 +123,8 @@ TEST_F(FirmwareFileOnDisk, LoadGivesEachOutcome) {
     const auto good = write(
         "good.wfw",
         tf::encode_firmware_file("TMX-410B-KEY", "0120", std::vector<uint8_t>{1, 2, 3}, kKey));
-    const auto other =
-        write("other.wfw", tf::encode_firmware_file("ABC-410B-KEY", "0120", {}, kKey));
+    const auto other = write("other.wfw", tf::encode_firmware_file("ABC-410B-KEY", "0120",
+                                                                   std::vector<uint8_t>{7}, kKey));
     const auto stub = write("stub.wfw", {1, 2, 3});
 
     auto load = tf::load_firmware_file("  " + good + " ", "TMX-410B KEY");
@@ -153,11 +153,27 @@ TEST_F(FirmwareFileOnDisk, LoadGivesEachOutcome) {
               tf::encode_firmware_file("TMX-410B", "0110", std::vector<uint8_t>{9}, settings.key));
     EXPECT_EQ(tf::load_firmware_file(keyed, "TMX-410B", settings).image->buffer[0], 9);
 
-    const auto big =
-        write("big.wfw", tf::encode_firmware_file("TMX-410B", "0110", counting(70000), kKey));
-    load = tf::load_firmware_file(big, "TMX-410B");
-    EXPECT_EQ(load.image->length, 63488);
-    EXPECT_EQ(load.image->file_image_bytes, 70000u);
+    // No image, or more than the reader takes, is refused rather than
+    // downloaded as nothing or cut; exactly the cap loads.
+    struct Size {
+        size_t bytes;
+        S status;
+        const char* reason;
+    };
+    for (const Size& c : {Size{0, S::BadImage, "the image is empty"}, Size{63488, S::Ok, ""},
+                          Size{63489, S::BadImage,
+                               "the image is 63489 bytes, more than the 63488 the reader takes"},
+                          Size{70000, S::BadImage,
+                               "the image is 70000 bytes, more than the 63488 the reader takes"}}) {
+        SCOPED_TRACE(c.bytes);
+        const auto file = write(
+            "sized.wfw", tf::encode_firmware_file("TMX-410B", "0110", counting(c.bytes), kKey));
+        load = tf::load_firmware_file(file, "TMX-410B");
+        EXPECT_EQ(load.status, c.status);
+        EXPECT_EQ(load.reason, c.reason);
+        EXPECT_EQ(tf::firmware_load_message(load.status),
+                  c.status == S::Ok ? "Firmware load ok." : "Firmware load error!");
+    }
 }
 
 // A FIFO or a device named as the firmware file fails at once: nothing

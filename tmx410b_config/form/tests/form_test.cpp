@@ -42,6 +42,7 @@ class TmxFormTest : public QObject {
     void consoleRequestAndAutoRead();
     void windowTakesInputDuringAnExchange();
     void modelEnablingOfAWiegandReader();
+    void firmwareUpgradeNeedsTheReaderOnUsb();
 
   private:
     bool usb() const { return transport_ == Transport::Usb; }
@@ -521,6 +522,20 @@ void TmxFormTest::modelEnablingOfAWiegandReader() {
     QVERIFY(!form_->pcMain()->isEnabled());
     QVERIFY(!form_->pcMain()->isTabVisible(form_->pcMain()->indexOf(form_->sheet("tsCard"))));
     QCOMPARE(msg(), QStringLiteral("Command ok."));
+}
+
+// The loader is reached through the bridge only: on a serial connection
+// Start is refused before anything is sent.
+void TmxFormTest::firmwareUpgradeNeedsTheReaderOnUsb() {
+    if (usb()) return;
+    showPage(form_->sheet("tsFirmware"));
+    tmx_form_test::control<QLineEdit>(*form_, "edFile")->setText(QStringLiteral("any.wfw"));
+    const size_t before = reader().frames().size();
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("the firmware upgrade needs the reader on USB"));
+    QCOMPARE(fake_->beeps.back().frequency_hz, 300);
+    QCOMPARE(reader().frames().size(), before);
+    QVERIFY(form_->isEnabled());
 }
 
 int main(int argc, char** argv) {

@@ -50,6 +50,7 @@ class TmxPagesTest : public QObject {
     void failedSaveIsReported();
     void readAllIsCancelledOrRefusedOrStopsOnASilentReader();
     void aReaderLeftInItsLoaderIsUpgradedFromThere();
+    void aFirmwareFileThatDoesNotLoadSaysWhyAndClearsTheOldOne();
 
   private:
     template <class T>
@@ -589,11 +590,36 @@ void TmxPagesTest::aReaderLeftInItsLoaderIsUpgradedFromThere() {
     fake_->file_answers.push_back(firmware_file());
     click("btnFile");
     QCOMPARE(msg(), QStringLiteral("Firmware load ok."));
+    // Nothing here sent it there: the operator says whether the file fits.
+    fake_->answers.push_back(gui::MessageAnswer::No);
+    click("btnUpgrade");
+    QCOMPARE(msg(), QStringLiteral("Firmware type error!"));
+    QCOMPARE(fake_->messages.back().buttons, gui::MessageButtons::YesNo);
+    QVERIFY(fake_->messages.back().text.contains("TMX-410B KEY"));
+    QCOMPARE(firmware_->stats().downloads_begun, uint64_t(0));
+    QVERIFY(form_->isEnabled());
+    fake_->answers.push_back(gui::MessageAnswer::Yes);
     click("btnUpgrade");
     QCOMPARE(msg(), QStringLiteral("Firmware upgrade ok."));
     QCOMPARE(firmware_->firmware(), uint16_t(0x0120));
     QVERIFY(form_->pnStatus()->text().contains("UHF0120"));
     QVERIFY(form_->isEnabled());
+}
+
+void TmxPagesTest::aFirmwareFileThatDoesNotLoadSaysWhyAndClearsTheOldOne() {
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsFirmware"));
+    fake_->file_answers.push_back(firmware_file());
+    click("btnFile");
+    QCOMPARE(w<QLineEdit>("edCodeType")->text(), QStringLiteral("TMX-410B KEY"));
+    const size_t boxes = fake_->messages.size();
+    fake_->file_answers.push_back(QString::fromStdString(folders_->root()));
+    click("btnFile");
+    QCOMPARE(msg(), QStringLiteral("Firmware load error!"));
+    QCOMPARE(fake_->messages.size(), boxes + 1);
+    QVERIFY2(fake_->messages.back().text.contains("Is a directory"),
+             qPrintable(fake_->messages.back().text));
+    QVERIFY(w<QLineEdit>("edCodeType")->text().isEmpty());
+    QVERIFY(w<QLineEdit>("edCodeVersion")->text().isEmpty());
 }
 
 int main(int argc, char** argv) {

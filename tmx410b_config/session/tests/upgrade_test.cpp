@@ -126,8 +126,41 @@ TEST_F(UpgradeTest, RefusedFilesSendNothing) {
     EXPECT_EQ(upgrade_host_.messages.back(), "Firmware load error!");
     r = upgrade("  ");
     EXPECT_EQ(upgrade_host_.messages.back(), "Select firmware file.");
+
+    // No image, or more than the reader takes: nothing would be flashed, or
+    // a cut image, each reported as done.
+    for (const size_t size : {size_t{0}, size_t{63489}}) {
+        SCOPED_TRACE(size);
+        const auto bytes =
+            files::encode_firmware_file("TMX-410B KEY", "0120", std::vector<uint8_t>(size, 0x11),
+                                        files::default_firmware_key());
+        const std::string path = (dir_ / "sized.wfw").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        r = upgrade(path);
+        EXPECT_EQ(r.outcome, UpgradeOutcome::LoadFailed);
+        EXPECT_EQ(upgrade_host_.messages.back(), "Firmware load error!");
+        EXPECT_NE(r.reason.find(size == 0 ? "empty" : "63489"), std::string::npos) << r.reason;
+    }
     EXPECT_EQ(reader().frames().size(), before);
+    EXPECT_EQ(firmware_.stats().sessions, 0u);
     EXPECT_TRUE(upgrade_host_.enabled.back());
+}
+
+// The model is recorded when 02 F9 goes and forgotten once the reader is
+// back in an application, so only an unfinished upgrade leaves a record.
+TEST_F(UpgradeTest, TheModelIsRecordedWhileTheReaderIsInItsLoader) {
+    const std::string bridge = session::bridge_path();
+    ASSERT_FALSE(bridge.empty());
+    std::optional<std::string> during;
+    host_.on_pump = [&] {
+        if (reader().in_loader() && !during) during = session::recorded_upgrade_model(bridge);
+    };
+    EXPECT_EQ(upgrade(firmware_file("TMX-410B KEY", kNew)).outcome, UpgradeOutcome::Ok);
+    host_.on_pump = nullptr;
+    EXPECT_EQ(during, std::optional<std::string>("TMX-410B KEY"));
+    EXPECT_FALSE(session::recorded_upgrade_model(bridge));
 }
 
 TEST_F(UpgradeTest, FourFailedDownloadsResetTheReaderAndReconnect) {

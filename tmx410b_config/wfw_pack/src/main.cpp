@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "(up to 12 characters) and VERSION (up to 4) in its header; or reads FILE,\n"
     "prints its type, version, image length and checksum, and writes the\n"
     "unscrambled image to IMAGE. IMAGE and FILE are regular files of at most\n"
-    "63488 image bytes, as the reader takes them. OUT and IMAGE are replaced\n"
+    "63488 image bytes, as the reader takes them; an empty IMAGE is refused. OUT and IMAGE are "
+    "replaced\n"
     "whole or not at all: a failed write leaves the old file as it was.\n"
     "Exit status: 0 success, 1 a file could not be read or written, 2 bad\n"
     "arguments.\n"
@@ -67,9 +68,32 @@ int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
     // An image the reader cannot take whole is refused, not cut.
     auto image = read_file(args[2], files::kFirmwareImageCap);
     if (!image) return 1;
+    // A header without an image would flash nothing and say it worked.
+    if (image->empty()) {
+        std::fprintf(stderr, "wfw-pack: %s is empty: a firmware file needs an image\n",
+                     args[2].c_str());
+        return 1;
+    }
     if (!write_file(args[3], files::encode_firmware_file(type, version, *image, key))) return 1;
     std::printf("length=%zu checksum=%04X\n", image->size(), files::firmware_checksum(*image));
     return 0;
+}
+
+// A header field for a terminal: bytes outside printable ASCII as \xNN, so a
+// file's header cannot move the cursor or forge a line.
+std::string shown(const std::string& field) {
+    std::string out;
+    for (char ch : field) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(ch);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
@@ -80,8 +104,8 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
         std::fprintf(stderr, "wfw-pack: %s is shorter than a firmware header\n", args[0].c_str());
         return 1;
     }
-    std::printf("type=%s\nversion=%s\nlength=%u\nchecksum=%04X\n", fw->type_text().c_str(),
-                fw->version_text().c_str(), fw->length, fw->checksum);
+    std::printf("type=%s\nversion=%s\nlength=%u\nchecksum=%04X\n", shown(fw->type_text()).c_str(),
+                shown(fw->version_text()).c_str(), fw->length, fw->checksum);
     if (args.size() > 1) {
         const auto image = fw->image();
         if (!write_file(args[1], std::vector<uint8_t>(image.begin(), image.end()))) return 1;

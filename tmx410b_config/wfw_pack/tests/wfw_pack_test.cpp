@@ -89,6 +89,19 @@ TEST_F(WfwPack, OtherKeyCapAndRefusals) {
           files::encode_firmware_file("TMX-410B", "0130", std::vector<uint8_t>(63488 + 10, 1),
                                       files::default_firmware_key()));
     EXPECT_EQ(run("--unpack " + path("big.wfw")).code, 1);
+    // No image at all: a header alone would flash nothing.
+    write("empty.bin", {});
+    r = uhf_test::run_program(WFW_PACK_PATH,
+                              {"TMX-410B", "0130", path("empty.bin"), path("empty.wfw")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("is empty"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path("empty.wfw")));
+    // A header's control bytes are shown escaped, never sent to the terminal.
+    write("odd.wfw", files::encode_firmware_file("\x1b[2J\nAB", "01\r0", std::vector<uint8_t>{1},
+                                                 files::default_firmware_key()));
+    r = run("--unpack " + path("odd.wfw"));
+    EXPECT_NE(r.out.find("type=\\x1B[2J\\x0AAB     \nversion=01\\x0D0\n"), std::string::npos)
+        << r.out;
 
     EXPECT_EQ(run("--key 0011 TMX 0130 a b").code, 2);
     EXPECT_EQ(run("TOO-LONG-TYPE-TEXT 0130 a b").code, 2);

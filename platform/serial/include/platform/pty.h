@@ -24,6 +24,9 @@ class Pty {
 
     // Writes all bytes to the master (blocking); false when the pair is closed.
     bool write_all(const void* buf, size_t n);
+    // Writes what the line takes within timeout_ms: the bytes written (0
+    // when a client that does not read left no room), -1 when closed.
+    long write_for(const void* buf, size_t n, int timeout_ms);
     // Waits up to timeout_ms for client bytes and reads them. Returns bytes
     // read, 0 on time-out, -1 when closed.
     long read(void* buf, size_t n, int timeout_ms);

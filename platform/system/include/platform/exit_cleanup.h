@@ -10,7 +10,9 @@ namespace platform {
 // SIGQUIT, SIGUSR1 and SIGUSR2 are blocked in every thread and taken by a
 // thread of their own, which removes the folder, says "ended by SIGxxx" on
 // standard error and then ends the program by the same signal. SIGPIPE is
-// ignored, so a closed output shows as a failed write.
+// ignored, so a closed output shows as a failed write. Once the program
+// catches interrupts (platform/interrupt.h), the signals go to its handler
+// and the program ends by itself.
 void start_signal_cleanup();
 
 // While held, an ending signal no longer ends the program: it is counted,

@@ -1,5 +1,5 @@
 // Interrupt requests for long commands: Ctrl+C and a request to end the
-// program (SIGINT and SIGTERM on POSIX; Ctrl+C, Ctrl+Break and the closing
+// program (SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl+C, Ctrl+Break and the closing
 // of the console on Windows) call a handler instead of ending the program.
 #pragma once
 

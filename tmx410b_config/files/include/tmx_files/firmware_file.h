@@ -77,11 +77,13 @@ std::vector<uint8_t> encode_firmware_file(std::string_view type, std::string_vie
 bool firmware_type_matches(std::string_view type, std::string_view model_text);
 
 // The firmware load of the upgrade, with its message texts.
-enum class FirmwareLoadStatus { Ok, NoFileName, CannotOpen, WrongType };
+// BadImage: read, but with no image at all or more than the reader takes;
+// either would be reported downloaded while nothing, or a cut image, went.
+enum class FirmwareLoadStatus { Ok, NoFileName, CannotOpen, WrongType, BadImage };
 struct FirmwareLoad {
     FirmwareLoadStatus status = FirmwareLoadStatus::NoFileName;
     std::optional<FirmwareImage> image;  // set once the file was read, also for a wrong type
-    std::string reason;  // why a CannotOpen file did not load: "Not a regular file", ...
+    std::string reason;  // why it did not load: "Not a regular file", "the image is empty", ...
     bool ok() const { return status == FirmwareLoadStatus::Ok; }
 };
 inline constexpr std::string_view kMsgSelectFirmwareFile = "Select firmware file.";

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ inline constexpr std::string_view kMsgUpgradeDots[] = {
     "Firmware upgrade......."};
 inline constexpr std::string_view kMsgUpgradeOk = "Firmware upgrade ok.";
 inline constexpr std::string_view kMsgUpgradeError = "Firmware upgrade error!";
+// The loader protocol runs on the bridge only: a reader on a serial line
+// would be put into a loader nothing here can reach.
+inline constexpr std::string_view kMsgUpgradeNeedsUsb =
+    "the firmware upgrade needs the reader on USB";
 constexpr int kFailBeepHz = 300;
 constexpr int kOkUpgradeBeepHz = 2730;
 constexpr int kUpgradeBeepMs = 500;
@@ -38,6 +43,15 @@ class UpgradeHost {
     virtual void firmware_shown(const std::string& type, const std::string& version) = 0;
     // The form's show handler, which connects again.
     virtual void show_handler() = 0;
+    // A file that did not load, with its reason ("Is a directory", "the
+    // image is empty"); the message panel already has the outcome's text.
+    virtual void load_refused(std::string_view reason) { (void)reason; }
+    // A reader found in its loader with no record of its model: whether the
+    // file of `file_type` goes down all the same.
+    virtual bool accept_unknown_model(const std::string& file_type) {
+        (void)file_type;
+        return false;
+    }
 };
 
 // The download library's calls; tests may put others in their place.
@@ -73,6 +87,7 @@ enum class UpgradeOutcome {
     NoLoader,
     DownloadFailed,
     Cancelled,  // before 02 F9 the reader is as it was; after it, in its loader
+    NotOnUsb,   // refused before anything was sent: the link is a serial line
 };
 
 struct UpgradeResult {
@@ -81,15 +96,32 @@ struct UpgradeResult {
     bool from_loader = false;  // the reader was in its loader already
     bool in_loader = false;    // the reader is left in its loader (cancelled)
     std::string reason;        // the download library's words for its failure, or the file's
+    bool in_use = false;       // NoConnect: another program holds the bridge
 };
+
+// The runtime folder's record of the model an upgrade was started for,
+// one per bridge path: written when 02 F9 goes, removed when the reader is
+// back in an application. A reader found in its loader is checked against it.
+inline constexpr const char* kModelRecordFolder = "upgrade";
+bool record_upgrade_model(const std::string& bridge_path, const std::string& model);
+std::optional<std::string> recorded_upgrade_model(const std::string& bridge_path);
+void forget_upgrade_model(const std::string& bridge_path);
+// The path of the bridge a connect opens (the first with the reader's
+// identifiers); empty when there is none.
+std::string bridge_path();
 
 // Start firmware upgrade. After four failed downloads the reader is reset
 // into its application and the form reconnects, with "Firmware upgrade
 // error!" and the 300 Hz beep.
 //
 // A reader found in its loader (LinkFailure::InLoader at connect) gets the
-// download straight away: there is no application to send 02 F9 to, and no
-// model text to check the file's type against.
+// download straight away: there is no application to send 02 F9 to. The
+// file's type is checked against the model recorded when 02 F9 went; with
+// no record, the host's accept_unknown_model decides.
+//
+// A serial link is refused (NotOnUsb) before anything is sent. From the
+// first frame to the final reconnect the bridge is held, so another
+// program cannot come in during the pauses.
 //
 // `cancel` is looked at between the steps; inside a download the caller's
 // DFU_Cancel() (from the same signal handler that sets the flag) ends it at
