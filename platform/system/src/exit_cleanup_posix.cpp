@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,7 @@ namespace {
 // ends normally.
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
+std::atomic<void (*)()> g_interrupt{nullptr};
 
 sigset_t ending_signals() {
     sigset_t set;
@@ -35,7 +37,12 @@ void start_signal_cleanup() {
     ::signal(SIGPIPE, SIG_IGN);
     std::thread([set] {
         int sig = 0;
-        if (sigwait(&set, &sig) != 0) return;
+        for (;;) {
+            if (sigwait(&set, &sig) != 0) return;
+            void (*handler)() = sig == SIGINT ? g_interrupt.exchange(nullptr) : nullptr;
+            if (!handler) break;
+            handler();
+        }
         {
             std::lock_guard lock(g_mutex);
             std::error_code ignored;
@@ -59,6 +66,10 @@ void end_by_broken_pipe() {
     pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
     ::raise(SIGPIPE);
     std::_Exit(141);  // SIGPIPE held off by the caller: the shell's code for it
+}
+
+void set_interrupt_handler(void (*handler)()) {
+    g_interrupt = handler;
 }
 
 void set_cleanup_folder(const std::string& path) {

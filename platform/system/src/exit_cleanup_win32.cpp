@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,7 @@ namespace {
 // Never destroyed: the handler may still use them while the program ends.
 std::mutex& g_mutex = *new std::mutex;
 std::string& g_folder = *new std::string;  // guarded by g_mutex
+std::atomic<void (*)()> g_interrupt{nullptr};
 
 BOOL WINAPI on_console_event(DWORD event) {
     switch (event) {
@@ -27,6 +29,12 @@ BOOL WINAPI on_console_event(DWORD event) {
             break;
         default:
             return FALSE;
+    }
+    if (event == CTRL_C_EVENT) {
+        if (auto handler = g_interrupt.exchange(nullptr)) {
+            handler();
+            return TRUE;
+        }
     }
     {
         std::lock_guard lock(g_mutex);
@@ -46,6 +54,10 @@ void start_signal_cleanup() {
 void end_by_broken_pipe() {
     // Windows has no broken-pipe signal; the pipe's own error is the code.
     std::_Exit(ERROR_BROKEN_PIPE);
+}
+
+void set_interrupt_handler(void (*handler)()) {
+    g_interrupt = handler;
 }
 
 void set_cleanup_folder(const std::string& path) {

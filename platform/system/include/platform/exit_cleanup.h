@@ -12,6 +12,11 @@ namespace platform {
 // ignored, so a closed output shows as a failed write.
 void start_signal_cleanup();
 
+// While `handler` is set (not null), the first Ctrl+C (SIGINT) calls it
+// instead of ending the program, for a command that ends between its steps;
+// a second one ends the program as before. `handler` runs on the signal
+// thread: it should only set an atomic flag. Null goes back to ending at once.
+void set_interrupt_handler(void (*handler)());
 // The folder to remove if a signal comes; empty for none.
 void set_cleanup_folder(const std::string& path);
 
