@@ -17,15 +17,15 @@ namespace tagwright::cli {
 struct CliOptions;
 
 struct CommissionOptions {
-    int count = 0;                      // --count K
-    std::optional<uint64_t> start;      // --start S
-    std::string log_file;               // --log FILE: the CSV rows, also the memory of a rerun
-    std::string password_file;          // --access-password-file F
-    bool lock = false;                  // --lock
-    bool permanent = false;             // --permanent
+    int count = 0;                  // --count K
+    std::optional<uint64_t> start;  // --start S
+    std::string log_file;           // --log FILE: the CSV rows, also the memory of a rerun
+    std::string password_file;      // --access-password-file F
+    bool lock = false;              // --lock
+    bool permanent = false;         // --permanent
     // Worked out before the port is touched:
-    std::string access_password;        // 8 hex digits; empty without a file
-    session::CommissionLog log;         // what the log holds so far
+    std::string access_password;  // 8 hex digits; empty without a file
+    session::CommissionLog log;   // what the log holds so far
     session::SerialTemplate serial_template;
     uint64_t first_serial = 1;
 };

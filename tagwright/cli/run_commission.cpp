@@ -142,6 +142,7 @@ class Commissioner {
             int code = kExitSuccess;
             std::vector<std::string> shown_as{pc_and_epc};
             if (!commission_tag(pc_and_epc, shown_as, code)) return code;
+            if (done_ == o_.count) break;  // the last tag may stay
             if (const Wait left = wait_for_tag_to_leave(shown_as); left != Wait::Ready)
                 return ended(left);
         }
@@ -258,7 +259,13 @@ class Commissioner {
             code = ended(Wait::Lost);
             return false;
         }
-        if (!tid.ok) return true;  // gone before its TID was read: wait again
+        if (!tid.ok) {
+            // "No tag": it left before its TID was read. Else it cannot be told
+            // from other tags, so it is left as it is.
+            if (tid.text != "(None tag in RF field.)")
+                c_.err << "A tag whose TID cannot be read: " << tid.text << "\n";
+            return true;
+        }
         if (auto known = log_.commissioned.find(tid.text); known != log_.commissioned.end()) {
             c_.err << "Tag " << tid.text << ": already commissioned as " << known->second << "\n";
             return true;

@@ -148,7 +148,8 @@ std::optional<std::string> parse_access_password(std::string_view file_text, std
     bool hex = !line.empty() && line.size() <= 8;
     bool zero = true;
     for (char c : line) {
-        const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        const bool digit =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
         hex = hex && digit;
         zero = zero && c == '0';
     }
