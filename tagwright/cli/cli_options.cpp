@@ -30,7 +30,8 @@ constexpr const char* kFooter =
     "            be opened or written at the start), 2 no reader found, 3 input\n"
     "            refused or nothing to decode, 4 no reply, output or records not\n"
     "            written, 5 the reader answered with an error or no tag, or\n"
-    "            write --verify read back other words";
+    "            write --verify read back other words (commission: a tag\n"
+    "            failed), 130 commission ended by Ctrl+C between tags";
 
 // "  inventory [--repeat N] [--interval MS]", one line a command; commands
 // without arguments or options share a line ("discover | info | ...").

@@ -142,14 +142,16 @@ const CommandSpec kCommands[] = {
      .run = run_epc_decode,
      .link = Link::None},
     {.name = "epc-encode",
-     .help = "the 24 hex digits of an EPC URI (the inverse of epc-decode); no reader needed",
+     .help = "the 24 hex digits of an EPC URI (the inverse of epc-decode); a value outside the "
+             "scheme is refused naming the field; no reader needed",
      .arguments = kEpcEncodeArgs,
      .options_synopsis = "[--filter F]",
      .add_options = add_epc_filter_option,
      .run = run_epc_encode,
      .link = Link::None},
     {.name = "commission",
-     .help = "write numbered EPCs into new tags one at a time, logged by TID",
+     .help = "write numbered EPCs into new tags one at a time (each verified, logged by its "
+             "TID); 0 once K tags are done",
      .arguments = kCommissionArgs,
      .options_synopsis = "--count K [--start S] [--log FILE]\n"
                          "            [--access-password-file F [--lock [--permanent]]]",

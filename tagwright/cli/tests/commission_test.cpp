@@ -68,16 +68,15 @@ class Commission : public ::testing::Test {
 
 TEST_F(Commission, WritesLocksAndLogsEachTagInTurnAndNeverShowsThePassword) {
     const fs::path comm_log = root_ / "link.log";
-    CliProcess cli(root_,
-                   {"--log", comm_log.string(), "commission", kTemplate, "--count", "2", "--start",
-                    "1000", "--log", log_.string(), "--access-password-file",
-                    (root_ / "pw").string(), "--lock"});
+    CliProcess cli(root_, {"--log", comm_log.string(), "commission", kTemplate, "--count", "2",
+                           "--start", "1000", "--log", log_.string(), "--access-password-file",
+                           (root_ / "pw").string(), "--lock"});
     put(0, true);
     put(1, true);
     ASSERT_TRUE(uhf_test::eventually([&] { return has(cli, "more than one tag in the field"); }));
     put(1, false);
-    ASSERT_TRUE(uhf_test::eventually([&] { return log_lines().size() == 2; },
-                                     std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return log_lines().size() == 2; }, std::chrono::seconds(20)))
         << cli.err();
     // The next tag comes in before the first has gone: it waits its turn.
     put(1, true);
@@ -97,9 +96,8 @@ TEST_F(Commission, WritesLocksAndLogsEachTagInTurnAndNeverShowsThePassword) {
     ASSERT_EQ(rows.size(), 3u) << slurp(log_);
     EXPECT_EQ(rows[0], kHeader);
     const std::string after_time = rows[1].substr(rows[1].find(','));
-    EXPECT_EQ(after_time,
-              ",1000,E28011702000015A0B1C0001,E28011700000020A00000001," + written(1000).substr(4) +
-                  ",urn:epc:id:sgtin:0614141.812345.1000,ok");
+    EXPECT_EQ(after_time, ",1000,E28011702000015A0B1C0001,E28011700000020A00000001," +
+                              written(1000).substr(4) + ",urn:epc:id:sgtin:0614141.812345.1000,ok");
     EXPECT_NE(rows[2].find(",1001,E28011702000015A0B1C0002,"), std::string::npos);
     const auto out = lines_of(cli.out());
     ASSERT_FALSE(out.empty());
@@ -113,12 +111,12 @@ TEST_F(Commission, WritesLocksAndLogsEachTagInTurnAndNeverShowsThePassword) {
 }
 
 TEST_F(Commission, ARerunSkipsLoggedTagsAndGoesOnAfterTheHighestSerial) {
-    std::ofstream(log_) << kHeader << "\n"
-                        << "2027-01-01T00:00:00.000Z,41,E28011702000015A0B1C0001,E280,"
-                        << written(41).substr(4) << ",urn:epc:id:sgtin:0614141.812345.41,ok\n"
-                        << "2027-01-01T00:00:01.000Z,42,E28011702000015A0B1C0009,E280,"
-                        << written(42).substr(4)
-                        << ",urn:epc:id:sgtin:0614141.812345.42,\"verify failed: wrote 1, read 2\"\n";
+    std::ofstream(log_)
+        << kHeader << "\n"
+        << "2027-01-01T00:00:00.000Z,41,E28011702000015A0B1C0001,E280," << written(41).substr(4)
+        << ",urn:epc:id:sgtin:0614141.812345.41,ok\n"
+        << "2027-01-01T00:00:01.000Z,42,E28011702000015A0B1C0009,E280," << written(42).substr(4)
+        << ",urn:epc:id:sgtin:0614141.812345.42,\"verify failed: wrote 1, read 2\"\n";
     // A --start that would use a logged serial again: nothing is sent.
     CliProcess refused(root_, args({"--count", "1", "--start", "42"}), {}, "refused");
     EXPECT_EQ(refused.wait(), 3);
@@ -145,8 +143,8 @@ TEST_F(Commission, ARerunSkipsLoggedTagsAndGoesOnAfterTheHighestSerial) {
 TEST_F(Commission, AFailedVerifyIsLoggedWithItsReasonAndItsSerialIsNotUsedAgain) {
     CliProcess cli(root_, args({"--count", "1"}));
     put(2, true);  // answers writes as done but keeps its old EPC
-    ASSERT_TRUE(uhf_test::eventually([&] { return log_lines().size() == 2; },
-                                     std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return log_lines().size() == 2; }, std::chrono::seconds(20)));
     put(2, false);
     put(0, true);
     EXPECT_EQ(cli.wait(), 5);
@@ -159,7 +157,8 @@ TEST_F(Commission, AFailedVerifyIsLoggedWithItsReasonAndItsSerialIsNotUsedAgain)
         << rows[1];
     EXPECT_NE(rows[2].find(",2,E28011702000015A0B1C0001,"), std::string::npos) << rows[2];
     EXPECT_EQ(reader_->tag_states()[0].pc_and_epc, written(2));
-    EXPECT_EQ(lines_of(cli.err()).back(), "Commissioned 1 tags; 1 failed (see " + log_.string() + ").");
+    EXPECT_EQ(lines_of(cli.err()).back(),
+              "Commissioned 1 tags; 1 failed (see " + log_.string() + ").");
 }
 
 TEST_F(Commission, CtrlCEndsTheRunBetweenTagsAndSaysSo) {
