@@ -77,6 +77,7 @@ std::string check_commission_options(CliOptions& o, const CLI::App& sub) {
                                     read.bytes.size());
         if (!s::parse_commission_log(text, c.log, &why))
             return "The log file " + c.log_file + " is not a commission log: " + why + ".";
+        c.log_needs_line_end = !text.empty() && text.back() != '\n';
     }
     return {};
 }

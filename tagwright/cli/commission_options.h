@@ -24,8 +24,9 @@ struct CommissionOptions {
     bool lock = false;              // --lock
     bool permanent = false;         // --permanent
     // Worked out before the port is touched:
-    std::string access_password;  // 8 hex digits; empty without a file
-    session::CommissionLog log;   // what the log holds so far
+    std::string access_password;      // 8 hex digits; empty without a file
+    session::CommissionLog log;       // what the log holds so far
+    bool log_needs_line_end = false;  // its last line has no line end yet
     session::SerialTemplate serial_template;
     uint64_t first_serial = 1;
 };

@@ -120,7 +120,8 @@ class Commissioner {
           o_(c.options.commission),
           host_(c.session, c.out, c.err, o_.access_password),
           log_(o_.log),
-          serial_(o_.first_serial) {}
+          serial_(o_.first_serial),
+          needs_line_end_(o_.log_needs_line_end) {}
 
     int run() {
         if (!o_.log_file.empty() && !open_log()) return kExitUsage;
@@ -371,7 +372,13 @@ class Commissioner {
     bool append(const s::CommissionRow& row) {
         if (o_.log_file.empty()) return true;
         const std::string line = s::commission_csv_line(row);
-        if (file_.append(line + "\n")) return true;
+        // A log whose last line was cut short gets its line end first, so
+        // the row stays a row of its own.
+        const std::string before = needs_line_end_ ? "\n" : "";
+        if (file_.append(before + line + "\n")) {
+            needs_line_end_ = false;
+            return true;
+        }
         c_.err << "Cannot append to the log file " << o_.log_file << ": " << file_.error_text()
                << "; its row was:\n"
                << line << "\n";
@@ -385,6 +392,7 @@ class Commissioner {
     uint64_t serial_;
     int done_ = 0;
     int failed_ = 0;
+    bool needs_line_end_;
     platform::AppendFile file_;
 };
 

@@ -111,12 +111,13 @@ TEST_F(Commission, WritesLocksAndLogsEachTagInTurnAndNeverShowsThePassword) {
 }
 
 TEST_F(Commission, ARerunSkipsLoggedTagsAndGoesOnAfterTheHighestSerial) {
-    std::ofstream(log_)
-        << kHeader << "\n"
-        << "2027-01-01T00:00:00.000Z,41,E28011702000015A0B1C0001,E280," << written(41).substr(4)
-        << ",urn:epc:id:sgtin:0614141.812345.41,ok\n"
-        << "2027-01-01T00:00:01.000Z,42,E28011702000015A0B1C0009,E280," << written(42).substr(4)
-        << ",urn:epc:id:sgtin:0614141.812345.42,\"verify failed: wrote 1, read 2\"\n";
+    std::ofstream(log_) << kHeader << "\n"
+                        << "2027-01-01T00:00:00.000Z,41,E28011702000015A0B1C0001,E280,"
+                        << written(41).substr(4) << ",urn:epc:id:sgtin:0614141.812345.41,ok\n"
+                        << "2027-01-01T00:00:01.000Z,42,E28011702000015A0B1C0009,E280,"
+                        << written(42).substr(4)
+                        << ",urn:epc:id:sgtin:0614141.812345.42,\"verify failed: wrote 1, read 2\"";
+    // (its last line without a line end, as a cut-off run may leave it)
     // A --start that would use a logged serial again: nothing is sent.
     CliProcess refused(root_, args({"--count", "1", "--start", "42"}), {}, "refused");
     EXPECT_EQ(refused.wait(), 3);
