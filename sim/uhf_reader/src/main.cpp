@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -43,7 +44,11 @@ bool parse_int(const char* text, int low, int high, int& out) {
 // Field commands on standard input, one a line: "enter N" puts tag N (1 for
 // the scenario's first) into the field, "leave N" takes it out. Ends at the
 // end of the input; the reader goes on.
-void take_field_commands(sim::UhfReaderSim& reader) {
+// The reader the field commands reach; null once main() is done with it.
+std::mutex g_field_mutex;
+sim::UhfReaderSim* g_field_reader = nullptr;  // guarded by g_field_mutex
+
+void take_field_commands() {
     std::string line;
     while (std::getline(std::cin, line)) {
         char word[16] = {};
@@ -58,7 +63,9 @@ void take_field_commands(sim::UhfReaderSim& reader) {
                          line.c_str());
             continue;
         }
-        if (!reader.set_in_field(number - 1, enter)) {
+        std::lock_guard lock(g_field_mutex);
+        if (!g_field_reader) return;
+        if (!g_field_reader->set_in_field(number - 1, enter)) {
             std::fprintf(stderr, "uhf-reader-sim: there is no tag %u\n", number);
             continue;
         }
@@ -128,8 +135,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGUSR2);  // plug in again
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    // Never destroyed: the field command thread may still hold it at exit.
-    sim::UhfReaderSim& reader = *new sim::UhfReaderSim(options);
+    sim::UhfReaderSim reader(options);
     std::string error;
     if (!reader.start(&error)) {
         std::fprintf(stderr, "uhf-reader-sim: %s\n", error.c_str());
@@ -138,8 +144,9 @@ int main(int argc, char** argv) {
     std::printf("uhf-reader-sim: %s on %s (%s)\n", reader.port_name().c_str(),
                 reader.pty_path().c_str(), reader.device_name().c_str());
     std::fflush(stdout);
+    g_field_reader = &reader;
     // Its blocking read ends with the process.
-    std::thread(take_field_commands, std::ref(reader)).detach();
+    std::thread(take_field_commands).detach();
 
     for (;;) {
         int received = 0;
@@ -152,6 +159,10 @@ int main(int argc, char** argv) {
         } else {
             break;
         }
+    }
+    {
+        std::lock_guard lock(g_field_mutex);
+        g_field_reader = nullptr;
     }
     reader.stop();  // removes the registration
     return 0;
