@@ -4,11 +4,13 @@
 // serial again.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "cli_host.h"
 #include "cli_options.h"
 #include "exit_codes.h"
+#include "output_error.h"
 #include "platform/append_file.h"
 #include "platform/exit_cleanup.h"
 #include "platform/system.h"
@@ -36,6 +38,10 @@ std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+std::string tags_text(int n) {
+    return std::to_string(n) + (n == 1 ? " tag" : " tags");
 }
 
 std::string now_text() {
@@ -148,21 +154,22 @@ class Commissioner {
                 return ended(left);
         }
         if (failed_ > 0) {
-            c_.err << "Commissioned " << done_ << " tags; " << failed_ << " failed (see "
+            c_.err << "Commissioned " << tags_text(done_) << "; " << failed_ << " failed (see "
                    << (o_.log_file.empty() ? std::string("above") : o_.log_file) << ").\n";
             return kExitReaderError;
         }
-        c_.out << "Commissioned " << done_ << " tags.\n";
+        c_.out << "Commissioned " << tags_text(done_) << ".\n";
         return kExitSuccess;
     }
 
     int ended(Wait w) {
         if (w == Wait::Interrupted) {
-            c_.err << "Interrupted: " << done_ << " of " << o_.count << " tags commissioned.\n";
+            c_.err << "Interrupted: " << done_ << " of " << tags_text(o_.count)
+                   << " commissioned.\n";
             return kExitInterrupted;
         }
-        c_.err << "No reply from the reader: " << done_ << " of " << o_.count
-               << " tags commissioned.\n";
+        c_.err << "No reply from the reader: " << done_ << " of " << tags_text(o_.count)
+               << " commissioned.\n";
         return kExitNoReply;
     }
 
@@ -299,6 +306,7 @@ class Commissioner {
             c_.err << "Serial " << row.serial << ": tag " << row.tid << ": " << row.result << "\n";
         }
         if (!c_.out.flush()) {
+            note_output_error(errno);
             code = kExitNoReply;
             return false;
         }

@@ -159,7 +159,7 @@ TEST_F(Commission, AFailedVerifyIsLoggedWithItsReasonAndItsSerialIsNotUsedAgain)
     EXPECT_NE(rows[2].find(",2,E28011702000015A0B1C0001,"), std::string::npos) << rows[2];
     EXPECT_EQ(reader_->tag_states()[0].pc_and_epc, written(2));
     EXPECT_EQ(lines_of(cli.err()).back(),
-              "Commissioned 1 tags; 1 failed (see " + log_.string() + ").");
+              "Commissioned 1 tag; 1 failed (see " + log_.string() + ").");
 }
 
 TEST_F(Commission, CtrlCEndsTheRunBetweenTagsAndSaysSo) {
@@ -168,6 +168,14 @@ TEST_F(Commission, CtrlCEndsTheRunBetweenTagsAndSaysSo) {
     EXPECT_EQ(cli.kill(SIGINT), 130);
     EXPECT_EQ(lines_of(cli.err()).back(), "Interrupted: 0 of 2 tags commissioned.");
     EXPECT_EQ(log_lines(), std::vector<std::string>{kHeader});
+}
+
+TEST_F(Commission, AReaderThatGoesAwayEndsTheRunWithNoReply) {
+    CliProcess cli(root_, args({"--count", "2"}));
+    ASSERT_TRUE(uhf_test::eventually([&] { return has(cli, "Waiting for a tag (1 of 2"); }));
+    ASSERT_TRUE(reader_->unplug());
+    EXPECT_EQ(cli.wait(), 4);
+    EXPECT_EQ(lines_of(cli.err()).back(), "No reply from the reader: 0 of 2 tags commissioned.");
 }
 
 TEST_F(Commission, MistakesAreRefusedBeforeTheReaderIsAsked) {
