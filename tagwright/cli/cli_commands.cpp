@@ -19,8 +19,12 @@ void print_refusal(const p::Refusal& r, std::ostream& err) {
 
 }  // namespace
 
-int run_command(const CliOptions& o, std::ostream& out, std::ostream& err) {
-    const CommandSpec& command = *o.command;
+int run_command(const CliOptions& given, std::ostream& out, std::ostream& err) {
+    const CommandSpec& command = *given.command;
+    CliOptions o = given;
+    if (command.check_fields) {
+        if (int code = command.check_fields(o, err); code != kExitSuccess) return code;
+    }
     // Every field is checked before any device work. The page goes on with
     // Read or Write after a refused Select; a script gets the whole command
     // refused instead, so it never acts on a tag it did not select.

@@ -30,8 +30,10 @@ constexpr const char* kFooter =
     "            be opened or written at the start), 2 no reader found, 3 input\n"
     "            refused or nothing to decode, 4 no reply, output or records not\n"
     "            written, 5 the reader answered with an error or no tag, or\n"
-    "            write --verify read back other words, 130 inventory --publish\n"
-    "            interrupted (the last line says what the broker did not take)";
+    "            write --verify read back other words (commission: a tag\n"
+    "            failed), 130 inventory --publish interrupted (the last line\n"
+    "            says what the broker did not take) or commission ended between\n"
+    "            tags";
 
 // "  inventory [--repeat N] [--interval MS]", one line a command; commands
 // without arguments or options share a line ("discover | info | ...").

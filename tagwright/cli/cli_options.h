@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commission_options.h"
 #include "inventory_options.h"
 #include "tagwright/session/reader_fields.h"
 
@@ -18,6 +19,10 @@ struct CliOptions {
     session::ReaderFields fields;                    // filled by the arguments and pre-process
     std::string rmc_key;                             // rmc KEY
     std::string epc_hex;                             // epc-decode HEX
+    std::string epc_uri;                             // epc-encode URI
+    std::string commission_template;                 // commission TEMPLATE
+    std::optional<std::string> epc_filter;           // epc-encode --filter F
+    CommissionOptions commission;                    // commission's own options
     bool tid_decode = false;                         // tid --decode
     bool verify = false;                             // write --verify
     std::optional<std::string> port;                 // --port: skip discovery

@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include "cli_options.h"
+#include "commission_options.h"
 #include "decode_flag.h"
 #include "inventory_options.h"
 #include "pre_process_options.h"
@@ -50,6 +51,16 @@ constexpr ArgumentSpec kRmcArgs[] = {
 
 constexpr ArgumentSpec kEpcDecodeArgs[] = {
     {"HEX", "the EPC, 24 hex digits", Check::Text, &CliOptions::epc_hex},
+};
+
+constexpr ArgumentSpec kEpcEncodeArgs[] = {
+    {"URI", "urn:epc:id:SCHEME:... or urn:epc:tag:SCHEME-96:FILTER....", Check::Text,
+     &CliOptions::epc_uri},
+};
+
+constexpr ArgumentSpec kCommissionArgs[] = {
+    {"TEMPLATE", "pure-identity URI with {serial} for its serial", Check::Text,
+     &CliOptions::commission_template},
 };
 
 constexpr const char* kPreProcessSynopsis = "[--password PWD | --select BANK ADDR LEN DATA]";
@@ -130,6 +141,24 @@ const CommandSpec kCommands[] = {
      .arguments = kEpcDecodeArgs,
      .run = run_epc_decode,
      .link = Link::None},
+    {.name = "epc-encode",
+     .help = "the 24 hex digits of an EPC URI (the inverse of epc-decode); a value outside the "
+             "scheme is refused naming the field; no reader needed",
+     .arguments = kEpcEncodeArgs,
+     .options_synopsis = "[--filter F]",
+     .add_options = add_epc_filter_option,
+     .run = run_epc_encode,
+     .link = Link::None},
+    {.name = "commission",
+     .help = "write numbered EPCs into new tags one at a time (each verified, logged by its "
+             "TID); 0 once K tags are done",
+     .arguments = kCommissionArgs,
+     .options_synopsis = "--count K [--start S] [--log FILE]\n"
+                         "            [--access-password-file F [--lock [--permanent]]]",
+     .add_options = add_commission_options,
+     .check_options = check_commission_options,
+     .check_fields = check_commission_fields,
+     .run = run_commission},
 };
 
 }  // namespace

@@ -69,6 +69,10 @@ struct CommandSpec {
     // Checks the command's own options once parsed, before any device work;
     // returns the problem, empty when there is none.
     std::string (*check_options)(CliOptions& options, const CLI::App& sub) = nullptr;
+    // Refusals of the command's own fields that need more than one option
+    // (exit kExitRefused, the reasons on `err`), found before the port is
+    // touched; may work out what the run needs into `options`.
+    int (*check_fields)(CliOptions& options, std::ostream& err) = nullptr;
     // The plan the reader fields make. Its refusals are found before the
     // port is touched.
     session::Plan (*plan)(const session::ReaderFields& fields) = nullptr;

@@ -10,7 +10,8 @@ enum ExitCode : int {
     kExitRefused = 3,      // a field was refused; nothing was sent
     kExitNoReply = 4,      // the command could not be written or got no reply
     kExitReaderError = 5,  // the reader answered with an error or "no tag"
-    // Ctrl+C, SIGTERM or SIGHUP ended the run early (inventory --publish)
+    // Ctrl+C, SIGTERM or SIGHUP ended the run early (inventory --publish,
+    // commission between tags)
     kExitInterrupted = 130,
 };
 

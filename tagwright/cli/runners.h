@@ -12,5 +12,7 @@ int run_rmc(CommandContext& context);
 int run_tid(CommandContext& context);
 int run_write(CommandContext& context);
 int run_epc_decode(CommandContext& context);
+int run_epc_encode(CommandContext& context);
+int run_commission(CommandContext& context);
 
 }  // namespace tagwright::cli

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "sim/uhf_reader_sim.h"
 
@@ -25,7 +28,9 @@ void usage(FILE* to) {
                  "  --id TEXT           reader identifier after the S (default \"SIM00001\")\n"
                  "  --slow-factor N     how much slower the slow line is (default 10)\n"
                  "  --reply-delay MS    turnaround before a reply (default 2)\n"
-                 "  --help              this text\n");
+                 "  --help              this text\n"
+                 "Standard input takes field commands, one a line: enter N puts tag N\n"
+                 "(1 for the scenario's first) into the field, leave N takes it out.\n");
 }
 
 bool parse_int(const char* text, int low, int high, int& out) {
@@ -34,6 +39,39 @@ bool parse_int(const char* text, int low, int high, int& out) {
     if (!*text || *end || v < low || v > high) return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// Field commands on standard input, one a line: "enter N" puts tag N (1 for
+// the scenario's first) into the field, "leave N" takes it out. Ends at the
+// end of the input; the reader goes on.
+// The reader the field commands reach; null once main() is done with it.
+std::mutex g_field_mutex;
+sim::UhfReaderSim* g_field_reader = nullptr;  // guarded by g_field_mutex
+
+void take_field_commands() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        char word[16] = {};
+        unsigned number = 0;
+        char extra = 0;
+        const int n = std::sscanf(line.c_str(), "%15s %u %c", word, &number, &extra);
+        if (n <= 0) continue;  // blank line
+        const std::string verb = word;
+        const bool enter = verb == "enter";
+        if (n != 2 || (!enter && verb != "leave") || number == 0) {
+            std::fprintf(stderr, "uhf-reader-sim: unknown field command '%s' (enter N, leave N)\n",
+                         line.c_str());
+            continue;
+        }
+        std::lock_guard lock(g_field_mutex);
+        if (!g_field_reader) return;
+        if (!g_field_reader->set_in_field(number - 1, enter)) {
+            std::fprintf(stderr, "uhf-reader-sim: there is no tag %u\n", number);
+            continue;
+        }
+        std::printf("uhf-reader-sim: tag %u %s the field\n", number, enter ? "in" : "out of");
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -106,6 +144,9 @@ int main(int argc, char** argv) {
     std::printf("uhf-reader-sim: %s on %s (%s)\n", reader.port_name().c_str(),
                 reader.pty_path().c_str(), reader.device_name().c_str());
     std::fflush(stdout);
+    g_field_reader = &reader;
+    // Its blocking read ends with the process.
+    std::thread(take_field_commands).detach();
 
     for (;;) {
         int received = 0;
@@ -118,6 +159,10 @@ int main(int argc, char** argv) {
         } else {
             break;
         }
+    }
+    {
+        std::lock_guard lock(g_field_mutex);
+        g_field_reader = nullptr;
     }
     reader.stop();  // removes the registration
     return 0;

@@ -42,6 +42,12 @@ void ReaderEngine::set_tags(std::vector<Tag> tags) {
     tags_ = std::move(tags);
 }
 
+bool ReaderEngine::set_in_field(size_t index, bool in_field) {
+    if (index >= tags_.size()) return false;
+    tags_[index].in_field = in_field;
+    return true;
+}
+
 std::string ReaderEngine::handle(const std::string& line) {
     if (line.empty()) return {};
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
@@ -92,7 +98,7 @@ std::string ReaderEngine::inventory(const std::vector<std::string>& args) const 
     if (!args.empty()) return kOutOfSpec;
     std::string out = "\n";
     for (const Tag& tag : tags_) {
-        if (!tag.killed) out += "U" + hex::words(tag.pc_and_epc()) + "\r\n";
+        if (tag.present()) out += "U" + hex::words(tag.pc_and_epc()) + "\r\n";
     }
     return out + "U\r\n";
 }
@@ -172,7 +178,7 @@ std::string ReaderEngine::select(const std::vector<std::string>& args) {
         select_.reset();
         return reply("T" +
                      hex::number(static_cast<uint32_t>(std::count_if(
-                         tags_.begin(), tags_.end(), [](const Tag& t) { return !t.killed; }))));
+                         tags_.begin(), tags_.end(), [](const Tag& t) { return t.present(); }))));
     }
     Select s;
     uint32_t digits_needed = 0;
@@ -195,7 +201,7 @@ std::string ReaderEngine::select(const std::vector<std::string>& args) {
     }
     select_ = std::move(s);
     const auto n = std::count_if(tags_.begin(), tags_.end(),
-                                 [&](const Tag& t) { return !t.killed && matches(t); });
+                                 [&](const Tag& t) { return t.present() && matches(t); });
     return reply("T" + hex::number(static_cast<uint32_t>(n)));
 }
 
@@ -213,7 +219,7 @@ bool ReaderEngine::matches(const Tag& tag) const {
 
 Tag* ReaderEngine::addressed_tag() {
     for (Tag& tag : tags_) {
-        if (!tag.killed && matches(tag)) return &tag;
+        if (tag.present() && matches(tag)) return &tag;
     }
     return nullptr;
 }

@@ -18,6 +18,9 @@ class ReaderEngine {
 
     void set_tags(std::vector<Tag> tags);
     const std::vector<Tag>& tags() const { return tags_; }
+    // Puts tag `index` (in scenario order) into the field or takes it out;
+    // false when there is no such tag.
+    bool set_in_field(size_t index, bool in_field);
 
     // `line` is the command without its LF and CR, e.g. "R1,2,4". Returns the
     // whole reply ("\nR...\r\n"); empty for a line that gets no answer.

@@ -108,6 +108,12 @@ bool apply_key(const std::string& key, const std::string& value, Tag& tag, bool&
             return false;
         }
         tag.error_after_words = static_cast<uint32_t>(std::stoul(value));
+    } else if (key == "field") {
+        if (value != "in" && value != "out") {
+            why = "field must be in or out";
+            return false;
+        }
+        tag.in_field = value == "in";
     } else if (key == "keeps_old") {
         if (value != "yes" && value != "no") {
             why = "keeps_old must be yes or no";

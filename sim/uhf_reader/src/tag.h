@@ -30,6 +30,12 @@ struct Tag {
     // A faulty tag that answers every write as done but keeps its old data.
     bool keeps_old_data = false;
     bool killed = false;
+    // Out of the field the tag keeps its memory, passwords and locks, but no
+    // command reaches it until it is put back.
+    bool in_field = true;
+
+    // Whether commands reach the tag: in the field and not killed.
+    bool present() const { return in_field && !killed; }
 
     std::vector<uint16_t>& bank(Bank b) { return banks[static_cast<size_t>(b)]; }
     const std::vector<uint16_t>& bank(Bank b) const { return banks[static_cast<size_t>(b)]; }

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "hex.h"
 #include "line_assembler.h"
 #include "paced_output.h"
 #include "platform/pty.h"
@@ -273,6 +274,28 @@ bool UhfReaderSim::load_scenario(const std::string& text, std::string* error) {
     std::lock_guard lock(state_->mutex);
     state_->engine.set_tags(std::move(tags));
     return true;
+}
+
+bool UhfReaderSim::set_in_field(size_t index, bool in_field) {
+    std::lock_guard lock(state_->mutex);
+    return state_->engine.set_in_field(index, in_field);
+}
+
+std::vector<UhfTagState> UhfReaderSim::tag_states() const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<UhfTagState> out;
+    for (const Tag& t : state_->engine.tags()) {
+        UhfTagState state;
+        state.pc_and_epc = hex::words(t.pc_and_epc());
+        state.tid = hex::words(t.bank(Bank::Tid));
+        state.access_password = t.access_password();
+        state.in_field = t.in_field;
+        state.epc_locked = t.lock(LockField::Epc).password_locked;
+        state.epc_permanent = t.lock(LockField::Epc).permanent;
+        state.access_locked = t.lock(LockField::AccessPassword).password_locked;
+        out.push_back(state);
+    }
+    return out;
 }
 
 std::vector<std::string> UhfReaderSim::received_commands() const {

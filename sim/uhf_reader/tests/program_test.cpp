@@ -62,6 +62,24 @@ TEST(UhfSimProgramSignals, Usr1UnplugsAndUsr2PlugsInAgain) {
     EXPECT_TRUE(program.running());
 }
 
+TEST(UhfSimProgramField, StandardInputPutsTagsIntoTheFieldAndTakesThemOut) {
+    sim_test::PrivateRuntime runtime;
+    sim_test::Watchdog watchdog{30};
+    uhf_test::RunningProgram program(
+        UHF_READER_SIM_PATH, {"--port", "COM44"},
+        {.input = "leave 1\nleave 2\n\nleave 3\nenter 9\nfly 1\nenter 3\nleave 4\n"});
+    ASSERT_NE(program.next_line().find("COM44"), std::string::npos);
+    EXPECT_EQ(program.next_line(), "uhf-reader-sim: tag 1 out of the field\n");
+    EXPECT_EQ(program.next_line(), "uhf-reader-sim: tag 2 out of the field\n");
+    EXPECT_EQ(program.next_line(), "uhf-reader-sim: tag 3 out of the field\n");
+    EXPECT_EQ(program.next_line(), "uhf-reader-sim: tag 3 in the field\n");
+    EXPECT_EQ(program.next_line(), "uhf-reader-sim: tag 4 out of the field\n");
+    sim_test::Host host("COM44");
+    ASSERT_TRUE(host.ok());
+    EXPECT_EQ(host.exchange("\nU\r"), "\nU3000E20000172211006612345603\r\nU\r\n");
+    EXPECT_TRUE(program.running());  // the end of the input is not the end
+}
+
 TEST(UhfSimProgramOptions, BadOptionsAreRefused) {
     sim_test::PrivateRuntime runtime;
     for (std::vector<std::string> args : {std::vector<std::string>{"--fault", "gremlins"},

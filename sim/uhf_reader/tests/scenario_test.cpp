@@ -27,6 +27,7 @@ TEST(UhfSimScenario, InvalidTextsAreRefusedWithLineAndReason) {
         {"tag epc=E200 error_after=-1\n", "error_after needs"},
         {"tag epc=E200 keeps_old=maybe\n", "keeps_old must be yes or no"},
         {"tag epc=E200 pc=30\n", "pc needs 4 hex digits"},
+        {"tag epc=E200 field=gone\n", "field must be in or out"},
         {"tag epc=E200 user\n", "expected key=value"},
         {"reader version=2\n", "expected 'tag'"},
         {"tag epc=" + std::string(32 * 4, '0') + "\n", "longer than 31 words"},
@@ -101,6 +102,56 @@ TEST(UhfSimScenarioFile, OnlyARegularFileOfBoundedSizeIsRead) {
     o.scenario_file = fifo;
     sim::UhfReaderSim reader(o);
     EXPECT_FALSE(reader.start(&error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UhfSimField, TagsEnterAndLeaveAndKeepWhatWasWrittenToThem) {
+    sim_test::PrivateRuntime runtime;
+    sim_test::Watchdog watchdog;
+    sim::UhfReaderSimOptions o;
+    o.scenario_text =
+        "tag epc=AAAA tid=E2001111\n"
+        "tag epc=BBBB tid=E2002222 field=out\n";
+    sim::UhfReaderSim reader(o);
+    std::string error;
+    ASSERT_TRUE(reader.start(&error)) << error;
+    sim_test::Host host(reader.port_name());
+    ASSERT_TRUE(host.ok());
+    EXPECT_EQ(host.exchange("\nU\r"), "\nU0800AAAA\r\nU\r\n");
+    EXPECT_EQ(host.exchange("\nT\r"), "\nT1\r\n");
+
+    ASSERT_TRUE(reader.set_in_field(0, false));
+    ASSERT_TRUE(reader.set_in_field(1, true));
+    EXPECT_FALSE(reader.set_in_field(2, true));
+    EXPECT_EQ(host.exchange("\nR2,0,1\r"), "\nRE200\r\n");
+    EXPECT_EQ(host.exchange("\nW1,2,1,CCCC\r"), "\nZ1\r\n");
+    EXPECT_EQ(host.exchange("\nW0,2,2,1234ABCD\r"), "\nZ2\r\n");
+    EXPECT_EQ(host.exchange("\nP1234ABCD\r"), "\nP\r\n");
+    EXPECT_EQ(host.exchange("\nL0A0,0A0\r"), "\nOK\r\n");
+
+    // Out and back in: the EPC, the password and the locks stay.
+    ASSERT_TRUE(reader.set_in_field(1, false));
+    EXPECT_EQ(host.exchange("\nQ\r"), "\nQ\r\n");
+    EXPECT_EQ(host.exchange("\nW1,2,1,DDDD\r"), "\nW\r\n");
+    ASSERT_TRUE(reader.set_in_field(1, true));
+    EXPECT_EQ(host.exchange("\nU\r"), "\nU0800CCCC\r\nU\r\n");
+    EXPECT_EQ(host.exchange("\nP0\r"), "\nP\r\n");
+    EXPECT_EQ(host.exchange("\nW1,2,1,DDDD\r"), "\n4\r\n");
+
+    const std::vector<sim::UhfTagState> tags = reader.tag_states();
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_FALSE(tags[0].in_field);
+    EXPECT_EQ(tags[0].pc_and_epc, "0800AAAA");
+    EXPECT_TRUE(tags[1].in_field);
+    EXPECT_EQ(tags[1].pc_and_epc, "0800CCCC");
+    EXPECT_EQ(tags[1].tid, "E2002222");
+    EXPECT_EQ(tags[1].access_password, 0x1234ABCDu);
+    EXPECT_TRUE(tags[1].epc_locked);
+    EXPECT_FALSE(tags[1].epc_permanent);
+    EXPECT_TRUE(tags[1].access_locked);
 }
 
 }  // namespace

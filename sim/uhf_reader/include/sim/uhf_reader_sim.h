@@ -68,6 +68,18 @@ bool read_scenario_file(const std::string& path, std::string& text, std::string*
 // Whether `text` is a valid scenario; false with "line <n>: <reason>".
 bool check_scenario(const std::string& text, std::string* error);
 
+// One tag of the simulated field as it stands now, for tests and the
+// program's field commands.
+struct UhfTagState {
+    std::string pc_and_epc;  // hex, as an inventory shows it
+    std::string tid;         // hex, the whole TID bank
+    uint32_t access_password = 0;
+    bool in_field = true;
+    bool epc_locked = false;  // EPC bank password-locked
+    bool epc_permanent = false;
+    bool access_locked = false;  // access password password-locked
+};
+
 class UhfReaderSim {
   public:
     explicit UhfReaderSim(UhfReaderSimOptions options = {});
@@ -106,6 +118,13 @@ class UhfReaderSim {
     // Replaces the tags in the field (also while running). False with a
     // message (line number and reason) when the text is not a valid scenario.
     bool load_scenario(const std::string& text, std::string* error = nullptr);
+
+    // Puts tag `index` (0-based, in scenario order) into the field or takes
+    // it out, also while running; the tag keeps what was written to it.
+    // False when there is no such tag.
+    bool set_in_field(size_t index, bool in_field);
+    // Every tag, in or out of the field, in scenario order.
+    std::vector<UhfTagState> tag_states() const;
 
     // The command lines taken so far (the latest 10000), without LF and CR, in
     // arrival order.
