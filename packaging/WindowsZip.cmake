@@ -4,6 +4,14 @@
 # `cpack -G ZIP` in the windows build.
 set(uhf_windows_programs tagwright-cli tmx410b-cli wfw-pack)
 set(uhf_libraries corvel qublink dfu)
+
+# Each program carries its application manifest (long paths, UTF-8).
+set(uhf_manifest_rc ${CMAKE_CURRENT_BINARY_DIR}/program_manifest.rc)
+file(WRITE ${uhf_manifest_rc}
+  "1 24 \"${CMAKE_CURRENT_SOURCE_DIR}/windows/program.manifest\"\n")
+foreach(program ${uhf_windows_programs})
+  target_sources(${program} PRIVATE ${uhf_manifest_rc})
+endforeach()
 install(TARGETS ${uhf_libraries} ${uhf_windows_programs}
   RUNTIME DESTINATION bin COMPONENT programs
   LIBRARY DESTINATION bin COMPONENT programs

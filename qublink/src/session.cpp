@@ -226,7 +226,8 @@ uint32_t QubSession::write_report(const std::vector<uint8_t>& report, uint32_t s
         if (hid::wait_output_ready(device.get(), slice)) {
             std::lock_guard lock(write_lock_);
             if (ended_.load()) return stopped_result();
-            written = hid::write_output_report(device.get(), report.data(), report.size(), 0);
+            written = hid::write_output_report(device.get(), report.data(), report.size(),
+                                               kReportTransferMs);
             if (written < 0) error = platform::last_error();
         } else {
             error = platform::last_error();

@@ -106,7 +106,7 @@ int read_cards(Context& ctx, bool save) {
         const std::string name = files::complete_card_file_name(ctx.in.file);
         // Replaced only once the new file is whole.
         if (!platform::write_user_file(name, files::write_card_file(grid.rows()))) {
-            say("cannot write " + name + ": " + std::strerror(errno));
+            say("cannot write " + name + ": " + platform::write_error_text(errno));
             return report(false, ctx.link, kExitNoReply);
         }
     }

@@ -20,8 +20,21 @@ std::string user_file_error_text(const UserFileStatus& read) {
             return "Not a regular file";
         case UserFileError::kTooLarge:
             return std::strerror(EFBIG);
+        case UserFileError::kDeviceName:
+            return "is a device name, not a file";
+        case UserFileError::kPathTooLong:
+            return "the path is too long";
     }
     return {};
+}
+
+std::string write_error_text(int err) {
+    UserFileStatus status;
+    status.error = err == kErrnoDeviceName    ? UserFileError::kDeviceName
+                   : err == kErrnoPathTooLong ? UserFileError::kPathTooLong
+                                              : UserFileError::kSystem;
+    status.system_error = err;
+    return user_file_error_text(status);
 }
 
 std::string AppendFile::error_text() const {

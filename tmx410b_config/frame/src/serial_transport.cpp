@@ -2,6 +2,7 @@
 // time-outs and the host's speed, the version and identifier queries of the
 // connect, and the exchange that captures a reply from its first 0x02.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 #include "link_core.h"
@@ -41,7 +42,12 @@ class SerialTransport final : public Transport {
         close();
         port_ = ps::SerialPort::open(name_);
         if (!port_) {
-            c.failure = LinkFailure::NoReader;
+            // A port another program holds (refused on Windows, busy on POSIX).
+            const uint32_t error = platform::last_error();
+            c.failure = error == platform::error::kAccessDenied ||
+                                platform::system_error_number(error) == EBUSY
+                            ? LinkFailure::InUse
+                            : LinkFailure::NoReader;
             DisconnectQub(&c.device);
             return false;
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/user_file.h"
 #include "tmx_files/firmware_file.h"
 
@@ -48,7 +49,7 @@ std::optional<std::vector<uint8_t>> read_file(const std::string& path, size_t ca
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (platform::write_user_file(path, std::string(bytes.begin(), bytes.end()))) return true;
     std::fprintf(stderr, "wfw-pack: cannot write %s: %s; it is left as it was\n", path.c_str(),
-                 std::strerror(errno));
+                 platform::write_error_text(errno).c_str());
     return false;
 }
 
@@ -87,7 +88,10 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int system_argc, char** system_argv) {
+    platform::Utf8Arguments utf8(system_argc, system_argv);
+    const int argc = utf8.argc();
+    char** argv = utf8.argv();
     files::FirmwareKey key = files::default_firmware_key();
     bool unpacking = false;
     std::vector<std::string> args;

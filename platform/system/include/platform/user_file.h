@@ -16,6 +16,8 @@ enum class UserFileError {
     kIsDirectory,
     kNotRegular,  // FIFO, socket, device
     kTooLarge,    // larger than the caller's cap
+    kDeviceName,  // a name the system keeps for a device (Windows: NUL, COM1, nul.txt)
+    kPathTooLong,
 };
 
 struct UserFileStatus {
@@ -39,8 +41,16 @@ UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes);
 // file beside it and renamed over it once whole, so a failed write leaves the
 // old file as it was. A file replaced keeps its mode; a symbolic link is
 // followed and its target replaced, so the link stays. False with errno set
-// when it could not be done.
+// when it could not be done; write_error_text() words it.
 bool write_user_file(const std::string& path, const std::string& text);
+
+// errno after a failed write_user_file may also be one of these reasons of
+// this layer's own.
+constexpr int kErrnoDeviceName = 0x7001;
+constexpr int kErrnoPathTooLong = 0x7002;
+// The reason behind errno `err` of a failed write_user_file, in the words of
+// user_file_error_text().
+std::string write_error_text(int err);
 
 // Appends `text` at the end of the file (created, mode 0644 less the umask,
 // when missing), at the end even when another program appends meanwhile.
