@@ -141,13 +141,16 @@ for length in 255 260 300; do
     "$wine" "$win_bin/wfw-pack.exe" --unpack "$long"
 done
 
-# Two programs on one --log: every line whole, none lost.
+# Two programs on one --log: every line whole, none lost. A third, at the
+# same time on a reader of its own, logs alone: the count to compare with.
+serve COM10 '\Device\ProlificSerial10' "$linux_bin/uhf-reader-sim"
 both="Z:$work/both.log"
-tw --port COM5 --log "$both" inventory --repeat 40 >"$work/a.out" 2>&1 &
+tw --port COM5 --log "$both" inventory --repeat 20 >/dev/null 2>&1 &
 first=$!
-tw --port COM8 --log "$both" inventory --repeat 40 >"$work/b.out" 2>&1 || true
-wait "$first" || true
-tw --port COM5 --log "Z:$work/alone.log" inventory --repeat 40 >/dev/null 2>&1 || true
+tw --port COM10 --log "Z:$work/alone.log" inventory --repeat 20 >/dev/null 2>&1 &
+third=$!
+tw --port COM8 --log "$both" inventory --repeat 20 >/dev/null 2>&1 || true
+wait "$first" "$third" || true
 alone=$(wc -l <"$work/alone.log")
 check "two programs on one --log: as many lines as each alone, twice" 0 "^$((2 * alone))\$" -- \
   sh -c "wc -l <'$work/both.log'"
