@@ -64,7 +64,15 @@ class SerialTransport final : public Transport {
         line.byte_size = 8;
         line.parity = ps::Parity::None;
         line.stop_bits = ps::StopBits::One;
-        port_->set_settings(line);
+        if (!port_->set_settings(line)) {
+            // The port does not take the line settings: nothing would be
+            // understood on it. The status line says why.
+            c.failure = LinkFailure::NoReader;
+            c.host.status_shown(kNoConnect + std::string(": ") +
+                                platform::error_text(platform::last_error()));
+            close();
+            return false;
+        }
         port_->purge(false, true);
         port_->purge(true, false);
 
