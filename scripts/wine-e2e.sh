@@ -79,7 +79,7 @@ serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
 
 # The serial backend's own cases on a line; the reader on COM8 is theirs.
 serve COM8 '\Device\ProlificSerial8' "$linux_bin/uhf-reader-sim"
-check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 6 tests" -- \
+check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 7 tests" -- \
   env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
   --gtest_filter='SerialLineWin32.*'
 
