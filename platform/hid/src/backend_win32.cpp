@@ -66,7 +66,7 @@ class ProgramHold {
 // The object's name: device paths are case-insensitive and may hold "\",
 // which an object name takes only after its namespace.
 std::wstring hold_name(const std::string& path) {
-    std::wstring name = L"Local\\uhf-tools-hid-";
+    const std::wstring prefix = L"Local\\uhf-tools-hid-";
     std::string key;
     for (char c : path) {
         const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -79,15 +79,16 @@ std::wstring hold_name(const std::string& path) {
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
         key = key.substr(0, 180) + hex;
     }
-    return name + to_wide(key);
+    return prefix + to_wide(key);
 }
 
 std::shared_ptr<ProgramHold> hold_for_program(const std::string& path) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<ProgramHold>> held;
+    static std::map<std::wstring, std::weak_ptr<ProgramHold>> held;  // by object name
+    const std::wstring name = hold_name(path);
     std::lock_guard lock(mutex);
-    if (auto existing = held[path].lock()) return existing;
-    HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, hold_name(path).c_str());
+    if (auto existing = held[name].lock()) return existing;
+    HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
     if (!handle) {
         set_last_error_from_system();
         return nullptr;
@@ -98,7 +99,7 @@ std::shared_ptr<ProgramHold> hold_for_program(const std::string& path) {
         return nullptr;
     }
     auto hold = std::make_shared<ProgramHold>(handle);
-    held[path] = hold;
+    held[name] = hold;
     return hold;
 }
 
