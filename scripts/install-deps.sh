@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, tests and runs with;
-# `install-deps.sh windows` those of the Windows cross build and its tests
-# under Wine. Runs as root (or through sudo); does nothing when everything is
+# `install-deps.sh windows` those and the Windows cross build's with Wine. Runs as root (or through sudo); does nothing when everything is
 # present.
 set -euo pipefail
 packages=(
@@ -13,9 +12,10 @@ packages=(
   libgtk2.0-dev xvfb xauth
   help2man desktop-file-utils appstream dpkg-dev lintian
 )
+# The Windows tests need both lists: the cross build's, and the Linux
+# build's for the simulators that scripts/wine-e2e.sh runs.
 if [ "${1:-}" = windows ]; then
-  packages=(cmake ninja-build libcli11-dev googletest
-    g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
+  packages+=(googletest g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64)
 fi
 missing=()
 for p in "${packages[@]}"; do

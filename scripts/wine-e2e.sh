@@ -79,7 +79,7 @@ serve COM7 '\Device\ProlificSerial7' "$linux_bin/uhf-reader-sim" --fault silence
 
 # The serial backend's own cases on a line; the reader on COM8 is theirs.
 serve COM8 '\Device\ProlificSerial8' "$linux_bin/uhf-reader-sim"
-check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 6 tests" -- \
+check "serial port on a line (platform_serial_win32_tests)" 0 "PASSED .* 7 tests" -- \
   env UHF_TEST_COM_PORT=COM8 "$wine" "$win_bin/platform_serial_win32_tests.exe" \
   --gtest_filter='SerialLineWin32.*'
 
@@ -108,6 +108,81 @@ check "tmx410b-cli info" 0 "Connected : TMX-410B" -- tmx --port COM6 info
 check "tmx410b-cli settings" 0 "^power=[0-9]+" -- tmx --port COM6 settings
 check "tmx410b-cli on a silent port" 2 "no reader on COM7" -- tmx --port COM7 info
 check "tmx410b-cli --simulate refused" 1 "not available on Windows" -- tmx --simulate --port COM6 info
+
+# File names beyond the ANSI code page, in a folder of such a name: the
+# command line arrives as UTF-16 and every file call is a ...W call.
+names=$work/Папка
+mkdir -p "$names"
+check "tagwright-cli --log, a Cyrillic, Japanese and emoji name" 0 "Firmware version" -- \
+  tw --port COM5 --log "Z:$names/журнал ログ 📡.log" info
+check "the log file of that name" 0 "V1.00 UHF SIM" -- cat "$names/журнал ログ 📡.log"
+check "tagwright-cli --output, a Cyrillic name" 0 ".*" -- \
+  tw --port COM5 inventory --format csv --output "Z:$names/метки.csv"
+check "the --output file of that name" 0 "." -- cat "$names/метки.csv"
+check "tmx410b-cli cards save, a Japanese name" 0 "Command ok" -- \
+  tmx --port COM6 cards save --start 1 --end 2 "Z:$names/カード.txt"
+check "the card file of that name" 0 "^001" -- cat "$names/カード.txt"
+printf 'IMAGE-BYTES' >"$work/image.bin"
+check "wfw-pack, a Cyrillic name" 0 ".*" -- \
+  "$wine" "$win_bin/wfw-pack.exe" TMX410B 1.02 "Z:$work/image.bin" "Z:$names/прошивка.wfw"
+check "wfw-pack --unpack, an emoji name" 0 "TMX410B" -- \
+  "$wine" "$win_bin/wfw-pack.exe" --unpack "Z:$names/прошивка.wfw" "Z:$names/образ 📦.bin"
+check "the unpacked image of that name" 0 "IMAGE-BYTES" -- cat "$names/образ 📦.bin"
+# Past 260 characters, and at the edge where a save's temporary name went over.
+deep="Z:$work"
+while [ ${#deep} -lt 200 ]; do deep="$deep/dddddddddddddddddddd"; done
+mkdir -p "${deep#Z:}"
+for length in 255 260 300; do
+  long=$deep/$(printf 'f%.0s' $(seq $((length - ${#deep} - 5))))
+  long=$long.wfw
+  check "wfw-pack to a path of $length characters" 0 ".*" -- \
+    "$wine" "$win_bin/wfw-pack.exe" TMX410B 1.02 "Z:$work/image.bin" "$long"
+  check "wfw-pack --unpack of a path of $length characters" 0 "TMX410B" -- \
+    "$wine" "$win_bin/wfw-pack.exe" --unpack "$long"
+done
+
+# Two programs on one --log: every line whole, none lost. A third, at the
+# same time on a reader of its own, logs alone: the count to compare with.
+serve COM10 '\Device\ProlificSerial10' "$linux_bin/uhf-reader-sim"
+both="Z:$work/both.log"
+tw --port COM5 --log "$both" inventory --repeat 20 >/dev/null 2>&1 &
+first=$!
+tw --port COM10 --log "Z:$work/alone.log" inventory --repeat 20 >/dev/null 2>&1 &
+third=$!
+tw --port COM8 --log "$both" inventory --repeat 20 >/dev/null 2>&1 || true
+wait "$first" "$third" || true
+alone=$(wc -l <"$work/alone.log")
+check "two programs on one --log: as many lines as each alone, twice" 0 "^$((2 * alone))\$" -- \
+  sh -c "wc -l <'$work/both.log'"
+check "two programs on one --log: no line broken" 1 "^$" -- \
+  grep -avE '^[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9:]{12}\[[^]]*\] .*'$'\r''$' "$work/both.log"
+
+# Device names are no files, in any case and with any extension.
+check "tagwright-cli --log nul.txt" 1 "nul.txt: is a device name, not a file" -- \
+  tw --port COM5 --log nul.txt info
+check "tagwright-cli --log COM8" 1 "COM8: is a device name, not a file" -- \
+  tw --port COM5 --log COM8 info
+check "tagwright-cli --output Lpt1.csv" 1 "is a device name, not a file" -- \
+  tw --port COM5 inventory --format csv --output Lpt1.csv
+check "tmx410b-cli cards save to NUL" 4 "cannot write NUL.txt: is a device name, not a file" -- \
+  tmx --port COM6 cards save --start 1 --end 2 NUL
+check "wfw-pack to con.wfw" 1 "cannot write con.wfw: is a device name, not a file" -- \
+  "$wine" "$win_bin/wfw-pack.exe" TMX410B 1.02 "Z:$work/image.bin" con.wfw
+
+# Serial details: every port name form the README lists, and a port that
+# another program holds.
+check "tagwright-cli --port \\\\.\\COM5" 0 "Firmware version: V1.00 UHF SIM" -- tw --port '\\.\COM5' info
+check "tagwright-cli --port com5:" 0 "Firmware version: V1.00 UHF SIM" -- tw --port com5: info
+check "tmx410b-cli --port \\\\.\\COM6" 0 "Connected : TMX-410B" -- tmx --port '\\.\COM6' info
+check "tmx410b-cli --port COM6:" 0 "Connected : TMX-410B" -- tmx --port COM6: info
+tmx --port COM6 test >"$work/holder.out" 2>&1 &
+holder=$!
+pids+=("$holder")
+for _ in $(seq 100); do grep -q . "$work/holder.out" && break; sleep 0.1; done
+check "tmx410b-cli on a port another program holds" 2 "in use by another program" -- \
+  tmx --port COM6 info
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

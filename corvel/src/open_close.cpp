@@ -65,9 +65,16 @@ int CCorvelApp::Open(std::string strPath) {
     port.purge(true, true);
     g_reply_cut = false;  // nothing of a reply on the earlier port can follow
     if (!set) {
+        // The system's own reason where it gave one, as for a failed open.
+        const std::string system_text = platform::error_text(set_error);
         ShowMessage(
-            FormatMessageText("Error: %d. Failed to build the DCB structure to the serial port:%s",
-                              static_cast<int>(set_error), strPath.c_str()),
+            system_text.empty()
+                ? FormatMessageText(
+                      "Error: %d. Failed to build the DCB structure to the serial port:%s",
+                      static_cast<int>(set_error), strPath.c_str())
+                : FormatMessageText(
+                      "Error: %d - %s Failed to build the DCB structure to the serial port:%s",
+                      static_cast<int>(set_error), system_text.c_str(), strPath.c_str()),
             kCorvelMessageOk);
         return 0;
     }

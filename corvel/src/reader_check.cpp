@@ -7,7 +7,10 @@ constexpr char kVersionCommand[] = {0x0A, 0x56, 0x0D};  // LF, "V", CR
 constexpr unsigned kVersionWriteTimeout = 120;
 constexpr unsigned kVersionReadTimeout = 640;
 
+// A port given already in the device namespace ("\\.\COM5") is taken as it
+// stands.
 std::string device_namespace(const std::string& port) {
+    if (port.rfind("\\\\.\\", 0) == 0) return port;
     return "\\\\.\\" + port;
 }
 }  // namespace

@@ -114,6 +114,12 @@ TEST_F(Discovery, CheckingANamedPortKeepsTheSearchName) {
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_EQ(app.COMPortMC("COM22"), 1);
     EXPECT_EQ(app.GetCOM(), "");
+    // Every form of the name the README lists, the device namespace too.
+    for (const char* name : {"\\\\.\\COM22", "COM22:", "com22"}) {
+        app.Close();
+        EXPECT_EQ(app.COMPortMC(name), 1) << name;
+    }
+    EXPECT_EQ(messages_.size(), 1u);
 }
 
 TEST_F(Discovery, AReaderThatVanishesMidReplyEndsTheExchangeWithoutHanging) {

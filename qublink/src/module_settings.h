@@ -5,8 +5,12 @@
 
 namespace qublink {
 
-constexpr int kReaderPollMs = 16;    // one slice of the reader's wait for an input report
-constexpr int kWritePollMs = 16;     // one slice of a report write's wait, between stop checks
+constexpr int kReaderPollMs = 16;  // one slice of the reader's wait for an input report
+constexpr int kWritePollMs = 16;   // one slice of a report write's wait, between stop checks
+// How long a report once issued may take to reach the bridge. On Windows the
+// write is an overlapped transfer that a shorter wait would cancel midway,
+// and a cancelled report is sent again.
+constexpr int kReportTransferMs = 1000;
 constexpr int kReadIdleWaitMs = 30;  // ReadData's wait when the ring is empty
 constexpr int kWriteGatePollMs = 4;  // WriteData's wait while input is still arriving
 constexpr uint32_t kDefaultTimeoutMs = 200;

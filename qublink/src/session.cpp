@@ -207,8 +207,10 @@ uint32_t QubSession::write_report(const std::vector<uint8_t>& report, uint32_t s
                                   uint32_t timeout) {
     // The wait for room runs without the write lock, on a reference that
     // keeps the device until this call sees the session end (one slice at
-    // most); only issuing the report holds the lock. So a stalled bridge
-    // lets the unplug sweep and ClearQubBuffer in at once.
+    // most); only issuing the report (and waiting for its transfer, up to
+    // kReportTransferMs) holds the lock. So a bridge that takes no report
+    // lets the unplug sweep and ClearQubBuffer in at once, one that stalls a
+    // transfer within that limit.
     std::shared_ptr<hid::Device> device;
     {
         std::lock_guard lock(write_lock_);
@@ -226,7 +228,8 @@ uint32_t QubSession::write_report(const std::vector<uint8_t>& report, uint32_t s
         if (hid::wait_output_ready(device.get(), slice)) {
             std::lock_guard lock(write_lock_);
             if (ended_.load()) return stopped_result();
-            written = hid::write_output_report(device.get(), report.data(), report.size(), 0);
+            written = hid::write_output_report(device.get(), report.data(), report.size(),
+                                               kReportTransferMs);
             if (written < 0) error = platform::last_error();
         } else {
             error = platform::last_error();

@@ -6,12 +6,14 @@
 #include "cli_options.h"
 #include "exit_codes.h"
 #include "output_error.h"
+#include "platform/command_line.h"
 #include "platform/exit_cleanup.h"
 
 int main(int argc, char** argv) {
     using namespace tagwright::cli;
+    platform::Utf8Arguments args(argc, argv);
     platform::start_signal_cleanup();
-    ParseResult parsed = parse_options(argc, argv, std::cout, std::cerr);
+    ParseResult parsed = parse_options(args.argc(), args.argv(), std::cout, std::cerr);
     if (!parsed.options) return parsed.exit_code;
     int code = kExitNoReply;
     try {

@@ -12,6 +12,8 @@ extern "C" {
 }
 // clang-format on
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@ extern "C" {
 
 #include "device.h"
 #include "platform/system.h"
+#include "platform/win32_text.h"
 
 namespace platform::hid {
 
@@ -39,39 +42,64 @@ bool query_capabilities(HANDLE handle, Capabilities& out) {
     return true;
 }
 
-// One program at a time on a device: the first open in this process takes
-// the device without sharing, so another program's open fails with a
-// sharing violation; later opens in this process get duplicates of that
-// handle, which the system does not check again. The last close releases it.
-class ExclusiveHandle {
+// One program at a time on a device. The handle itself cannot keep other
+// programs out: the bridge's top-level collection (Consumer Control, usage
+// page 0x000C usage 0x0001) is one that Windows opens itself, shared, for
+// system use, so an open that shares nothing fails with a sharing violation
+// ("Top-Level Collections Opened by Windows for System Use"; CreateFile,
+// dwShareMode: an open is refused when its share mode conflicts with an open
+// handle's access). The device is opened with FILE_SHARE_READ |
+// FILE_SHARE_WRITE, and a named object per device path, held while any
+// device of this process has the path open, keeps a second program out; it
+// ends with its holder's process, also when that is killed.
+class ProgramHold {
   public:
-    explicit ExclusiveHandle(HANDLE h) : handle_(h) {}
-    ~ExclusiveHandle() { CloseHandle(handle_); }
-    ExclusiveHandle(const ExclusiveHandle&) = delete;
-    ExclusiveHandle& operator=(const ExclusiveHandle&) = delete;
-    HANDLE get() const { return handle_; }
+    explicit ProgramHold(HANDLE h) : handle_(h) {}
+    ~ProgramHold() { CloseHandle(handle_); }
+    ProgramHold(const ProgramHold&) = delete;
+    ProgramHold& operator=(const ProgramHold&) = delete;
 
   private:
     const HANDLE handle_;
 };
 
-std::shared_ptr<ExclusiveHandle> hold_for_program(const std::string& path) {
+// The object's name: device paths are case-insensitive and may hold "\",
+// which an object name takes only after its namespace.
+std::wstring hold_name(const std::string& path) {
+    const std::wstring prefix = L"Local\\uhf-tools-hid-";
+    std::string key;
+    for (char c : path) {
+        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        key += u == '\\' ? '#' : u;
+    }
+    if (key.size() > 200) {  // object names stop at MAX_PATH: the path's hash
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : key) h = (h ^ c) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        key = key.substr(0, 180) + hex;
+    }
+    return prefix + to_wide(key);
+}
+
+std::shared_ptr<ProgramHold> hold_for_program(const std::string& path) {
     static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<ExclusiveHandle>> held;
+    static std::map<std::wstring, std::weak_ptr<ProgramHold>> held;  // by object name
+    const std::wstring name = hold_name(path);
     std::lock_guard lock(mutex);
-    if (auto existing = held[path].lock()) return existing;
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_SHARING_VIOLATION) {
-            set_last_error(error::kSharingViolation);
-        } else {
-            set_last_error_from_system();
-        }
+    if (auto existing = held[name].lock()) return existing;
+    HANDLE handle = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    if (!handle) {
+        set_last_error_from_system();
         return nullptr;
     }
-    auto hold = std::make_shared<ExclusiveHandle>(handle);
-    held[path] = hold;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(handle);
+        set_last_error(error::kSharingViolation);
+        return nullptr;
+    }
+    auto hold = std::make_shared<ProgramHold>(handle);
+    held[name] = hold;
     return hold;
 }
 
@@ -82,17 +110,21 @@ long gone() {
 
 class Win32Device final : public Device {
   public:
-    Win32Device(HANDLE handle, std::shared_ptr<ExclusiveHandle> hold, const Capabilities& caps)
+    Win32Device(HANDLE handle, std::shared_ptr<ProgramHold> hold, const Capabilities& caps)
         : handle_(handle),
           hold_(std::move(hold)),
           caps_(caps),
-          read_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-          write_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-          interrupt_event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+          read_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          write_event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          interrupt_event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
           read_buffer_(caps.input_report_length ? caps.input_report_length : 1) {}
+    // Only this device's own read is cancelled, and waited for, before its
+    // OVERLAPPED goes: the application must not free an OVERLAPPED until its
+    // cancelled I/O has completed (CancelIoEx; GetOverlappedResult tells
+    // when). Writes end within write_output_report.
     ~Win32Device() override {
-        CancelIoEx(handle_, nullptr);
         if (read_pending_) {
+            CancelIoEx(handle_, &read_ov_);
             DWORD ignored = 0;
             GetOverlappedResult(handle_, &read_ov_, &ignored, TRUE);
         }
@@ -123,6 +155,11 @@ class Win32Device final : public Device {
         return true;
     }
 
+    // The report is issued and waited for up to `timeout_ms`. A write still
+    // pending then is cancelled, and what GetOverlappedResult says of it
+    // counts: a cancel that comes after the transfer ended leaves it done
+    // (CancelIoEx: "The operation completed normally ... even if the
+    // operation was canceled").
     long write_output_report(const uint8_t* report, size_t length, int timeout_ms) override {
         if (length != caps_.output_report_length) return fail_count(error::kInvalidParameter);
         std::lock_guard lock(write_mutex_);
@@ -136,7 +173,9 @@ class Win32Device final : public Device {
         const DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
         if (WaitForSingleObject(write_event_, wait) == WAIT_TIMEOUT) {
             CancelIoEx(handle_, &ov);
-            GetOverlappedResult(handle_, &ov, &done, TRUE);
+            if (GetOverlappedResult(handle_, &ov, &done, TRUE)) return static_cast<long>(done);
+            if (GetLastError() != ERROR_OPERATION_ABORTED) return gone();
+            if (done > 0) return static_cast<long>(done);
             return fail_count(error::kTimeout);
         }
         if (!GetOverlappedResult(handle_, &ov, &done, TRUE)) return gone();
@@ -216,7 +255,7 @@ class Win32Device final : public Device {
     }
 
     const HANDLE handle_;
-    const std::shared_ptr<ExclusiveHandle> hold_;  // released after handle_ is closed
+    const std::shared_ptr<ProgramHold> hold_;  // released after handle_ is closed
     const Capabilities caps_;
     const HANDLE read_event_;
     const HANDLE write_event_;
@@ -235,7 +274,7 @@ bool system_enumerate(std::vector<DeviceInfo>& out) {
     GUID hid_guid;
     HidD_GetHidGuid(&hid_guid);
     HDEVINFO set =
-        SetupDiGetClassDevsA(&hid_guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+        SetupDiGetClassDevsW(&hid_guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE) {
         set_last_error_from_system();
         return false;
@@ -245,18 +284,19 @@ bool system_enumerate(std::vector<DeviceInfo>& out) {
         iface.cbSize = sizeof iface;
         if (!SetupDiEnumDeviceInterfaces(set, nullptr, &hid_guid, index, &iface)) break;
         DWORD size = 0;
-        SetupDiGetDeviceInterfaceDetailA(set, &iface, nullptr, 0, &size, nullptr);
-        if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A)) continue;
-        std::vector<char> storage(size);
-        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(storage.data());
-        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-        if (!SetupDiGetDeviceInterfaceDetailA(set, &iface, detail, size, nullptr, nullptr))
+        SetupDiGetDeviceInterfaceDetailW(set, &iface, nullptr, 0, &size, nullptr);
+        if (size < sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W)) continue;
+        // Storage aligned as the record is.
+        std::vector<uint64_t> storage(size / sizeof(uint64_t) + 1);
+        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage.data());
+        detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+        if (!SetupDiGetDeviceInterfaceDetailW(set, &iface, detail, size, nullptr, nullptr))
             continue;
         DeviceInfo info;
-        info.path = detail->DevicePath;
+        info.path = to_utf8(detail->DevicePath);
         // No access asked: enough for identifiers and capabilities, and it
         // works while another program holds the device.
-        HANDLE handle = CreateFileA(info.path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        HANDLE handle = CreateFileW(detail->DevicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
         if (handle == INVALID_HANDLE_VALUE) continue;
         HIDD_ATTRIBUTES a{};
@@ -278,10 +318,15 @@ bool system_enumerate(std::vector<DeviceInfo>& out) {
 Device* system_open(const std::string& path) {
     auto hold = hold_for_program(path);
     if (!hold) return nullptr;
-    HANDLE handle = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), hold->get(), GetCurrentProcess(), &handle, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS)) {
-        set_last_error_from_system();
+    HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            set_last_error(error::kSharingViolation);
+        } else {
+            set_last_error_from_system();
+        }
         return nullptr;
     }
     Capabilities caps;

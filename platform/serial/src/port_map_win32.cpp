@@ -8,13 +8,14 @@
 
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
+#include "platform/win32_text.h"
 #include "port_map_internal.h"
 
 namespace platform::serial {
 
 namespace {
 
-constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+constexpr const wchar_t* kSerialCommKey = L"HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
 std::string device_namespace_path(const std::string& port_name) {
     return "\\\\.\\" + port_name;
@@ -40,23 +41,26 @@ bool is_com_name(const std::string& name) {
 std::vector<PortMapEntry> port_map() {
     std::vector<PortMapEntry> out;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSerialCommKey, 0, KEY_QUERY_VALUE, &key) !=
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSerialCommKey, 0, KEY_QUERY_VALUE, &key) !=
         ERROR_SUCCESS)
         return out;
     for (DWORD index = 0;; ++index) {
-        char name[256];
-        DWORD name_size = sizeof name;
-        BYTE data[256];
-        DWORD data_size = sizeof data - 1;
+        wchar_t name[256];
+        DWORD name_size = 256;
+        wchar_t data[256];
+        DWORD data_size = sizeof data - sizeof data[0];
         DWORD type = 0;
-        const LONG rc =
-            RegEnumValueA(key, index, name, &name_size, nullptr, &type, data, &data_size);
-        if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc != ERROR_SUCCESS || type != REG_SZ) continue;  // too long, or not a name
-        data[data_size] = 0;
+        const LONG rc = RegEnumValueW(key, index, name, &name_size, nullptr, &type,
+                                      reinterpret_cast<BYTE*>(data), &data_size);
+        // A value too long for the buffers is skipped; any other error ends
+        // the list, which the next index would only meet again.
+        if (rc == ERROR_MORE_DATA) continue;
+        if (rc != ERROR_SUCCESS) break;
+        if (type != REG_SZ) continue;
+        data[data_size / sizeof data[0]] = 0;
         PortMapEntry entry;
-        entry.device_name.assign(name, name_size);
-        entry.port_name = reinterpret_cast<const char*>(data);
+        entry.device_name = to_utf8(std::wstring_view(name, name_size));
+        entry.port_name = to_utf8(data);
         if (entry.port_name.empty()) continue;
         entry.path = device_namespace_path(entry.port_name);
         const bool taken = [&] {

@@ -12,6 +12,7 @@
 #include "deadline.h"
 #include "platform/serial_port.h"
 #include "platform/system.h"
+#include "platform/win32_text.h"
 
 namespace platform::serial {
 
@@ -64,8 +65,8 @@ struct SerialPort::Impl {
     HANDLE opener_lock = nullptr;   // see take_opener_lock()
     HANDLE cancel_event = nullptr;  // manual reset, set by cancel_pending()
     // One event per direction: a read and a write may run at once.
-    HANDLE read_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE write_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE read_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE write_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::mutex timeouts_mutex;
     std::atomic<bool> cancelled{false};
     std::string path;
@@ -87,7 +88,7 @@ HANDLE take_opener_lock(const std::string& path) {
     std::string name = "Local\\uhf-tools-serial-";
     for (char c : path.substr(path.rfind('\\') + 1))
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    HANDLE lock = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+    HANDLE lock = CreateEventW(nullptr, TRUE, FALSE, to_wide(name).c_str());
     if (!lock) {
         set_last_error_from_system();
         return nullptr;
@@ -98,6 +99,20 @@ HANDLE take_opener_lock(const std::string& path) {
         return nullptr;
     }
     return lock;
+}
+
+// The characters and limits of XON/XOFF flow control, which the driver
+// uses once fOutX or fInX asks for it. A DCB whose XON and XOFF characters
+// are equal is refused by SetCommState, also with the flow control off.
+void use_flow_control_characters(DCB& dcb) {
+    constexpr char kXon = 0x11;   // DC1
+    constexpr char kXoff = 0x13;  // DC3
+    dcb.XonChar = kXon;
+    dcb.XoffChar = kXoff;
+    // Free bytes of the input queue at which XOFF goes out, and bytes held
+    // at which XON follows; drivers that have none set take these.
+    if (dcb.XonLim == 0) dcb.XonLim = 128;
+    if (dcb.XoffLim == 0) dcb.XoffLim = 128;
 }
 
 // An error on a port that was open: the device went away, unless a cancel
@@ -164,10 +179,13 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
         return nullptr;
     }
     // No sharing: a COM port has one opener at a time.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    HANDLE handle = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        t_open_in_use = GetLastError() == ERROR_SHARING_VIOLATION;
+        // Windows refuses a COM port that another program holds with
+        // ERROR_ACCESS_DENIED, other devices with a sharing violation.
+        const DWORD err = GetLastError();
+        t_open_in_use = err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED;
         set_last_error_from_system();
         CloseHandle(lock);
         return nullptr;
@@ -194,10 +212,16 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& name) {
     dcb.fNull = FALSE;
     dcb.fRtsControl = RTS_CONTROL_ENABLE;
     dcb.fAbortOnError = FALSE;
-    SetCommState(handle, &dcb);
+    use_flow_control_characters(dcb);
+    if (!SetCommState(handle, &dcb)) {
+        set_last_error_from_system();
+        CloseHandle(handle);
+        CloseHandle(lock);
+        return nullptr;
+    }
     // A port starts empty: what came while nobody held it is not this opener's.
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
-    HANDLE cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!cancel) {
         set_last_error_from_system();
         CloseHandle(handle);
@@ -300,7 +324,8 @@ bool SerialPort::set_settings(const LineSettings& s) {
     dcb.fRtsControl = s.rts_cts ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
     dcb.fOutX = s.xon_xoff;
     dcb.fInX = s.xon_xoff;
-    if (!SetCommState(impl_->handle, &dcb)) return refuse(error::kInvalidParameter);
+    use_flow_control_characters(dcb);
+    if (!SetCommState(impl_->handle, &dcb)) return refuse(set_last_error_from_system());
     return true;
 }
 

@@ -53,6 +53,23 @@ TEST_F(SerialLineWin32, ARequestGetsItsReplyAt38400EightNOne) {
     EXPECT_EQ(version(), "\nV1.00 UHF SIM\r\n");  // ends at the interval, not at the size
 }
 
+// XON/XOFF flow control comes with its characters (DC1, DC3), which the
+// driver needs to take it; the line still carries the reply.
+TEST_F(SerialLineWin32, XonXoffFlowControlIsTakenAndKept) {
+    LineSettings s;
+    s.baud = 38400;
+    s.xon_xoff = true;
+    ASSERT_TRUE(port->set_settings(s)) << platform::last_error();
+    LineSettings back;
+    ASSERT_TRUE(port->get_settings(back));
+    EXPECT_TRUE(back.xon_xoff);
+    EXPECT_EQ(version(), "\nV1.00 UHF SIM\r\n");
+    s.xon_xoff = false;
+    ASSERT_TRUE(port->set_settings(s));
+    ASSERT_TRUE(port->get_settings(back));
+    EXPECT_FALSE(back.xon_xoff);
+}
+
 TEST_F(SerialLineWin32, ASecondOpenerIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(SerialPort::open(name), nullptr);
     EXPECT_EQ(platform::last_error(), err::kAccessDenied);

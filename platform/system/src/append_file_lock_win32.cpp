@@ -19,6 +19,9 @@ UserFileStatus system_failure(int err) {
     return r;
 }
 
+constexpr DWORD kLockedLow = 0xFFFFFFFE;
+constexpr DWORD kLockedHigh = 0x7FFFFFFF;
+
 HANDLE handle_of(int fd) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
@@ -30,8 +33,10 @@ bool AppendFile::lock() {
         last_error_ = system_failure(EBADF);
         return false;
     }
+    // Every byte below the one each append locks for its turn
+    // (append_file_win32.cpp): exclusive locks of one handle may not overlap.
     OVERLAPPED whole{};
-    if (!LockFileEx(handle_of(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    if (!LockFileEx(handle_of(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedLow, kLockedHigh, &whole)) {
         last_error_ = system_failure(EACCES);
         return false;
     }
@@ -41,7 +46,7 @@ bool AppendFile::lock() {
 void AppendFile::unlock() {
     if (fd_ < 0) return;
     OVERLAPPED whole{};
-    UnlockFileEx(handle_of(fd_), 0, MAXDWORD, MAXDWORD, &whole);
+    UnlockFileEx(handle_of(fd_), 0, kLockedLow, kLockedHigh, &whole);
 }
 
 bool AppendFile::end(End& out) {

@@ -2,14 +2,15 @@
 #include <windows.h>
 
 #include "platform/system.h"
+#include "platform/win32_text.h"
 
 namespace platform {
 
 std::string computer_name(size_t max_chars) {
-    char buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = sizeof buf;
-    if (!GetComputerNameA(buf, &size)) return {};
-    std::string name(buf, size);
+    wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(buf, &size)) return {};
+    std::string name = to_utf8(std::wstring_view(buf, size));
     if (name.size() > max_chars) name.resize(max_chars);
     return name;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/system.h"
+#include "platform/win32_text.h"
 
 namespace platform {
 
@@ -29,13 +30,13 @@ PrivateDeviceFolders::PrivateDeviceFolders(const std::string& name_prefix)
             (temp / (name_prefix + "-" + std::to_string(GetCurrentProcessId()) + "-" +
                      std::to_string(GetTickCount() + attempt)))
                 .string();
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) root_ = candidate;
+        if (CreateDirectoryW(to_wide(candidate).c_str(), nullptr)) root_ = candidate;
     }
     if (root_.empty()) return;
     const std::string dirs[] = {runtime_dir(), root_ + "/sys", device_root()};
     for (int i = 0; i < 3; ++i) {
         if (const char* old = std::getenv(saved_[i].name)) saved_[i].value = old;
-        CreateDirectoryA(dirs[i].c_str(), nullptr);
+        CreateDirectoryW(to_wide(dirs[i]).c_str(), nullptr);
         set_variable(saved_[i].name, dirs[i].c_str());
     }
 }

@@ -1,15 +1,13 @@
 // The per-user runtime folder on Windows: %LOCALAPPDATA%\uhf-tools.
-#include <cstdlib>
-
+#include "platform/environment.h"
 #include "platform/system.h"
 
 namespace platform {
 
 std::string runtime_dir() {
-    if (const char* dir = std::getenv("UHF_TOOLS_RUNTIME_DIR"); dir && *dir) return dir;
-    if (const char* dir = std::getenv("LOCALAPPDATA"); dir && *dir)
-        return std::string(dir) + "\\uhf-tools";
-    if (const char* dir = std::getenv("TEMP"); dir && *dir) return std::string(dir) + "\\uhf-tools";
+    if (auto dir = environment_value("UHF_TOOLS_RUNTIME_DIR"); dir && !dir->empty()) return *dir;
+    for (const char* base : {"LOCALAPPDATA", "TEMP"})
+        if (auto dir = environment_value(base); dir && !dir->empty()) return *dir + "\\uhf-tools";
     return "uhf-tools";
 }
 

@@ -22,6 +22,10 @@ std::string user_file_error_text(const UserFileStatus& read) {
             return std::strerror(EFBIG);
         case UserFileError::kNoReader:
             return "No program reads from the FIFO";
+        case UserFileError::kDeviceName:
+            return "is a device name, not a file";
+        case UserFileError::kPathTooLong:
+            return "the path is too long";
     }
     return {};
 }

@@ -1,42 +1,25 @@
 // Files the user names on Windows. Only files on disk count as regular:
-// devices ("NUL", "COM1"), pipes and consoles are refused before anything
-// is read or written. errno carries the reason, as on POSIX.
+// device names ("NUL", "COM1", "nul.txt") are refused before anything is
+// opened, pipes and consoles once opened. errno carries the reason, as on
+// POSIX. Every call is a ...W call on the UTF-8 name turned into UTF-16,
+// in its \\?\ form when it is long.
 #include "platform/user_file.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <new>
+
+#include "file_names_win32.h"
+#include "platform/win32_text.h"
 
 namespace platform {
 
 namespace {
 
-int errno_from_windows(DWORD err) {
-    switch (err) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_NETPATH:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EACCES;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
-        default:
-            return EIO;
-    }
-}
+using detail::errno_from_windows;
 
 UserFileRead failure(UserFileError error, int system_error = 0) {
     UserFileRead r;
@@ -46,18 +29,22 @@ UserFileRead failure(UserFileError error, int system_error = 0) {
 }
 
 UserFileRead system_failure() {
-    return failure(UserFileError::kSystem, errno_from_windows(GetLastError()));
+    const int err = errno_from_windows(GetLastError());
+    if (err == kErrnoPathTooLong) return failure(UserFileError::kPathTooLong);
+    return failure(UserFileError::kSystem, err);
 }
 
 // What the name is before it is opened: a folder, missing (kSystem), or
 // something that may be a file.
 UserFileRead look(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // Opening a device name would open the device: a port, a printer.
+    if (detail::is_device_name(path)) return failure(UserFileError::kDeviceName);
+    const DWORD attributes = GetFileAttributesW(to_wide_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = GetLastError();
-        // Devices have no attributes to give; opening tells what they are.
         if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
             return failure(UserFileError::kSystem, ENOENT);
+        if (err == ERROR_FILENAME_EXCED_RANGE) return failure(UserFileError::kPathTooLong);
         return {};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return failure(UserFileError::kIsDirectory);
@@ -78,8 +65,9 @@ bool write_all(HANDLE file, const char* data, size_t size) {
 // A file on disk, all of it within the cap or only its start.
 UserFileRead read_on_disk(const std::string& path, uint64_t max_bytes, bool whole) {
     if (UserFileRead r = look(path); !r.ok()) return r;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(to_wide_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return system_failure();
     UserFileRead r;
     LARGE_INTEGER size{};
@@ -127,14 +115,26 @@ UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes) {
 
 namespace {
 
-bool replace_file(const std::string& path, const std::string& text) {
+// The folder part of `path`, with its separator ("" for a bare name).
+std::string folder_of(const std::string& path) {
+    const size_t end = path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+// False with errno set when the file could not be replaced.
+bool replace_file(const std::string& path, const std::wstring& target, DWORD attributes,
+                  const std::string& text) {
+    // The new file gets a short name of its own beside the old one, so a
+    // name near the length limits still has room for it.
     static std::atomic<unsigned> counter{0};
-    std::string temp;
+    const std::string folder = folder_of(path);
+    std::wstring temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = path + "." + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(counter++) + ".tmp";
-        file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        char name[32];
+        std::snprintf(name, sizeof name, ".%lx-%x.tmp", GetCurrentProcessId(), counter++);
+        temp = to_wide_path(folder + name);
+        file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             errno = errno_from_windows(GetLastError());
@@ -150,22 +150,18 @@ bool replace_file(const std::string& path, const std::string& text) {
     if (ok) {
         // ReplaceFile keeps the old file's attributes and security; a file
         // that is not there yet is moved into place instead.
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            ok = false;
-        } else if (attributes != INVALID_FILE_ATTRIBUTES) {
-            ok = ReplaceFileA(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr) ||
-                 MoveFileExA(temp.c_str(), path.c_str(),
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            ok = ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+                 MoveFileExW(temp.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         } else {
-            ok = MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+            ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         }
     }
     if (!ok) {
         const int err = errno_from_windows(GetLastError());
-        DeleteFileA(temp.c_str());
+        DeleteFileW(temp.c_str());
         errno = err;
     }
     return ok;
@@ -174,12 +170,15 @@ bool replace_file(const std::string& path, const std::string& text) {
 }  // namespace
 
 UserFileStatus write_user_file(const std::string& path, const std::string& text) {
-    UserFileStatus r;
-    if (!replace_file(path, text)) {
-        r.error = UserFileError::kSystem;
-        r.system_error = errno;
-    }
-    return r;
+    if (detail::is_device_name(path)) return failure(UserFileError::kDeviceName);
+    const std::wstring target = to_wide_path(path);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    // A folder is never replaced.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return failure(UserFileError::kNotRegular);
+    if (replace_file(path, target, attributes, text)) return {};
+    if (errno == kErrnoPathTooLong) return failure(UserFileError::kPathTooLong);
+    return failure(UserFileError::kSystem, errno);
 }
 
 }  // namespace platform

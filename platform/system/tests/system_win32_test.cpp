@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "interrupt_win32.h"
+#include "platform/command_line.h"
+#include "platform/interrupt.h"
 #include "platform/private_device_folders.h"
 #include "platform/system.h"
 
@@ -88,6 +93,42 @@ TEST(SystemWin32, PrivateDeviceFoldersComeAndGoWithTheirVariables) {
     }
     EXPECT_FALSE(std::filesystem::exists(root));
     EXPECT_EQ(platform::runtime_dir(), "D:\\before");
+}
+
+// A user folder named beyond the ANSI code page still holds the runtime
+// folder, whole.
+TEST(SystemWin32, TheRuntimeFolderTakesAUserFolderOfAnyName) {
+    SavedVariable runtime("UHF_TOOLS_RUNTIME_DIR"), local("LOCALAPPDATA");
+    _putenv_s("UHF_TOOLS_RUNTIME_DIR", "");
+    _wputenv_s(L"LOCALAPPDATA", L"C:\\Users\\\u041f\u0451\u0442\u0440\\AppData\\Local");
+    EXPECT_EQ(platform::runtime_dir(),
+              "C:\\Users\\\xd0\x9f\xd1\x91\xd1\x82\xd1\x80\\AppData\\Local\\uhf-tools");
+}
+
+TEST(SystemWin32, ArgumentsAreTakenFromTheCommandLine) {
+    platform::Utf8Arguments args(__argc, __argv);
+    ASSERT_EQ(args.argc(), __argc);
+    for (int i = 0; i < __argc; ++i) EXPECT_STREQ(args.argv()[i], __argv[i]);
+    EXPECT_EQ(args.argv()[args.argc()], nullptr);
+}
+
+std::atomic<int> g_requests{0};
+
+// Ctrl+C asks and the program goes on; a console close asks, and then keeps
+// the system from ending the process until the program ends by itself.
+TEST(SystemWin32, AConsoleCloseWaitsForTheProgramToStop) {
+    platform::catch_interrupts([] { ++g_requests; });
+    EXPECT_TRUE(platform::detail::on_console_event(CTRL_C_EVENT));
+    EXPECT_EQ(g_requests.load(), 1);
+    EXPECT_TRUE(platform::detail::on_console_event(CTRL_BREAK_EVENT));
+    EXPECT_EQ(g_requests.load(), 2);
+
+    static std::atomic<bool> returned{false};
+    std::thread([] { returned = platform::detail::on_console_event(CTRL_CLOSE_EVENT); }).detach();
+    while (g_requests.load() < 3) platform::sleep_ms(1);
+    platform::sleep_ms(200);
+    // Still held: this program's end (the test's) ends that thread.
+    EXPECT_FALSE(returned.load());
 }
 
 }  // namespace

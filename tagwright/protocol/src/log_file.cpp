@@ -55,9 +55,9 @@ namespace {
 bool append_log(const std::string& path, std::string_view text, std::string* why) {
     const platform::UserFileStatus status = platform::append_user_file(path, text);
     if (!status.ok() && why) {
-        *why = status.error == platform::UserFileError::kSystem
-                   ? platform::user_file_error_text(status)
-                   : "not a regular file";
+        const bool not_a_file = status.error == platform::UserFileError::kNotRegular ||
+                                status.error == platform::UserFileError::kIsDirectory;
+        *why = not_a_file ? "not a regular file" : platform::user_file_error_text(status);
     }
     return status.ok();
 }

@@ -2,6 +2,7 @@
 // time-outs and the host's speed, the version and identifier queries of the
 // connect, and the exchange that captures a reply from its first 0x02.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 #include "link_core.h"
@@ -59,7 +60,15 @@ class SerialTransport final : public Transport {
         line.byte_size = 8;
         line.parity = ps::Parity::None;
         line.stop_bits = ps::StopBits::One;
-        port_->set_settings(line);
+        if (!port_->set_settings(line)) {
+            // The port does not take the line settings: nothing would be
+            // understood on it. The status line says why.
+            c.failure = LinkFailure::NoReader;
+            c.host.status_shown(kNoConnect + std::string(": ") +
+                                platform::error_text(platform::last_error()));
+            close();
+            return false;
+        }
         port_->purge(false, true);
         port_->purge(true, false);
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "hid_hold.h"
+#include "platform/serial_port.h"
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -220,10 +221,18 @@ TEST_P(LinkTest, AVersionThatIsNoTextIsMalformed) {
     EXPECT_TRUE(link_->connect());
 }
 
-// Two programs on one bridge would take each other's replies: the second
-// is told the reader is in use.
+// Two programs on one bridge or port would take each other's replies: the
+// second is told the reader is in use.
 TEST_P(LinkTest, ABridgeHeldByAnotherProgramIsInUse) {
-    if (!usb()) GTEST_SKIP() << "serial ports are locked by the serial layer";
+    if (!usb()) {
+        auto holder = platform::serial::SerialPort::open(sim_->port_name());
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(link_->connect());
+        EXPECT_EQ(link_->failure(), LinkFailure::InUse);
+        holder.reset();
+        EXPECT_TRUE(link_->connect());
+        return;
+    }
     hid_test::OtherProgram other({sim_->path()});
     ASSERT_TRUE(other.holds());
     EXPECT_FALSE(link_->connect());

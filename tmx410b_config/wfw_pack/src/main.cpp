@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/user_file.h"
 #include "tmx_files/firmware_file.h"
 
@@ -115,7 +116,10 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int system_argc, char** system_argv) {
+    platform::Utf8Arguments utf8(system_argc, system_argv);
+    const int argc = utf8.argc();
+    char** argv = utf8.argv();
     files::FirmwareKey key = files::default_firmware_key();
     bool unpacking = false;
     std::vector<std::string> args;

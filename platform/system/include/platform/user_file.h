@@ -19,6 +19,8 @@ enum class UserFileError {
     kNotRegular,  // FIFO, socket, device
     kTooLarge,    // larger than the caller's cap
     kNoReader,    // a FIFO that no program reads
+    kDeviceName,  // a name the system keeps for a device (Windows: NUL, COM1, nul.txt)
+    kPathTooLong,
 };
 
 struct UserFileStatus {
@@ -47,8 +49,14 @@ UserFileRead read_user_file_start(const std::string& path, uint64_t max_bytes);
 // FIFO or a character device is written in place, as cp does (a FIFO that
 // nobody reads fails at once with kNoReader); any other target that is not
 // a regular file (a folder, a socket, a block device) is refused with
-// kNotRegular. Neither is ever unlinked or replaced.
+// kNotRegular. Neither is ever unlinked or replaced. On Windows a name the
+// system keeps for a device (NUL, COM1, nul.txt) is refused with kDeviceName.
 UserFileStatus write_user_file(const std::string& path, const std::string& text);
+
+// errno values of this layer's own, for reasons the system has no errno for
+// (the Windows backends map them onto kDeviceName and kPathTooLong).
+constexpr int kErrnoDeviceName = 0x7001;
+constexpr int kErrnoPathTooLong = 0x7002;
 
 // Appends `text` at the end of the file (created, mode 0644 less the umask,
 // when missing), at the end even when another program appends meanwhile.
