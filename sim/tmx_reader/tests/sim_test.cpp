@@ -10,6 +10,7 @@
 #include "platform/serial_port.h"
 #include "platform/serial_port_map.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "uhf/bridge_ids.h"
 #include "uhf_test/programs.h"
 #include "uhf_test/support.h"
 
@@ -107,8 +108,8 @@ TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
         std::vector<platform::hid::DeviceInfo> devices;
         ASSERT_TRUE(platform::hid::enumerate(devices));
         ASSERT_EQ(devices.size(), 1u);
-        EXPECT_EQ(devices[0].vendor_id, 0x2A1B);
-        EXPECT_EQ(devices[0].product_id, 0x0410);
+        EXPECT_EQ(devices[0].vendor_id, uhf::kBridgeVendorId);
+        EXPECT_EQ(devices[0].product_id, uhf::kBridgeProductId);
     }
     uhf_test::RunningProgram bad(TMX_READER_SIM_PATH, {"--firmware", "12"});
     EXPECT_EQ(bad.next_line(), "");
