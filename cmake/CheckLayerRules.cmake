@@ -17,12 +17,12 @@ set(system_calls
   "open" "close" "read" "write" "stat" "lstat" "fstat" "ioctl" "fcntl" "poll" "select" "kill"
   "getpid" "unlink" "rename" "mkdir" "socket" "connect" "syscall" "gettimeofday" "setpriority")
 list(JOIN system_calls "|" calls)
-# A call through the global scope ("::write(fd, ...)"), not a member's "x::write(";
-# the C library's thread-safe clock calls differ by system and go through it too.
 # The C library's file, environment and shell calls reach the system too,
 # with or without std::.
 set(c_library_calls "fopen" "freopen" "popen" "getenv" "secure_getenv" "putenv" "setenv" "system")
 list(JOIN c_library_calls "|" c_calls)
+# A call through the global scope ("::write(fd, ...)"), not a member's "x::write(";
+# the C library's thread-safe clock calls differ by system and go through it too.
 set(system_pattern
   "#[ \t]*include[ \t]*<(${headers})>|(^|[^A-Za-z0-9_>.:])::(${calls})[ \t]*\\(|(^|[^A-Za-z0-9_])(sigaction|localtime_r|localtime_s|gmtime_r|gmtime_s)[ \t]*\\(|(^|[^A-Za-z0-9_>.:]|std::|(^|[^A-Za-z0-9_:])::)(${c_calls})\\(")
 set(qt_pattern "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/[^>\"]*)[>\"]")

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (const auto r = platform::hid::wire::parse_registration(text)) {
         require(r->pid > 0 && static_cast<uint64_t>(r->pid) <= registry::kMaxPid);
-        const auto back =
-            platform::hid::wire::parse_registration(platform::hid::wire::format_registration(r->config, r->pid));
+        const auto back = platform::hid::wire::parse_registration(
+            platform::hid::wire::format_registration(r->config, r->pid));
         require(back && back->pid == r->pid);
         const auto& a = r->config;
         const auto& b = back->config;
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         platform::serial::PortMapEntry back;
         uint64_t back_pid = 0;
         require(platform::serial::detail::parse_registration(again, back, back_pid));
-        require(back.device_name == entry.device_name && back.path == entry.path && back_pid == pid);
+        require(back.device_name == entry.device_name && back.path == entry.path &&
+                back_pid == pid);
     }
     return 0;
 }

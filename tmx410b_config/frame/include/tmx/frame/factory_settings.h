@@ -29,7 +29,7 @@ struct FactorySettings {
 };
 
 inline constexpr FactorySettings kFactorySettings{
-    // Keyboard on, no automatic sending, key delay 5 ms.
+    // Keyboard on, no automatic sending, no Enter added, key delay 5 ms.
     .usb_mode = {.usb_keypad = false,
                  .usb_auto = false,
                  .com_auto = false,
