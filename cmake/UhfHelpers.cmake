@@ -74,13 +74,14 @@ function(uhf_add_export_check target allowed)
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
 endfunction()
 
-# uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...)
+# uhf_add_layer_check(SYSTEM_FREE <folder>... QT_FREE <folder>...
+#                     LAYER1 <folder>... LAYER2 ... LAYER3 ... LAYER4 ...)
 # The test "layer_rules": the SYSTEM_FREE folders reach the operating system
-# only through platform/, and the QT_FREE folders include no Qt. Folders are
-# relative to the source root; a missing one is an error here, at configure
-# time.
+# only through platform/, the QT_FREE folders include no Qt, and a folder of
+# LAYERn includes headers of layers up to n only. Folders are relative to the
+# source root; a missing one is an error here, at configure time.
 function(uhf_add_layer_check)
-  cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE" ${ARGN})
+  cmake_parse_arguments(L "" "" "SYSTEM_FREE;QT_FREE;LAYER1;LAYER2;LAYER3;LAYER4" ${ARGN})
   if(NOT UHF_BUILD_TESTS)
     return()
   endif()
@@ -95,7 +96,22 @@ function(uhf_add_layer_check)
       list(APPEND ${kind} ${CMAKE_SOURCE_DIR}/${folder})
     endforeach()
   endforeach()
+  set(layer_args "")
+  foreach(rank 1 2 3 4)
+    foreach(folder IN LISTS L_LAYER${rank})
+      if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${folder})
+        message(FATAL_ERROR "uhf_add_layer_check: no folder ${folder}")
+      endif()
+    endforeach()
+    list(JOIN L_LAYER${rank} "," layer)
+    list(APPEND layer_args "-DLAYER${rank}=${layer}")
+  endforeach()
   add_test(NAME layer_rules
     COMMAND ${CMAKE_COMMAND} "-DSYSTEM_FREE=${system_free}" "-DQT_FREE=${qt_free}"
+            ${layer_args} -DSOURCE_ROOT=${CMAKE_SOURCE_DIR}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerRules.cmake)
+  add_test(NAME layer_rules_name_each_break
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${CMAKE_SOURCE_DIR}/cmake/CheckLayerRules.cmake
+            -DFIXTURE=${CMAKE_SOURCE_DIR}/cmake/tests/layer_rules
+            -P ${CMAKE_SOURCE_DIR}/cmake/tests/check_layer_rules_test.cmake)
 endfunction()

@@ -2,8 +2,14 @@
 # program's own --help. What --help does not say (description, exit status,
 # files) lives in <program>.h2m beside the program's source, so the page and
 # the help text cannot drift apart.
+# A package build (UHF_PACKAGE_DEB) cannot do without them: it stops here
+# rather than ship programs without their pages.
 find_program(UHF_HELP2MAN help2man)
 find_program(UHF_GZIP gzip)
+if(UHF_PACKAGE_DEB AND (NOT UHF_HELP2MAN OR NOT UHF_GZIP))
+  message(FATAL_ERROR "The package's manual pages need help2man and gzip: "
+                      "install them (scripts/install-deps.sh) or configure without UHF_PACKAGE_DEB")
+endif()
 
 function(uhf_add_manual_page program)
   if(NOT UHF_HELP2MAN OR NOT UHF_GZIP)

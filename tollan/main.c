@@ -9,6 +9,11 @@
 #include "pixmaps.h"
 #include "window.h"
 
+/* The data folder of the install prefix, given by the build. */
+#ifndef TOLLAN_DATA_DIR
+#define TOLLAN_DATA_DIR "/usr/local/share"
+#endif
+
 _Static_assert(sizeof(methodType) == 4, "methodType is a 32-bit enumeration");
 
 Trans DTransfer;
@@ -39,14 +44,14 @@ void initialTransfer(Trans* transfer) {
 int main(int argc, char** argv) {
     GtkWidget* window1;
 
-    bindtextdomain("tollan", "/usr/local/share/locale");
+    bindtextdomain("tollan", TOLLAN_DATA_DIR "/locale");
     bind_textdomain_codeset("tollan", "UTF-8");
     textdomain("tollan");
 
     gtk_set_locale();
     gtk_init(&argc, &argv);
 
-    add_pixmap_directory("/usr/local/share/tollan/pixmaps");
+    add_pixmap_directory(TOLLAN_DATA_DIR "/tollan/pixmaps");
 
     /* The window's construction reads the defaults. */
     initialTransfer(&DTransfer);

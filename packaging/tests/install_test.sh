@@ -23,6 +23,12 @@ for f in lib/libcorvel.so.1 lib/libqublink.so.1 include/corvel/corvel.h include/
          lib/cmake/UhfTools/UhfToolsConfig.cmake lib/udev/rules.d/70-uhf-tools.rules; do
   [ -e "$prefix/$f" ] || { echo "missing in the installation: $f"; exit 1; }
 done
+# The rule matches the identifiers the programs were built with.
+ids=$build/generated/uhf/bridge_ids.h
+vendor=$(sed -n 's/.*kBridgeVendorId = 0x\([0-9a-f]*\);/\1/p' "$ids")
+product=$(sed -n 's/.*kBridgeProductId = 0x\([0-9a-f]*\);/\1/p' "$ids")
+grep -qF "ATTRS{idVendor}==\"$vendor\", ATTRS{idProduct}==\"$product\"" \
+  "$prefix/lib/udev/rules.d/70-uhf-tools.rules" || { echo "udev rule and $ids differ"; exit 1; }
 if command -v help2man >/dev/null; then
   [ -e "$prefix/share/man/man1/tagwright-cli.1.gz" ] || { echo "missing manual page"; exit 1; }
 fi

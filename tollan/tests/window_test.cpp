@@ -218,7 +218,7 @@ TEST_F(TollanStartUp, StartUpShowsTheDefaultsAndReturnsZeroWhenTheWindowIsClosed
     EXPECT_EQ(probe.texts, default_texts);
     // Message translation was set up for the program's text domain.
     EXPECT_STREQ(textdomain(nullptr), "tollan");
-    EXPECT_STREQ(bindtextdomain("tollan", nullptr), "/usr/local/share/locale");
+    EXPECT_STREQ(bindtextdomain("tollan", nullptr), TOLLAN_DATA_DIR "/locale");
     EXPECT_STREQ(bind_textdomain_codeset("tollan", nullptr), "UTF-8");
 }
 

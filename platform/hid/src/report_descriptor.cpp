@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace platform::hid {
@@ -33,10 +34,21 @@ struct Globals {
     uint32_t report_id = 0;
 };
 
-uint32_t bytes_for(const std::map<uint32_t, uint64_t>& bits_by_id) {
+// The longest report in bytes with its identifier byte, or nothing when it
+// is longer than the system's HID class reports (a 16-bit length).
+std::optional<uint32_t> bytes_for(const std::map<uint32_t, uint64_t>& bits_by_id) {
     uint64_t longest = 0;
-    for (const auto& [id, bits] : bits_by_id) longest = std::max(longest, (bits + 7) / 8);
-    return longest == 0 ? 0 : static_cast<uint32_t>(longest + 1);
+    for (const auto& [id, bits] : bits_by_id)
+        longest = std::max(longest, bits / 8 + (bits % 8 != 0));
+    if (longest == 0) return 0;
+    if (longest + 1 > kMaxReportLength) return std::nullopt;
+    return static_cast<uint32_t>(longest + 1);
+}
+
+// Field sizes come from the device: the sum stops at the top instead of
+// wrapping round to a small length.
+void add_bits(uint64_t& total, uint64_t bits) {
+    total = bits > UINT64_MAX - total ? UINT64_MAX : total + bits;
 }
 
 }  // namespace
@@ -96,13 +108,13 @@ bool parse_report_descriptor(const uint8_t* d, size_t length, Capabilities& out)
             uint64_t field_bits = static_cast<uint64_t>(g.report_size) * g.report_count;
             switch (tag) {
                 case kInput:
-                    bits[0][g.report_id] += field_bits;
+                    add_bits(bits[0][g.report_id], field_bits);
                     break;
                 case kOutput:
-                    bits[1][g.report_id] += field_bits;
+                    add_bits(bits[1][g.report_id], field_bits);
                     break;
                 case kFeature:
-                    bits[2][g.report_id] += field_bits;
+                    add_bits(bits[2][g.report_id], field_bits);
                     break;
                 case kCollection:
                     if (depth == 0 && !have_top) {
@@ -123,9 +135,13 @@ bool parse_report_descriptor(const uint8_t* d, size_t length, Capabilities& out)
             usages.clear();
         }
     }
-    out.input_report_length = bytes_for(bits[0]);
-    out.output_report_length = bytes_for(bits[1]);
-    out.feature_report_length = bytes_for(bits[2]);
+    const auto input = bytes_for(bits[0]);
+    const auto output = bytes_for(bits[1]);
+    const auto feature = bytes_for(bits[2]);
+    if (!input || !output || !feature) return false;
+    out.input_report_length = *input;
+    out.output_report_length = *output;
+    out.feature_report_length = *feature;
     return have_top;
 }
 

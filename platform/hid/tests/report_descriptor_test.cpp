@@ -68,3 +68,41 @@ TEST(ReportDescriptor, RefusesTruncatedOrUnbalancedInput) {
     };
     for (const auto& d : bad) EXPECT_FALSE(parse_report_descriptor(d.data(), d.size(), caps));
 }
+
+// Report sizes and counts are 32-bit values from the device: a report longer
+// than a 16-bit length is refused, never cut down to a small one.
+TEST(ReportDescriptor, ReportLengthsUpToTheLimitAndNoFurther) {
+    // Collection, 4-byte report size and count, one input field.
+    auto input_of = [](uint32_t size, uint32_t count, int fields) {
+        std::vector<uint8_t> d = {0x05, 0x0C, 0x09, 0x01, 0xA1, 0x01};
+        for (int i = 0; i < fields; ++i) {
+            d.push_back(0x77);
+            for (int b = 0; b < 4; ++b) d.push_back(static_cast<uint8_t>(size >> (8 * b)));
+            d.push_back(0x97);
+            for (int b = 0; b < 4; ++b) d.push_back(static_cast<uint8_t>(count >> (8 * b)));
+            d.insert(d.end(), {0x81, 0x02});
+        }
+        d.push_back(0xC0);
+        return d;
+    };
+    struct Case {
+        uint32_t size, count;
+        int fields;
+        uint32_t length;  // 0: refused
+    } cases[] = {
+        {8, 0xFFFE, 1, 0xFFFF},          // the longest there is
+        {1, 0xFFFE * 8 - 7, 1, 0xFFFF},  // bits rounded up to a whole byte
+        {8, 0xFFFF, 1, 0},               // one byte more
+        {0x10, 0x80000000, 1, 0},        // 2^32 bytes, once read as 1
+        {0xFFFFFFFF, 0xFFFFFFFF, 3, 0},  // a sum past 64 bits
+    };
+    for (const auto& c : cases) {
+        const auto d = input_of(c.size, c.count, c.fields);
+        Capabilities caps;
+        const bool ok = parse_report_descriptor(d.data(), d.size(), caps);
+        EXPECT_EQ(ok, c.length != 0) << c.size << " x " << c.count;
+        if (ok) {
+            EXPECT_EQ(caps.input_report_length, c.length) << c.size << " x " << c.count;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "platform/serial_port_map.h"
 #include "platform/system.h"
 #include "tmx_reader/tmx_reader_sim.h"
+#include "uhf/bridge_ids.h"
 #include "uhf_test/programs.h"
 #include "uhf_test/support.h"
 
@@ -108,8 +109,8 @@ TEST(SimProgram, RegistersWhereAHostLooksAndLeavesNothingBehind) {
         std::vector<platform::hid::DeviceInfo> devices;
         ASSERT_TRUE(platform::hid::enumerate(devices));
         ASSERT_EQ(devices.size(), 1u);
-        EXPECT_EQ(devices[0].vendor_id, 0x2A1B);
-        EXPECT_EQ(devices[0].product_id, 0x0410);
+        EXPECT_EQ(devices[0].vendor_id, uhf::kBridgeVendorId);
+        EXPECT_EQ(devices[0].product_id, uhf::kBridgeProductId);
     }
     uhf_test::RunningProgram bad(TMX_READER_SIM_PATH, {"--firmware", "12"});
     EXPECT_EQ(bad.next_line(), "");

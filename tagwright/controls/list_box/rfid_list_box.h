@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "line_number_colours.h"
 #include "tagwright/protocol/log_file.h"
 
 class QMenu;
@@ -183,8 +184,8 @@ class CRFIDListBox : public QAbstractItemView {
     bool colours_ = true;
     int gutter_chars_ = 5;
     int context_menu_ = -1;
-    QColor gutter_colour_{54, 100, 139};
-    QColor number_colour_{173, 216, 230};
+    QColor gutter_colour_{kDefaultGutterColour};
+    QColor number_colour_{kDefaultLineNumberColour};
     QString log_path_;
     QString log_path2_;
     bool line_numbers_ = true;

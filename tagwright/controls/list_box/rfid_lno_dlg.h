@@ -3,13 +3,15 @@
 //
 //   CRFIDLNODlg dlg(this);
 //   dlg.m_bEnable = 1; dlg.m_nGutterWidth = 5;
-//   dlg.m_crNumberColour = QColor(173, 216, 230);
-//   dlg.m_crGutterColour = QColor(54, 100, 139);
+//   dlg.m_crNumberColour = QColor(kDefaultLineNumberColour);
+//   dlg.m_crGutterColour = QColor(kDefaultGutterColour);
 //   dlg.exec();
 #pragma once
 
 #include <QColor>
 #include <QDialog>
+
+#include "line_number_colours.h"
 
 class CRFIDColourPicker;
 class QCheckBox;
@@ -40,8 +42,8 @@ class CRFIDLNODlg : public QDialog {
 
     int m_bEnable = 1;
     int m_nGutterWidth = 5;
-    QColor m_crNumberColour{173, 216, 230};
-    QColor m_crGutterColour{54, 100, 139};
+    QColor m_crNumberColour{kDefaultLineNumberColour};
+    QColor m_crGutterColour{kDefaultGutterColour};
 
     CRFIDColourPicker* gutter_picker() const { return gutter_; }
     CRFIDColourPicker* number_picker() const { return number_; }

@@ -16,6 +16,7 @@
 
 #include "corvel/corvel.h"
 #include "gui/window_timers.h"
+#include "line_number_colours.h"
 #include "tagwright/session/plan.h"
 #include "tagwright/session/reader_fields.h"
 #include "tagwright/session/run_plan.h"
@@ -131,6 +132,6 @@ class CRFIDReaderDlg : public QWidget, private tagwright::session::PlanHost {
     gui::WindowTimers timers_;
     int line_numbers_ = 1;
     int gutter_width_ = 5;
-    QColor number_colour_{173, 216, 230};
-    QColor gutter_colour_{54, 100, 139};
+    QColor number_colour_{kDefaultLineNumberColour};
+    QColor gutter_colour_{kDefaultGutterColour};
 };

@@ -58,6 +58,7 @@ TEST(IdFormat, EncodesOrderAndDecodesOutOfRange) {
     IdFormat f;
     f.bit_shift = 3;
     f.byte_shift = 16;
+    f.auto_read = true;
     f.msb_first = true;
     f.dec_reverse = true;
     f.format_index = 8;

@@ -7,6 +7,7 @@
 
 #include "hid_hold.h"
 #include "platform/serial_port.h"
+#include "tmx/frame/factory_settings.h"
 #include "tmx/frame/link.h"
 #include "tmx/frame/operations.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -83,7 +84,7 @@ TEST_P(LinkTest, ConnectReadsVersionAndIdentifier) {
 
 TEST_P(LinkTest, SettingsRoundTripReachTheReader) {
     ASSERT_TRUE(link_->connect());
-    ReadMode mode;
+    ReadMode mode = kFactorySettings.read_mode;
     mode.check_uid = true;
     mode.scan_time = 7;
     auto back = ops::set_read_mode(*link_, mode);

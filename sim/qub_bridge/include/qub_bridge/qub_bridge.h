@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qub_bridge/byte_stream_device.h"
+#include "uhf/bridge_ids.h"
 
 namespace qub_bridge {
 
@@ -26,8 +27,9 @@ enum class Authentication {
 // the device's sends, whole.
 constexpr size_t kMaxQueuedToHost = 4096;
 
-constexpr uint16_t kDefaultVendorId = 0x2A1B;
-constexpr uint16_t kDefaultProductId = 0x0410;
+// The identifiers the tools look for, unless told otherwise.
+constexpr uint16_t kDefaultVendorId = uhf::kBridgeVendorId;
+constexpr uint16_t kDefaultProductId = uhf::kBridgeProductId;
 
 struct BridgeConfig {
     std::string name = "qub-bridge";  // registration name, unique per bridge

@@ -1,6 +1,8 @@
 // The reader's configuration block (INS 0x92): one codec per block, from the
 // values the form's controls hold to the bytes sent, and from the reply's
-// bytes back to control values.
+// bytes back to control values. A default-made block is all zeros and
+// switches off; the factory values are kFactorySettings
+// (tmx/frame/factory_settings.h).
 #pragma once
 
 #include <array>
@@ -33,20 +35,20 @@ struct UsbMode {
     bool usb_auto = false;    // bit 1
     bool com_auto = false;    // bit 2
     bool add_enter = false;   // bit 7 is 1 when clear
-    uint8_t key_delay = 5;    // ms
+    uint8_t key_delay = 0;    // ms
     Bytes encode() const;
     static UsbMode decode(uint8_t flags, uint8_t delay);
 };
 
 // Read card mode, address 2.
 struct ReadMode {
-    bool read_auto = true;   // bit 7
-    bool same_card = true;   // bit 6
+    bool read_auto = false;  // bit 7
+    bool same_card = false;  // bit 6
     bool check_uid = false;  // bit 5
-    bool beep = true;        // bit 1
-    bool led = true;         // bit 0
-    uint8_t scan_time = 5;   // x 10 ms
-    uint8_t same_time = 10;  // x 100 ms
+    bool beep = false;       // bit 1
+    bool led = false;        // bit 0
+    uint8_t scan_time = 0;   // x 10 ms
+    uint8_t same_time = 0;   // x 100 ms
     uint8_t flags() const;
     Bytes encode() const;  // flags, scan, same, 0
     static ReadMode decode(uint8_t flags, uint8_t scan, uint8_t same);
@@ -60,10 +62,10 @@ uint8_t auto_read_flags(bool read_auto, bool same_card, bool beep, bool led);
 struct IdFormat {
     uint8_t bit_shift = 0;
     uint8_t byte_shift = 0;
-    bool auto_read = true;
+    bool auto_read = false;
     bool msb_first = false;
     bool dec_reverse = false;
-    int format_index = 1;  // -1: no item selected
+    int format_index = 0;  // -1: no item selected
     uint8_t byte_max = 0;
     Bytes encode() const;
     static IdFormat decode(const uint8_t* six);
@@ -102,8 +104,8 @@ struct TagRead {
 // Read page: the word range and bank of tag data reading, address 21.
 struct TagRange {
     uint8_t start = 0;
-    uint8_t end = 3;
-    uint8_t bank = 1;  // 1 EPC, 2 TID, 3 USER
+    uint8_t end = 0;
+    uint8_t bank = 0;  // 1 EPC, 2 TID, 3 USER
     Bytes encode() const;
     static TagRange decode(const uint8_t* three);
 };

@@ -16,12 +16,13 @@
 #include "tmx/frame/frame.h"
 #include "tmx/frame/model.h"
 #include "tmx/frame/render.h"
+#include "uhf/bridge_ids.h"
 
 namespace tmx {
 
-// The bridge's USB identifiers.
-constexpr uint32_t kBridgeVendorId = 0x2A1B;
-constexpr uint32_t kBridgeProductId = 0x0410;
+// The bridge's USB identifiers (set at configure time).
+constexpr uint32_t kBridgeVendorId = uhf::kBridgeVendorId;
+constexpr uint32_t kBridgeProductId = uhf::kBridgeProductId;
 constexpr uint32_t kDefaultTimeoutMs = 800;
 constexpr const char* kUsbPortName = "USB";
 constexpr const char* kDefaultBaud = "115200";

@@ -1,0 +1,4 @@
+#include <vector>
+
+#include "gui/services.h"
+#include "platform/system.h"

@@ -1,0 +1,2 @@
+#include "gui/services.h"
+#include "platform/system.h"

@@ -1,0 +1,2 @@
+#include "gui/services.h"
+int g = std::system("true");
