@@ -175,6 +175,13 @@ void QtServices::pause(int ms) {
     loop.exec();
 }
 
+void QtServices::pause_holding_input(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {
     // The dialog's custom colours are the application's; they carry the
     // request's in and out.

@@ -22,6 +22,7 @@
 #include "gui/dialog_units.h"
 #include "gui/group_controls.h"
 #include "gui/handler_table.h"
+#include "gui/link_busy.h"
 #include "gui/qt_services.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
@@ -315,6 +316,37 @@ class GuiTest : public QObject {
         int runs = 0;
         run_while_painting([&] { ++runs; });  // a call that returns at once
         QCOMPARE(runs, 1);
+    }
+
+    void busyLinkDisablesItsButtonsWithTheReasonAndGivesThemBack() {
+        QWidget page;
+        auto* send = new QPushButton("Send", &page);
+        send->setToolTip("Sends the line");
+        auto* off = new QPushButton("Kill", &page);  // turned off by its page
+        off->setEnabled(false);
+        uses_link(send);
+        uses_link(off);
+        {
+            LinkBusyHold outer("Waiting for the reply");
+            QVERIFY(LinkBusyState::instance().busy());
+            QVERIFY(!send->isEnabled());
+            QCOMPARE(send->toolTip(), QString("Waiting for the reply"));
+            // One made while the link waits is held at once.
+            auto* late = new QPushButton("Read", &page);
+            uses_link(late);
+            QVERIFY(!late->isEnabled());
+            {
+                LinkBusyHold inner("another wait");
+                QCOMPARE(send->toolTip(), QString("Waiting for the reply"));
+            }
+            QVERIFY(!send->isEnabled());  // the outer wait still runs
+            delete late;                  // gone meanwhile: not touched afterwards
+        }
+        QVERIFY(!LinkBusyState::instance().busy());
+        QVERIFY(send->isEnabled());
+        QCOMPARE(send->toolTip(), QString("Sends the line"));
+        QVERIFY(!off->isEnabled());
+        QCOMPARE(off->toolTip(), QString());
     }
 };
 
