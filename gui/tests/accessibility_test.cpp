@@ -2,6 +2,7 @@
 // and value fields, captions, and the page checks the programs' tests use.
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include "accessible_event_log.h"
+#include "gui/accessible_check_box.h"
 #include "gui/controls.h"
 #include "gui/dialog_units.h"
 #include "gui/fonts.h"
@@ -81,6 +83,32 @@ class AccessibilityTest : public QObject {
         field->setToolTip("What the reader said");  // a tip of its own stays
         set_value_text(field, "(B: Insufficient Power)");
         QCOMPARE(field->toolTip(), QStringLiteral("What the reader said"));
+    }
+
+    void checkBoxToggleActionRunsItsClickHandler() {
+        install_accessible_check_boxes();
+        QWidget page;
+        auto* box = new QCheckBox("&Log File", &page);
+        int clicks = 0;
+        connect(box, &QCheckBox::clicked, [&] { ++clicks; });
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->text(QAccessible::Name), QString("Log File"));
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(iface->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::toggleAction()});
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 1);
+        QVERIFY(box->isChecked());
+        QVERIFY(iface->state().checked);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 2);
+        QVERIFY(!box->isChecked());
+        // Off means off, as for a click.
+        box->setEnabled(false);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 2);
     }
 
     void buttonNameFollowsItsCaption() {

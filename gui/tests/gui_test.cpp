@@ -1,4 +1,5 @@
 // The shared layer through real widgets, offscreen.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -316,6 +317,27 @@ class GuiTest : public QObject {
         int runs = 0;
         run_while_painting([&] { ++runs; });  // a call that returns at once
         QCOMPARE(runs, 1);
+    }
+
+    void messageBoxesUseTheirDialogsFont() {
+        QDialog dialog;
+        dialog.setFont(dialog_font("Arial", 9));
+        auto* owner = new QLineEdit(&dialog);
+        dialog.show();
+        QFont label_font, button_font;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            label_font = box->findChild<QLabel*>("qt_msgbox_label")->font();
+            button_font = box->findChild<QPushButton*>()->font();
+            box->close();
+        });
+        QtServices real;
+        static_cast<Services&>(real).message_box(owner, "Tagwright", "Command error!",
+                                                 MessageIcon::Error);
+        QCOMPARE(label_font.family(), dialog.font().family());
+        QCOMPARE(label_font.pointSizeF(), dialog.font().pointSizeF());
+        QCOMPARE(button_font.pointSizeF(), dialog.font().pointSizeF());
     }
 
     void busyLinkDisablesItsButtonsWithTheReasonAndGivesThemBack() {

@@ -97,6 +97,14 @@ void TmxWindowCheckTest::panelsAreReadByTheirValues() {
     QCOMPARE(accessible(form_->pnStatus())->text(QAccessible::Name), form_->pnStatus()->text());
     QVERIFY(form_->pnStatus()->text().startsWith("Connected : "));
     QCOMPARE(accessible(form_->pnMsg())->text(QAccessible::Name), QStringLiteral("Command ok."));
+    // Which panel is which.
+    QCOMPARE(accessible(form_->pnStatus())->text(QAccessible::Description), QString("Status"));
+    QCOMPARE(accessible(form_->pnMsg())->text(QAccessible::Description), QString("Message"));
+    // The speed selector is heard by its label, not only by its choice.
+    QAccessibleInterface* speed = accessible(form_->cmbBaud());
+    const auto labels = speed->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), qsizetype(1));
+    QCOMPARE(labels.front().first->text(QAccessible::Name), QString("Speed"));
 
     // A value panel says what it is and reads its value; a change is announced.
     gui::testing::AccessibleEventLog events;
