@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -83,6 +84,27 @@ class AccessibilityTest : public QObject {
         field->setToolTip("What the reader said");  // a tip of its own stays
         set_value_text(field, "(B: Insufficient Power)");
         QCOMPARE(field->toolTip(), QStringLiteral("What the reader said"));
+    }
+
+    void tabWalkFindsTrapsAndControlsLeftOut() {
+        QWidget window;
+        window.resize(300, 200);
+        new QPushButton("First", &window);
+        auto* memo = new QPlainTextEdit(&window);  // takes Tab as a character
+        memo->move(0, 40);
+        auto* off = new QPushButton("Off", &window);  // out of the Tab order
+        off->move(0, 150);
+        off->setFocusPolicy(Qt::ClickFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::vector<testing::WindowPage> page{{"Page", [&] { return &window; }}};
+        QStringList problems = testing::tab_walk_problems(&window, page);
+        QVERIFY2(problems.join('\n').contains("keeps the focus on Tab"),
+                 qPrintable(problems.join('\n')));
+        memo->setTabChangesFocus(true);
+        QCOMPARE(testing::tab_walk_problems(&window, page), QStringList{});
+        off->setFocusPolicy(Qt::StrongFocus);
+        QCOMPARE(testing::tab_walk_problems(&window, page), QStringList{});
     }
 
     void checkBoxToggleActionRunsItsClickHandler() {
