@@ -225,6 +225,22 @@ class ListBoxTest : public QObject {
         QCOMPARE(menu->objectName(), QStringLiteral("LISTBOX_MENU"));
     }
 
+    void menu_key_and_shift_f10_open_the_context_menu() {
+        add_numbered(*box_, 3);
+        box_->SetContextMenu(IDR_LISTBOX_MENU);
+        fake_.menu_answers = {QString(), QStringLiteral("全選(&S)")};
+        QTest::keyClick(box_, Qt::Key_Menu);
+        QCOMPARE(fake_.menus.size(), size_t(1));
+        QCOMPARE(fake_.menus[0].owner, box_);
+        QVERIFY(box_->GetSelItems().empty());  // dismissed
+        QTest::keyClick(box_, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(fake_.menus.size(), size_t(2));
+        QCOMPARE(box_->GetSelItems().size(), size_t(3));
+        // F10 alone is not the menu.
+        QTest::keyClick(box_, Qt::Key_F10);
+        QCOMPARE(fake_.menus.size(), size_t(2));
+    }
+
     void cut_and_find_do_nothing() {
         add_numbered(*box_, 4);
         box_->SetSel(1, true);

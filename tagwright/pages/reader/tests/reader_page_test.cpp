@@ -279,6 +279,11 @@ void ReaderPageTest::key_filter_typing() {
     QCOMPARE(env.text(kIdBitData), QStringLiteral("AB"));
     env.type(kIdInterval, QStringLiteral("2g0"));
     QCOMPARE(env.text(kIdInterval), QStringLiteral("20"));
+    // The menu key and Shift+F10 get through to the log list's menu.
+    env.services.menus.clear();
+    QTest::keyClick(env.page->log_list(), Qt::Key_Menu);
+    QTest::keyClick(env.page->log_list(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(env.services.menus.size(), size_t(2));
 }
 
 void ReaderPageTest::a_command_by_keyboard_keeps_its_focus() {
