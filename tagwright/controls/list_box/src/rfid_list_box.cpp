@@ -610,6 +610,8 @@ QPoint CRFIDListBox::KeyboardMenuPos() const {
 
 void CRFIDListBox::OpenContextMenu(const QPoint& global_pos) {
     if (context_menu_ == -1) return;
+    // While open, the list's accessible interface shows the menu as its last
+    // child, so a screen reader finds it and its entries.
     std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(context_menu_, this));
     if (!menu) return;
     // The chosen command comes back here, as the menu's owner.
