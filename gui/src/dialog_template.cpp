@@ -1,5 +1,7 @@
 #include "gui/dialog_template.h"
 
+#include "gui/accessible_check_box.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -76,6 +78,7 @@ void set_dialog_size(QWidget* dialog, int w, int h) {
 
 std::map<int, QWidget*> build_controls(QWidget* dialog, std::span<const ControlSpec> specs,
                                        const ControlFactory& factory, TemplateUnit unit) {
+    install_accessible_check_boxes();
     const DialogUnits du(dialog->font());
     std::map<int, QWidget*> numbered;
     std::vector<QWidget*> groups;

@@ -136,6 +136,12 @@ std::unique_ptr<QFileDialog> make_file_dialog(QWidget* owner, const FileRequest&
 MessageAnswer QtServices::message_box(QWidget* owner, const QString& caption, const QString& text,
                                       MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(qt_icon(icon), caption, text, qt_buttons(buttons), owner);
+    // A window does not take its owner's font: the box would be drawn in the
+    // platform's larger message font, not in the dialogs' one.
+    if (owner) {
+        box.setFont(owner->window()->font());
+        for (QWidget* w : box.findChildren<QWidget*>()) w->setFont(box.font());
+    }
     return answer_of(box.exec(), buttons);
 }
 
@@ -173,6 +179,13 @@ void QtServices::pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+void QtServices::pause_holding_input(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 std::optional<QColor> QtServices::choose_colour(QWidget* owner, ColourRequest& request) {

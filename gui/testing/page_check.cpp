@@ -296,3 +296,100 @@ QStringList combo_fit_problems(QComboBox* combo) {
 }
 
 }  // namespace gui::testing
+
+namespace gui::testing {
+
+namespace {
+
+// The controls Tab should reach: visible, enabled, taking Tab focus, and
+// not standing in for another (a focus proxy is reached as its owner).
+QList<QWidget*> tab_stops(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || w->focusProxy()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        // A group of radio buttons is one stop, its checked button; the
+        // arrows move inside it.
+        if (auto* radio = qobject_cast<QRadioButton*>(w);
+            radio && radio->autoExclusive() && !radio->isChecked()) {
+            bool checked_sibling = false;
+            for (auto* r : w->parentWidget()->findChildren<QRadioButton*>(
+                     QString(), Qt::FindDirectChildrenOnly))
+                checked_sibling = checked_sibling || (r->isChecked() && r->isVisibleTo(window));
+            if (checked_sibling) continue;
+        }
+        out << w;
+    }
+    return out;
+}
+
+QWidget* focus_now() {
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+// One walk with `key` from `start`: the controls in the order reached,
+// stopped on coming back to `start` or after `limit` steps.
+QStringList walk(QWidget* start, Qt::Key key, int limit, QList<QWidget*>& reached) {
+    QStringList problems;
+    QWidget* at = start;
+    for (int step = 0; step < limit; ++step) {
+        QTest::keyClick(at, key);
+        QWidget* next = focus_now();
+        if (!next) return {QStringLiteral("the focus is lost after %1").arg(describe_control(at))};
+        if (next == at)
+            return {QStringLiteral("%1 keeps the focus on %2")
+                        .arg(describe_control(at), key == Qt::Key_Tab ? "Tab" : "Shift+Tab")};
+        if (next == start) return problems;
+        reached << next;
+        at = next;
+    }
+    problems << QStringLiteral("the walk does not come back to %1").arg(describe_control(start));
+    return problems;
+}
+
+}  // namespace
+
+QStringList tab_walk_problems(QWidget* window, const std::vector<WindowPage>& pages) {
+    QStringList problems;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return {QStringLiteral("the window is not active")};
+    for (const WindowPage& page : pages) {
+        page.show();
+        const QList<QWidget*> stops = tab_stops(window);
+        if (stops.isEmpty()) continue;
+        // The first control in the window's focus chain starts the walk.
+        QWidget* start = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (stops.contains(w)) {
+                start = w;
+                break;
+            }
+        if (!start) start = stops.front();
+        start->setFocus(Qt::TabFocusReason);
+        if (focus_now() != start) {
+            problems << page.name + ": " + describe_control(start) + " takes no focus";
+            continue;
+        }
+        const int limit = 2 * static_cast<int>(stops.size()) + 4;
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QList<QWidget*> reached{start};
+            for (const QString& p : walk(start, key, limit, reached))
+                problems << page.name + ": " + p;
+            for (QWidget* w : stops) {
+                const auto times = reached.count(w);
+                if (times == 0)
+                    problems << page.name + ": " + describe_control(w) + " is not reached by " +
+                                    (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+                else if (times > 1)
+                    problems << page.name + ": " + describe_control(w) + " is reached " +
+                                    QString::number(times) + " times";
+            }
+            start->setFocus(Qt::TabFocusReason);
+            focus_now();
+        }
+    }
+    return problems;
+}
+
+}  // namespace gui::testing

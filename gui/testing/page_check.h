@@ -36,6 +36,13 @@ struct WindowPage {
 // page's name. Also lists a page that is not visible once shown.
 QStringList page_problems(QWidget* window, const std::vector<WindowPage>& pages);
 
+// Shows each page in turn and walks it with Tab from the first control of
+// the window, then back with Shift+Tab: lists, led by the page's name, an
+// enabled visible control that takes Tab but is not reached, one reached
+// twice, a control that keeps the focus on Tab (a trap), and a walk that
+// does not come back to where it began. The window must be shown.
+QStringList tab_walk_problems(QWidget* window, const std::vector<WindowPage>& pages);
+
 // The pages of a tab widget, each shown by a click on its tab.
 std::vector<WindowPage> tab_pages(QTabWidget* tabs);
 

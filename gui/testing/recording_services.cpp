@@ -87,6 +87,15 @@ void RecordingServices::pause(int ms) {
     loop.exec();
 }
 
+void RecordingServices::pause_holding_input(int ms) {
+    pauses.push_back(ms);
+    const int scaled = timer_interval(ms);
+    if (scaled <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(scaled, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 std::optional<QColor> RecordingServices::choose_colour(QWidget*, ColourRequest& request) {
     colour_requests.push_back(request);
     if (colour_answers.empty()) return std::nullopt;

@@ -90,6 +90,7 @@ class RecordingServices : public Services {
     int64_t tick_ms() override;
     int timer_interval(int ms) override;
     void pause(int ms) override;
+    void pause_holding_input(int ms) override;
 
   private:
     std::optional<QString> next_file_answer();

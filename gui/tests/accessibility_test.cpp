@@ -2,16 +2,19 @@
 // and value fields, captions, and the page checks the programs' tests use.
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
 #include "accessible_event_log.h"
+#include "gui/accessible_check_box.h"
 #include "gui/controls.h"
 #include "gui/dialog_units.h"
 #include "gui/fonts.h"
@@ -81,6 +84,53 @@ class AccessibilityTest : public QObject {
         field->setToolTip("What the reader said");  // a tip of its own stays
         set_value_text(field, "(B: Insufficient Power)");
         QCOMPARE(field->toolTip(), QStringLiteral("What the reader said"));
+    }
+
+    void tabWalkFindsTrapsAndControlsLeftOut() {
+        QWidget window;
+        window.resize(300, 200);
+        new QPushButton("First", &window);
+        auto* memo = new QPlainTextEdit(&window);  // takes Tab as a character
+        memo->move(0, 40);
+        auto* off = new QPushButton("Off", &window);  // out of the Tab order
+        off->move(0, 150);
+        off->setFocusPolicy(Qt::ClickFocus);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::vector<testing::WindowPage> page{{"Page", [&] { return &window; }}};
+        QStringList problems = testing::tab_walk_problems(&window, page);
+        QVERIFY2(problems.join('\n').contains("keeps the focus on Tab"),
+                 qPrintable(problems.join('\n')));
+        memo->setTabChangesFocus(true);
+        QCOMPARE(testing::tab_walk_problems(&window, page), QStringList{});
+        off->setFocusPolicy(Qt::StrongFocus);
+        QCOMPARE(testing::tab_walk_problems(&window, page), QStringList{});
+    }
+
+    void checkBoxToggleActionRunsItsClickHandler() {
+        install_accessible_check_boxes();
+        QWidget page;
+        auto* box = new QCheckBox("&Log File", &page);
+        int clicks = 0;
+        connect(box, &QCheckBox::clicked, [&] { ++clicks; });
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->text(QAccessible::Name), QString("Log File"));
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(iface->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::toggleAction()});
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 1);
+        QVERIFY(box->isChecked());
+        QVERIFY(iface->state().checked);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 2);
+        QVERIFY(!box->isChecked());
+        // Off means off, as for a click.
+        box->setEnabled(false);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicks, 2);
     }
 
     void buttonNameFollowsItsCaption() {

@@ -1,4 +1,5 @@
 // The shared layer through real widgets, offscreen.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include "gui/dialog_units.h"
 #include "gui/group_controls.h"
 #include "gui/handler_table.h"
+#include "gui/link_busy.h"
 #include "gui/qt_services.h"
 #include "gui/window_timers.h"
 #include "recording_services.h"
@@ -315,6 +317,58 @@ class GuiTest : public QObject {
         int runs = 0;
         run_while_painting([&] { ++runs; });  // a call that returns at once
         QCOMPARE(runs, 1);
+    }
+
+    void messageBoxesUseTheirDialogsFont() {
+        QDialog dialog;
+        dialog.setFont(dialog_font("Arial", 9));
+        auto* owner = new QLineEdit(&dialog);
+        dialog.show();
+        QFont label_font, button_font;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            label_font = box->findChild<QLabel*>("qt_msgbox_label")->font();
+            button_font = box->findChild<QPushButton*>()->font();
+            box->close();
+        });
+        QtServices real;
+        static_cast<Services&>(real).message_box(owner, "Tagwright", "Command error!",
+                                                 MessageIcon::Error);
+        QCOMPARE(label_font.family(), dialog.font().family());
+        QCOMPARE(label_font.pointSizeF(), dialog.font().pointSizeF());
+        QCOMPARE(button_font.pointSizeF(), dialog.font().pointSizeF());
+    }
+
+    void busyLinkDisablesItsButtonsWithTheReasonAndGivesThemBack() {
+        QWidget page;
+        auto* send = new QPushButton("Send", &page);
+        send->setToolTip("Sends the line");
+        auto* off = new QPushButton("Kill", &page);  // turned off by its page
+        off->setEnabled(false);
+        uses_link(send);
+        uses_link(off);
+        {
+            LinkBusyHold outer("Waiting for the reply");
+            QVERIFY(LinkBusyState::instance().busy());
+            QVERIFY(!send->isEnabled());
+            QCOMPARE(send->toolTip(), QString("Waiting for the reply"));
+            // One made while the link waits is held at once.
+            auto* late = new QPushButton("Read", &page);
+            uses_link(late);
+            QVERIFY(!late->isEnabled());
+            {
+                LinkBusyHold inner("another wait");
+                QCOMPARE(send->toolTip(), QString("Waiting for the reply"));
+            }
+            QVERIFY(!send->isEnabled());  // the outer wait still runs
+            delete late;                  // gone meanwhile: not touched afterwards
+        }
+        QVERIFY(!LinkBusyState::instance().busy());
+        QVERIFY(send->isEnabled());
+        QCOMPARE(send->toolTip(), QString("Sends the line"));
+        QVERIFY(!off->isEnabled());
+        QCOMPARE(off->toolTip(), QString());
     }
 };
 

@@ -127,6 +127,8 @@ TCardPage::TCardPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     sgdCardData_->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgdCardData_->setSelectionMode(QAbstractItemView::SingleSelection);
     sgdCardData_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid (the arrows move inside it).
+    sgdCardData_->setTabKeyNavigation(false);
     sgdCardData_->verticalHeader()->setVisible(false);
     sgdCardData_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     sgdCardData_->verticalHeader()->setDefaultSectionSize(CardGrid::kRowHeight);

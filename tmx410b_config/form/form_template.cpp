@@ -1,8 +1,10 @@
 #include "form_template.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -23,6 +25,40 @@ std::string panel_of(const std::string& bar) {
 bool starts_with(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
+
+// The value field beside a bar hands the keys that step a value to the bar:
+// a user who reached the value by Tab changes it from there.
+class StepKeysToBar : public QObject {
+  public:
+    StepKeysToBar(QLineEdit* field, QScrollBar* bar) : QObject(field), bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !bar_->isEnabled()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: {
+                // A horizontal bar: Up means more, as Right does.
+                int k = key->key();
+                if (k == Qt::Key_Up) k = Qt::Key_Right;
+                if (k == Qt::Key_Down) k = Qt::Key_Left;
+                QKeyEvent step(QEvent::KeyPress, k, key->modifiers());
+                QCoreApplication::sendEvent(bar_, &step);
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+  private:
+    QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -49,6 +85,7 @@ ValueBar Controls::value_bar(const std::string& name, int min, int max, int star
     v.bar->setSingleStep(1);
     v.bar->setValue(start);
     QLineEdit* panel = v.panel;
+    panel->installEventFilter(new StepKeysToBar(panel, v.bar));
     gui::set_value_text(panel, QString::number(start));
     QObject::connect(v.bar, &QScrollBar::valueChanged, panel, [panel](int value) {
         gui::set_value_text(panel, QString::asprintf("%d", value));
@@ -76,7 +113,14 @@ Controls build(QWidget* parent, const Template& t, const CustomFactory& make) {
         const Control& c = *custom.at(spec.id);
         if (make)
             if (QWidget* w = make(c, p)) return w;
-        if (starts_with(c.name, "sb")) return new QScrollBar(Qt::Horizontal, p);
+        if (starts_with(c.name, "sb")) {
+            // In the Tab order, so the keyboard sets the value.
+            auto* bar = new QScrollBar(Qt::Horizontal, p);
+            bar->setFocusPolicy(Qt::StrongFocus);
+            // A value, not a view: Right, Up and Page Up make it larger.
+            bar->setInvertedControls(false);
+            return bar;
+        }
         // The form's sunken panel, holding a value field a screen reader reads.
         auto* frame = new QFrame(p);
         frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,7 +83,9 @@ TTestPage::TTestPage(tmx::TmxLink& link, PageHost& host) : link_(link), host_(ho
     // One line per card: a scroll bar that appears never breaks a line in two.
     moAutoLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
     moKey_ = memo(a, "moKey", nullptr);  // named by its label
-    moKey_->setTabChangesFocus(false);   // takes whatever the reader types
+    // Tab and Shift+Tab leave it; Ctrl+Tab types a tab.
+    moKey_->setTabChangesFocus(true);
+    moKey_->installEventFilter(this);
     moKey_->setFont(large_bold());
     moKey_->setStyleSheet(QStringLiteral("background: white"));
     btnAutoFactory_ = a.get<QPushButton>("btnAutoFactory");
@@ -122,6 +125,13 @@ void TTestPage::focus_key_memo() {
 }
 
 bool TTestPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == moKey_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            moKey_->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick &&
         (watched == moAutoLog_->viewport() || watched == moKey_->viewport())) {
         clearLog();

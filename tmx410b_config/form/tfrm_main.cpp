@@ -41,6 +41,8 @@ const form::Template kFormControls = {
     // editable combo box's name from its label, so it gets a hidden one.
     {"lblPort", K::Label, "Port", 120, 12, 0, 0, "cmbPort"},
     {"cmbPort", K::DropDown, "", 120, 12, 110, 25},
+    // A drop list is read by its choice: its name comes from a label here too.
+    {"lblBaud", K::Label, "Speed", 238, 12, 0, 0, "cmbBaud"},
     {"cmbBaud", K::DropList, "", 238, 12, 90, 24},
     {"pnStatus", K::Label, tmx::kStatusCaption, 336, 8, 416, 33},
     {"pcMain", K::Custom, "", 8, 48, 744, 508},
@@ -79,14 +81,17 @@ TfrmMain::TfrmMain(QWidget* parent)
     btnConnect_ = c.get<QPushButton>("btnConnect");
     cmbPort_ = c.get<QComboBox>("cmbPort");
     c.get<QLabel>("lblPort")->hide();
+    c.get<QLabel>("lblBaud")->hide();
     cmbBaud_ = c.get<QComboBox>("cmbBaud");
     for (const auto& s : tmx::uart_speed_names()) cmbBaud_->addItem(QString::fromStdString(s));
     cmbBaud_->setCurrentIndex(9);
     gui::name_control(cmbBaud_, QStringLiteral("Speed"));
     // The two panels keep their texts as their names: a screen reader reads
-    // the status and the message.
+    // the status and the message, and their descriptions tell which is which.
     pnStatus_ = c.get<QLabel>("pnStatus");
     pnMsg_ = c.get<QLabel>("pnMsg");
+    pnStatus_->setAccessibleDescription(QStringLiteral("Status"));
+    pnMsg_->setAccessibleDescription(QStringLiteral("Message"));
     for (QLabel* p : {pnStatus_, pnMsg_}) {
         form::sunken(p);
         p->setAlignment(Qt::AlignCenter);

@@ -21,6 +21,7 @@ class QtServices : public Services {
     int64_t tick_ms() override;
     int timer_interval(int ms) override { return ms; }
     void pause(int ms) override;
+    void pause_holding_input(int ms) override;
     std::optional<QColor> choose_colour(QWidget* owner, ColourRequest& request) override;
     QAction* popup_menu(QWidget* owner, QMenu& menu, const QPoint& global_pos) override;
 };

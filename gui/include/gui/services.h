@@ -71,6 +71,10 @@ class Services {
     virtual int timer_interval(int ms) = 0;
     // Waits ms while the window paints and takes input.
     virtual void pause(int ms) = 0;
+    // Waits ms while the window paints and its timers run; the operator's
+    // keys and clicks wait until it is over and take effect then (a short
+    // exchange keeps its button enabled and focused, and drops no click).
+    virtual void pause_holding_input(int ms) = 0;
 
     // The colour dialog, fully open, any colour allowed. The chosen colour,
     // with request.custom updated, or nothing when cancelled. (Services that

@@ -45,6 +45,18 @@ QString accessible_name(QWidget* w) {
     return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
 }
 
+std::vector<gui::testing::WindowPage> pages_of(CTagwrightDlg& window) {
+    std::vector<gui::testing::WindowPage> pages;
+    QTabBar* bar = window.tab().tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        pages.push_back({bar->tabText(i), [&window, bar, i]() -> QWidget* {
+                             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                             return window.page(i);
+                         }});
+    }
+    return pages;
+}
+
 }  // namespace
 
 class WindowCheckTest : public QObject {
@@ -75,16 +87,17 @@ class WindowCheckTest : public QObject {
         uhf_test::Watchdog watchdog(std::chrono::seconds(60));
         CTagwrightDlg window;
         QVERIFY(open_connected(window));
-        std::vector<gui::testing::WindowPage> pages;
-        QTabBar* bar = window.tab().tabBar();
-        for (int i = 0; i < bar->count(); ++i) {
-            pages.push_back({bar->tabText(i), [&window, bar, i]() -> QWidget* {
-                                 QTest::mouseClick(bar, Qt::LeftButton, {},
-                                                   bar->tabRect(i).center());
-                                 return window.page(i);
-                             }});
-        }
-        const QStringList problems = gui::testing::page_problems(&window, pages);
+        const QStringList problems = gui::testing::page_problems(&window, pages_of(window));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    }
+
+    // Tab reaches every control of every page once, leaves none stuck and
+    // comes back; so does Shift+Tab.
+    void tabWalksEveryPageAndComesBack() {
+        uhf_test::Watchdog watchdog(std::chrono::seconds(60));
+        CTagwrightDlg window;
+        QVERIFY(open_connected(window));
+        const QStringList problems = gui::testing::tab_walk_problems(&window, pages_of(window));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 

@@ -164,6 +164,10 @@ class CRFIDListBox : public QAbstractItemView {
     // the whole list when lines were dropped or deleted meanwhile).
     void announce_burst();
     void announce_renumbered();
+    // The context menu at a screen position; from the keyboard, at the
+    // current line.
+    void OpenContextMenu(const QPoint& global_pos);
+    QPoint KeyboardMenuPos() const;
 
     tagwright::controls::LogLineModel* lines_;
     tagwright::controls::LogLineDelegate* delegate_;

@@ -3,8 +3,8 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 
 #include "mask_paint.h"
 #include "mask_region.h"
@@ -119,12 +119,17 @@ void CRFIDSenseBtn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, frame);
     if (!text().isEmpty()) p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-    // Drawn last so the pictures cannot hide it.
+    // Drawn last so the pictures cannot hide it, and inside the key's shape
+    // (a style's focus frame lies in the corners the shape cuts away): a
+    // white ring under a black dashed one shows on every key colour.
     if (hasFocus()) {
-        QStyleOptionFocusRect opt;
-        opt.initFrom(this);
-        opt.rect = rect().adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+        const QRect ring = Shape().boundingRect().adjusted(4, 4, -5, -5);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawEllipse(ring);
+        p.setPen(QPen(Qt::black, 1.5, Qt::DashLine));
+        p.drawEllipse(ring);
     }
 }
 

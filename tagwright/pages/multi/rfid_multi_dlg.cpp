@@ -10,6 +10,7 @@
 #include "gui/dialog_template.h"
 #include "gui/dialog_units.h"
 #include "gui/handler_table.h"
+#include "gui/link_busy.h"
 #include "gui/services.h"
 #include "multi_tag_model.h"
 #include "tagwright/session/link_busy.h"
@@ -50,6 +51,7 @@ CRFIDMultiDlg::CRFIDMultiDlg(QWidget* parent)
         });
     m_list = qobject_cast<QTableView*>(controls.at(IDC_LIST));
     m_btnRead = qobject_cast<QPushButton*>(controls.at(IDC_READ));
+    gui::uses_link(m_btnRead);
     m_chkRepeat = qobject_cast<QCheckBox*>(controls.at(IDC_REPEAT));
     gui::name_control(m_list, "Multi Read List");
 

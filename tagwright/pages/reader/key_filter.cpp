@@ -101,10 +101,39 @@ void KeyFilter::install() {
     for (QWidget* child : page_->findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+namespace {
+
+// Keys that move, edit or open something rather than type a character: they
+// reach every control, whatever the field takes.
+bool editing_key(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Delete:
+        case Qt::Key_Insert:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Menu:
+            return true;
+        default:
+            return key >= Qt::Key_F1 && key <= Qt::Key_F24;
+    }
+}
+
+}  // namespace
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & Qt::AltModifier) return false;
+    if (editing_key(key->key())) return false;
     if (!key_down_passes(virtual_key_code(key->key(), key->modifiers()))) return true;
     const QString text = key->text();
     if (text.size() == 1 && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('f')) {

@@ -1,5 +1,6 @@
-// The reader page's key filter: only keys that can enter a hex digit, and the
-// few that move around the page, get through; a to f are entered as A to F.
+// The reader page's key filter: of the keys that type a character only those
+// that can enter a hex digit get through (a to f are entered as A to F); the
+// keys that move, edit or open a menu always do.
 #pragma once
 
 #include <QObject>

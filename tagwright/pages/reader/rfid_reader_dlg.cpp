@@ -8,6 +8,7 @@
 
 #include "gui/controls.h"
 #include "gui/handler_table.h"
+#include "gui/link_busy.h"
 #include "gui/services.h"
 #include "key_filter.h"
 #include "reader_control_ids.h"
@@ -108,6 +109,8 @@ void CRFIDReaderDlg::bind_handlers() {
                             {kIdSelectPreProcess, &CRFIDReaderDlg::OnSelectPreProcess},
                             {kIdLogFile, &CRFIDReaderDlg::OnLogFile},
                             {kIdLineNumberOptions, &CRFIDReaderDlg::OnLineNumberOptions}});
+    for (int id : {kIdEpc, kIdTid, kIdMulti, kIdRead, kIdWrite, kIdSelect, kIdLock, kIdKill})
+        gui::uses_link(control(id));
     gui::bind_signal<QLineEdit>(this, kIdWriteData, &QLineEdit::textChanged,
                                 [this] { OnWriteDataChange(); });
     gui::bind_signal<QComboBox>(this, kIdBank, &QComboBox::currentIndexChanged,
@@ -165,10 +168,9 @@ void CRFIDReaderDlg::OnBasicCommand(const BasicCommand& cmd) {
     }
     if (!checked(cmd.repeat_box)) {
         if (session::LinkBusy::busy()) return;  // another page's exchange is pausing
-        enable(cmd.button, false);
+        // The button keeps its focus (a screen reader hears no other field in
+        // between); a click during the exchange waits for its end.
         SendAndShow(false, cmd);
-        enable(cmd.button, true);
-        focus(cmd.button);
         return;
     }
     m_bRepeat = 1;
@@ -247,8 +249,8 @@ void CRFIDReaderDlg::log_received(const std::string& line) {
 
 session::ExchangeResult CRFIDReaderDlg::transfer(const session::Exchange& exchange) {
     session::LinkBusy busy;
-    return session::link_transfer(m_Corvel, exchange,
-                                  [](unsigned ms) { gui::services().pause(int(ms)); });
+    return session::link_transfer(
+        m_Corvel, exchange, [](unsigned ms) { gui::services().pause_holding_input(int(ms)); });
 }
 
 void CRFIDReaderDlg::set_field(protocol::Field f, const std::string& value) {

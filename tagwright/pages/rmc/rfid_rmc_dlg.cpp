@@ -15,6 +15,7 @@
 #include "gui/dialog_units.h"
 #include "gui/group_controls.h"
 #include "gui/handler_table.h"
+#include "gui/link_busy.h"
 #include "gui/services.h"
 #include "gui/status_fields.h"
 #include "rfid_sense_btn.h"
@@ -171,8 +172,10 @@ void CRFIDRMCDlg::OnInitDialog() {
     auto* times = gui::find_control_as<QLineEdit>(this, IDC_TIMES);
     times->setMaxLength(2);
     times->setText("37");
-    // The status line is read by its text (no fixed name).
+    // The status line is read by its text (no fixed name); it stays enabled
+    // in the inactive panel, so it is neither drawn grey nor heard as off.
     gui::EnableGroupControls(m_settingsGroup, false);
+    m_status->setEnabled(true);
     gui::bind_signal<QComboBox>(this, IDC_COMMAND, &QComboBox::currentIndexChanged,
                                 &CRFIDRMCDlg::OnCommandChange);
 
@@ -208,6 +211,7 @@ void CRFIDRMCDlg::OnInitDialog() {
         btn->LoadSlotBitmaps(CRFIDSenseBtn::SlotOf(spec.control), spec.normal, spec.pressed,
                              spec.hover);
         gui::name_control(btn, spec.name);
+        gui::uses_link(btn);
         const int control = spec.control;
         if (control == IDC_PAIR) {
             connect(btn, &QAbstractButton::clicked, this, &CRFIDRMCDlg::OnLongPress);
@@ -247,31 +251,30 @@ void CRFIDRMCDlg::OnShortPress(int control) {
     if (!rmc || !btn) return;
     tagwright::session::LinkBusy busy;
     UpdateData();
-    btn->setEnabled(false);
     const tagwright::session::Exchange e = key_exchange(*rmc, m_bPowerState);
     m_log->AddLine(latin1(e.log_text), m_nCmdColour, static_cast<unsigned char>(m_nBackColour));
     const p::Command& c = e.command;
     if (m_link.WriteCMD(c.write_reply_type, c.frame.data(), static_cast<int>(c.frame.size()),
-                        c.write_timeout_ms) != 0) {
-        btn->setEnabled(true);
+                        c.write_timeout_ms) != 0)
         return;
-    }
     m_nReplyColour = rmc->reply_colour;
-    // The reader needs the pause; the window keeps painting meanwhile.
+    // The reader needs the pause; the window keeps painting meanwhile. The
+    // key stays enabled and focused: a press meanwhile waits and runs after.
     QPointer<CRFIDRMCDlg> alive(this);
-    gui::services().pause(static_cast<int>(e.read_delay_ms));
+    gui::services().pause_holding_input(static_cast<int>(e.read_delay_ms));
     if (!alive) return;
     std::string reply;
     if (m_link.ReadCMD(c.read_reply_type, reply, c.read_timeout_ms) == 1)
         m_log->AddLine(latin1(reply), m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
-    btn->setEnabled(true);
-    btn->setFocus();
 }
 
 void CRFIDRMCDlg::OnLongPress() {
     if (tagwright::session::LinkBusy::busy()) return;
     const p::RmcKey* rmc = p::find_rmc_key(IDC_PAIR);
     UpdateData();
+    // The other pages' buttons say why they wait; the keys here too.
+    m_bPairHadFocus = key(IDC_PAIR)->hasFocus();
+    m_pairHold.emplace(QStringLiteral("Waiting for the PAIR reply"));
     EnableKeys(false);
     gui::set_status_text(m_status, "Please waiting...");
     const tagwright::session::Exchange e = key_exchange(*rmc, m_bPowerState);
@@ -280,6 +283,7 @@ void CRFIDRMCDlg::OnLongPress() {
     tagwright::session::LinkBusy busy;
     if (m_link.WriteCMD(c.write_reply_type, c.frame.data(), static_cast<int>(c.frame.size()),
                         c.write_timeout_ms) != 0) {
+        m_pairHold.reset();
         EnableKeys(true);
         return;
     }
@@ -302,14 +306,21 @@ void CRFIDRMCDlg::OnTimer(int id) {
     const p::Command c = p::rmc_command(p::find_rmc_key(IDC_PAIR)->line);
     std::string reply;
     const bool replied = m_link.ReadCMD(c.read_reply_type, reply, c.read_timeout_ms) == 1;
-    gui::set_status_text(
-        m_status,
-        replied ? QString::fromStdString(p::log_display_text(reply)).trimmed() : QString("M"));
-    m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))),
-                   m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
+    // Without a reply nothing is logged for it: the link's stored reply is
+    // an older one, not the reader's answer.
+    gui::set_status_text(m_status,
+                         replied ? QString::fromStdString(p::log_display_text(reply)).trimmed()
+                                 : QStringLiteral("no reply"));
+    if (replied)
+        m_log->AddLine(latin1(m_link.GetCMDData(static_cast<unsigned>(c.read_reply_type))),
+                       m_nReplyColour, static_cast<unsigned char>(m_nBackColour));
     m_status->update();
     m_longPressBusy.reset();
+    m_pairHold.reset();
     EnableKeys(true);
+    // Disabling the pressed key moved the focus on; it comes back.
+    if (m_bPairHadFocus && isVisible()) key(IDC_PAIR)->setFocus(Qt::OtherFocusReason);
+    m_bPairHadFocus = false;
 }
 
 void CRFIDRMCDlg::OnLogFile() {

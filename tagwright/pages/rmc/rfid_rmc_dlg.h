@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "corvel/corvel.h"
+#include "gui/link_busy.h"
 #include "gui/window_timers.h"
 #include "rfid_list_box.h"
 #include "tagwright/session/link_busy.h"
@@ -91,4 +92,7 @@ class CRFIDRMCDlg : public QWidget {
     // Held from the long press's write to its read: the reply waits in the
     // port meanwhile, and no other exchange may take it.
     std::optional<tagwright::session::LinkBusy> m_longPressBusy;
+    // The same wait as the window sees it: buttons that use the link are off.
+    std::optional<gui::LinkBusyHold> m_pairHold;
+    bool m_bPairHadFocus = false;
 };

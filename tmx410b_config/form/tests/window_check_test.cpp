@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -48,6 +50,8 @@ class TmxWindowCheckTest : public QObject {
     void panelsAreReadByTheirValues();
     void longestTextsFitTheirFields();
     void autoRunIsNamedByItsCaption();
+    void tabWalksEveryPageAndComesBack();
+    void valueBarsAnswerTheKeyboard();
 
   private:
     template <class T>
@@ -97,6 +101,14 @@ void TmxWindowCheckTest::panelsAreReadByTheirValues() {
     QCOMPARE(accessible(form_->pnStatus())->text(QAccessible::Name), form_->pnStatus()->text());
     QVERIFY(form_->pnStatus()->text().startsWith("Connected : "));
     QCOMPARE(accessible(form_->pnMsg())->text(QAccessible::Name), QStringLiteral("Command ok."));
+    // Which panel is which.
+    QCOMPARE(accessible(form_->pnStatus())->text(QAccessible::Description), QString("Status"));
+    QCOMPARE(accessible(form_->pnMsg())->text(QAccessible::Description), QString("Message"));
+    // The speed selector is heard by its label, not only by its choice.
+    QAccessibleInterface* speed = accessible(form_->cmbBaud());
+    const auto labels = speed->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), qsizetype(1));
+    QCOMPARE(labels.front().first->text(QAccessible::Name), QString("Speed"));
 
     // A value panel says what it is and reads its value; a change is announced.
     gui::testing::AccessibleEventLog events;
@@ -171,4 +183,57 @@ void TmxWindowCheckTest::autoRunIsNamedByItsCaption() {
 }
 
 QTEST_MAIN(TmxWindowCheckTest)
+
+void TmxWindowCheckTest::tabWalksEveryPageAndComesBack() {
+    const QStringList problems =
+        gui::testing::tab_walk_problems(form_.get(), gui::testing::tab_pages(form_->pcMain()));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    // The keyboard test memo types a tab on Ctrl+Tab; the page stays.
+    form_->pcMain()->setCurrentWidget(form_->sheet("tsTest"));
+    auto* memo = w<QPlainTextEdit>("moKey");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QString("\t"));
+    QCOMPARE(form_->pcMain()->currentWidget(), form_->sheet("tsTest"));
+}
+
+void TmxWindowCheckTest::valueBarsAnswerTheKeyboard() {
+    const auto bars = form_->findChildren<QScrollBar*>(QRegularExpression("^sb"));
+    QCOMPARE(bars.size(), qsizetype(14));
+    for (QScrollBar* bar : bars) {
+        const QString what = bar->objectName();
+        QVERIFY2(bar->focusPolicy() & Qt::TabFocus, qPrintable(what));
+        QWidget* tab = bar->parentWidget();
+        while (tab && form_->pcMain()->indexOf(tab) < 0) tab = tab->parentWidget();
+        QVERIFY2(tab, qPrintable(what));
+        form_->pcMain()->setCurrentWidget(tab);
+        if (!bar->isEnabled()) bar->setEnabled(true);
+        auto* panel = form_->findChild<QLineEdit*>("pn" + what.mid(2));
+        QVERIFY2(panel, qPrintable(what));
+        bar->setValue(bar->minimum() + 1);
+        struct Key {
+            QWidget* to;
+            Qt::Key key;
+            int expected;
+        };
+        const int lo = bar->minimum(), hi = bar->maximum();
+        const Key keys[] = {
+            {bar, Qt::Key_Right, lo + 2},
+            {bar, Qt::Key_Left, lo + 1},
+            {bar, Qt::Key_End, hi},
+            {bar, Qt::Key_PageDown, std::max(lo, hi - bar->pageStep())},
+            {bar, Qt::Key_Home, lo},
+            {panel, Qt::Key_Up, lo + 1},
+            {panel, Qt::Key_Right, lo + 2},
+            {panel, Qt::Key_Down, lo + 1},
+        };
+        for (const Key& k : keys) {
+            QTest::keyClick(k.to, k.key);
+            QVERIFY2(bar->value() == k.expected,
+                     qPrintable(QString("%1 key %2: %3").arg(what).arg(k.key).arg(bar->value())));
+        }
+        QCOMPARE(panel->text(), QString::number(lo + 1));
+    }
+}
+
 #include "window_check_test.moc"

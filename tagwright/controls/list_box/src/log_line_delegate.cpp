@@ -1,5 +1,8 @@
 #include "log_line_delegate.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -12,6 +15,18 @@ namespace tagwright::controls {
 
 namespace {
 
+// One sRGB channel, linear (WCAG 2.1's relative luminance).
+double channel(int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QColor c) {
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+constexpr double kReadableContrast = 4.5;
+
 // Indices outside the table draw in the given fallback (white backgrounds,
 // black text), like the pages' usual colours.
 QColor table_colour(int index, QRgb fallback) {
@@ -19,6 +34,31 @@ QColor table_colour(int index, QRgb fallback) {
 }
 
 }  // namespace
+
+double contrast_ratio(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readable_on(QColor text, QColor back) {
+    if (contrast_ratio(text, back) >= kReadableContrast) return text;
+    // On a light background the text goes darker (all channels scaled
+    // alike), on a dark one lighter (mixed towards white).
+    const bool light_back = contrast_ratio(back, Qt::black) >= contrast_ratio(back, Qt::white);
+    QColor c = text;
+    for (int step = 1; step <= 100; ++step) {
+        const double t = step / 100.0;
+        if (light_back)
+            c = QColor::fromRgbF(text.redF() * (1 - t), text.greenF() * (1 - t),
+                                 text.blueF() * (1 - t));
+        else
+            c = QColor::fromRgbF(text.redF() + (1 - text.redF()) * t,
+                                 text.greenF() + (1 - text.greenF()) * t,
+                                 text.blueF() + (1 - text.blueF()) * t);
+        if (contrast_ratio(c, back) >= kReadableContrast) break;
+    }
+    return c.toRgb();
+}
 
 LogLineDelegate::LogLineDelegate(CRFIDListBox* view) : QAbstractItemDelegate(view), view_(view) {}
 
@@ -50,10 +90,10 @@ void LogLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor fore =
-        selected ? view_->highlight_text_ : table_colour(model->text_colour(row), 0);
     const QColor back =
         selected ? view_->highlight_ : table_colour(model->back_colour(row), kLogColours[1]);
+    const QColor fore = selected ? view_->highlight_text_
+                                 : readable_on(table_colour(model->text_colour(row), 0), back);
     const QRect area(text_left, item.top(), std::max(0, item.right() - text_left + 1),
                      item.height());
     painter->fillRect(area, back);

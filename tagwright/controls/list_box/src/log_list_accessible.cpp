@@ -1,5 +1,7 @@
 #include "log_list_accessible.h"
 
+#include <QMenu>
+
 #include <QPointer>
 
 #include "rfid_list_box.h"
@@ -104,15 +106,24 @@ void* LogListAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+QMenu* LogListAccessible::open_menu() const {
+    for (QMenu* m : list()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        if (m->isVisible()) return m;
+    return nullptr;
+}
+
 int LogListAccessible::childCount() const {
-    return rowCount();
+    return rowCount() + (open_menu() ? 1 : 0);
 }
 
 QAccessibleInterface* LogListAccessible::child(int index) const {
+    if (index == rowCount())
+        if (QMenu* menu = open_menu()) return QAccessible::queryAccessibleInterface(menu);
     return cellAt(index, 0);
 }
 
 int LogListAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (child && child->object() && child->object() == open_menu()) return rowCount();
     if (!child || child->role() != QAccessible::ListItem) return -1;
     auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
     return cell && cell->table() == this ? cell->rowIndex() : -1;

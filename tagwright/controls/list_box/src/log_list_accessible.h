@@ -1,6 +1,7 @@
 // What a screen reader reads of a CRFIDListBox: a list whose items are the
 // log lines (each named by its text, selected or not), with the row count and
-// the selection through the table interface. Installed with
+// the selection through the table interface; its context menu, while open,
+// is its last child. Installed with
 // QAccessible::installFactory by the first list built.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QHash>
 
 class CRFIDListBox;
+class QMenu;
 
 namespace tagwright::controls {
 
@@ -53,6 +55,8 @@ class LogListAccessible : public QAccessibleWidget, public QAccessibleTableInter
     void forget_rows();
 
   private:
+    QMenu* open_menu() const;
+
     // Row items made so far, by row (Qt owns them once registered); at most
     // kMaxRows, then they are made afresh.
     static constexpr int kMaxRows = 4096;

@@ -541,6 +541,13 @@ void CRFIDListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // The menu key and Shift+F10 open the context menu.
+    if ((event->key() == Qt::Key_Menu && !(event->modifiers() & ~Qt::KeypadModifier)) ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        OpenContextMenu(KeyboardMenuPos());
+        return;
+    }
     QAbstractItemView::keyPressEvent(event);
 }
 
@@ -586,11 +593,29 @@ void CRFIDListBox::scrollContentsBy(int, int) {
 }
 
 void CRFIDListBox::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard the menu opens at the current line, not where the
+    // mouse pointer happens to be.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        OpenContextMenu(KeyboardMenuPos());
+    else
+        OpenContextMenu(event->globalPos());
+}
+
+QPoint CRFIDListBox::KeyboardMenuPos() const {
+    const QModelIndex current = currentIndex();
+    QRect at = current.isValid() ? visualRect(current) : QRect();
+    if (!at.isValid() || !viewport()->rect().intersects(at)) at = QRect(0, 0, 1, 1);
+    return viewport()->mapToGlobal(at.bottomLeft());
+}
+
+void CRFIDListBox::OpenContextMenu(const QPoint& global_pos) {
     if (context_menu_ == -1) return;
+    // While open, the list's accessible interface shows the menu as its last
+    // child, so a screen reader finds it and its entries.
     std::unique_ptr<QMenu> menu(tagwright::controls::create_list_box_menu(context_menu_, this));
     if (!menu) return;
     // The chosen command comes back here, as the menu's owner.
-    if (QAction* chosen = gui::services().popup_menu(this, *menu, event->globalPos()))
+    if (QAction* chosen = gui::services().popup_menu(this, *menu, global_pos))
         OnCommand(chosen->data().toInt());
 }
 

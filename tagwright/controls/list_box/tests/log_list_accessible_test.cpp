@@ -1,6 +1,8 @@
 // The log list as a screen reader reads it: a list of its lines with their
 // texts, the selection and the row count, told of each burst of lines once.
 #include <QAccessible>
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 #include "accessible_event_log.h"
@@ -44,6 +46,43 @@ class LogListAccessibleTest : public QObject {
         box.DeleteAll();
         QCOMPARE(list->childCount(), 0);
         QVERIFY(!reply->isValid());
+    }
+
+    // The open context menu is on the accessibility tree under the list,
+    // with its entries by name, and the list finds it as its child.
+    void openContextMenuIsTheListsLastChild() {
+        CRFIDListBox list;
+        list.resize(300, 200);
+        list.SetContextMenu(IDR_LISTBOX_MENU);
+        list.AddLine("Q", 0, 1);
+        list.AddLine("R", 0, 1);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list);
+        QCOMPARE(iface->childCount(), 2);
+        QStringList entries;
+        int count_open = -1, index_of_menu = -1;
+        QAccessible::Role menu_role = QAccessible::NoRole;
+        QTimer::singleShot(100, [&] {
+            count_open = iface->childCount();
+            QAccessibleInterface* menu = iface->child(2);
+            if (menu) {
+                menu_role = menu->role();
+                for (int i = 0; i < menu->childCount(); ++i)
+                    entries << menu->child(i)->text(QAccessible::Name);
+                index_of_menu = iface->indexOfChild(menu);
+            }
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        QTest::keyClick(&list, Qt::Key_Menu);  // the real menu, open until closed
+        QCOMPARE(count_open, 3);
+        QCOMPARE(menu_role, QAccessible::PopupMenu);
+        QCOMPARE(index_of_menu, 2);
+        QCOMPARE(entries.size(), 7);
+        QVERIFY2(entries.contains(QString::fromUtf8("複製(C)")) ||
+                     entries.contains(QString::fromUtf8("複製(&C)")),
+                 qPrintable(entries.join('|')));
+        QCOMPARE(iface->childCount(), 2);
     }
 
     void oneAnnouncementPerBurstOfLines() {

@@ -9,6 +9,7 @@
 
 #include "line_ring.h"
 #include "list_box_menu.h"
+#include "log_line_delegate.h"
 #include "recording_services.h"
 #include "rfid_list_box.h"
 
@@ -49,6 +50,36 @@ class ListBoxTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void every_colour_pair_the_logs_use_reads_at_4_5_to_1() {
+        using tagwright::controls::contrast_ratio;
+        using tagwright::controls::readable_on;
+        QVERIFY(qAbs(contrast_ratio(Qt::black, Qt::white) - 21.0) < 0.01);
+        struct Pair {
+            int text, back;
+            const char* what;
+        };
+        // The RMC page: commands black, replies red, yellow (UP, DOWN),
+        // green and blue, on silver; the reader page: orange and dark blue
+        // on white.
+        const Pair pairs[] = {{0, 8, "command"},       {10, 8, "red reply"},
+                              {12, 8, "yellow reply"}, {3, 8, "green reply"},
+                              {13, 8, "blue reply"},   {16, 1, "sent line"},
+                              {17, 1, "received line"}};
+        for (const Pair& p : pairs) {
+            const QColor text(kLogColours[p.text]), back(kLogColours[p.back]);
+            const QColor drawn = readable_on(text, back);
+            QVERIFY2(contrast_ratio(drawn, back) >= 4.5,
+                     qPrintable(QString("%1: %2").arg(p.what).arg(contrast_ratio(drawn, back))));
+            // A shade of the same colour: hue kept, and unchanged when it
+            // read well already.
+            if (text.hsvHue() >= 0) QVERIFY2(qAbs(drawn.hsvHue() - text.hsvHue()) <= 2, p.what);
+            if (contrast_ratio(text, back) >= 4.5) QCOMPARE(drawn, text);
+        }
+        // On a dark background a dark text goes lighter.
+        const QColor navy(kLogColours[5]);
+        QVERIFY(contrast_ratio(readable_on(navy, Qt::black), Qt::black) >= 4.5);
+    }
+
     void init() {
         fake_.menus.clear();
         fake_.menu_answers.clear();
@@ -192,6 +223,22 @@ class ListBoxTest : public QObject {
         }
         QCOMPARE(commands, QList<int>({57635, 57634, 57632, 57636, 57642, 57633}));
         QCOMPARE(menu->objectName(), QStringLiteral("LISTBOX_MENU"));
+    }
+
+    void menu_key_and_shift_f10_open_the_context_menu() {
+        add_numbered(*box_, 3);
+        box_->SetContextMenu(IDR_LISTBOX_MENU);
+        fake_.menu_answers = {QString(), QStringLiteral("全選(&S)")};
+        QTest::keyClick(box_, Qt::Key_Menu);
+        QCOMPARE(fake_.menus.size(), size_t(1));
+        QCOMPARE(fake_.menus[0].owner, box_);
+        QVERIFY(box_->GetSelItems().empty());  // dismissed
+        QTest::keyClick(box_, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(fake_.menus.size(), size_t(2));
+        QCOMPARE(box_->GetSelItems().size(), size_t(3));
+        // F10 alone is not the menu.
+        QTest::keyClick(box_, Qt::Key_F10);
+        QCOMPARE(fake_.menus.size(), size_t(2));
     }
 
     void cut_and_find_do_nothing() {

@@ -218,6 +218,26 @@ class SenseBtnTest : public QObject {
         QCOMPARE(clicked.count(), 1);
     }
 
+    void a_focused_key_shows_a_mark_inside_its_shape() {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        f.btn->clearFocus();
+        const QImage plain = f.btn->grab().toImage();
+        f.page.activateWindow();
+        f.btn->setFocus();
+        QTRY_VERIFY(f.btn->hasFocus());
+        const QImage focused = f.btn->grab().toImage();
+        // Only pixels the shape shows count: a mark in the cut-away corners
+        // is never seen.
+        const QRegion shape = f.btn->Shape();
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (shape.contains(QPoint(x, y)) && plain.pixel(x, y) != focused.pixel(x, y))
+                    ++changed;
+        QVERIFY2(changed > 60, qPrintable(QString("%1 pixels changed").arg(changed)));
+    }
+
     void unknown_control_number_draws_no_picture() {
         QCOMPARE(CRFIDSenseBtn::SlotOf(1067), 9);
         QCOMPARE(CRFIDSenseBtn::SlotOf(1053), 0);

@@ -49,6 +49,7 @@ class ReaderPageTest : public QObject {
     void key_filter_typing();
     void basic_commands_once();
     void a_cut_inventory_is_logged();
+    void a_command_by_keyboard_keeps_its_focus();
     void repeat_loop_enabling_and_stop();
     void repeat_interval_bounds();
     void silent_reader_during_a_loop();
@@ -240,14 +241,21 @@ void ReaderPageTest::key_filter_typing() {
         {"backspace passes",
          {{Qt::Key_1, {}, "1"}, {Qt::Key_2, {}, "2"}, {Qt::Key_Backspace, {}, ""}},
          "1"},
-        {"arrows and delete do nothing",
+        {"arrows, Home, End and Delete edit",
          {{Qt::Key_1, {}, "1"},
           {Qt::Key_2, {}, "2"},
           {Qt::Key_Left, {}, ""},
           {Qt::Key_Home, {}, ""},
           {Qt::Key_Delete, {}, ""},
+          {Qt::Key_End, {}, ""},
           {Qt::Key_3, {}, "3"}},
-         "123"},
+         "23"},
+        {"shift+arrow selects, typing replaces",
+         {{Qt::Key_1, {}, "1"},
+          {Qt::Key_2, {}, "2"},
+          {Qt::Key_Left, Qt::ShiftModifier, ""},
+          {Qt::Key_A, {}, "a"}},
+         "1A"},
         {"punctuation and keypad signs swallowed",
          {{Qt::Key_Minus, {}, "-"},
           {Qt::Key_Plus, Qt::KeypadModifier, "+"},
@@ -272,6 +280,29 @@ void ReaderPageTest::key_filter_typing() {
     QCOMPARE(env.text(kIdBitData), QStringLiteral("AB"));
     env.type(kIdInterval, QStringLiteral("2g0"));
     QCOMPARE(env.text(kIdInterval), QStringLiteral("20"));
+    // The menu key and Shift+F10 get through to the log list's menu.
+    env.services.menus.clear();
+    QTest::keyClick(env.page->log_list(), Qt::Key_Menu);
+    QTest::keyClick(env.page->log_list(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(env.services.menus.size(), size_t(2));
+}
+
+void ReaderPageTest::a_command_by_keyboard_keeps_its_focus() {
+    PageEnv env;
+    QVERIFY(env.started);
+    // By keyboard the focus stays on the button all through the exchange: a
+    // screen reader hears no other field in between.
+    env.page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(env.page.get()));
+    env.w(kIdEpc)->setFocus();
+    QTRY_VERIFY(env.w(kIdEpc)->hasFocus());
+    {
+        QSignalSpy moves(qApp, &QApplication::focusChanged);
+        QTest::keyClick(env.w(kIdEpc), Qt::Key_Space);
+        QCOMPARE(env.sent(), (std::vector<std::string>{"Q"}));
+        QCOMPARE(moves.count(), 0);
+        QVERIFY(env.w(kIdEpc)->hasFocus());
+    }
 }
 
 void ReaderPageTest::basic_commands_once() {

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include "gui/controls.h"
+#include "gui/link_busy.h"
 #include "multi_tag_model.h"
 #include "page_link_fixture.h"
 #include "recording_services.h"
@@ -94,8 +96,10 @@ class RmcPageTest : public QObject {
         QCOMPARE(gui::find_control_as<QLineEdit>(&page, CRFIDRMCDlg::IDC_TIMES)->maxLength(), 2);
         QCOMPARE(gui::dialog_item_text(&page, CRFIDRMCDlg::IDC_TIMES), QString("37"));
         for (int id : {1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049,
-                       1050, 1051, 1052})
+                       1050, 1051})
             QVERIFY2(!gui::find_control(&page, id)->isEnabled(), qPrintable(QString::number(id)));
+        // The status line is read and drawn as text, not as a disabled control.
+        QVERIFY(gui::find_control(&page, CRFIDRMCDlg::IDC_STATUS)->isEnabled());
         QVERIFY(gui::find_control(&page, CRFIDRMCDlg::IDC_LOG_FILE)->isEnabled());
         QVERIFY(gui::find_control(&page, CRFIDRMCDlg::IDC_LOG)->isEnabled());
 
@@ -220,10 +224,20 @@ class RmcPageTest : public QObject {
         QFETCH(bool, silent);
         Rig rig;
         QVERIFY2(rig.link.connect(), rig.link.error().c_str());
-        if (silent) rig.link.reader().set_fault(sim::UhfReaderFault::Silence);
+        QList<Line> before;
+        if (silent) {
+            // A key that got its reply first: the link keeps it stored.
+            rig.press(1058);
+            QVERIFY(QTest::qWaitFor([&] { return rig.page.log_list()->GetCount() == 2; }, 5000));
+            before = log_lines(rig.page);
+            rig.link.reader().set_fault(sim::UhfReaderFault::Silence);
+        }
+        // A button of another page that uses the link, with a tip of its own.
+        QPushButton other("&EPC");
+        other.setToolTip("Reads one EPC");
+        gui::uses_link(&other);
         rig.press(CRFIDRMCDlg::IDC_PAIR);
-        QVERIFY(QTest::qWaitFor([&] { return rig.link.received() == QStringList{"M0,73,0,37"}; },
-                                20000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.link.received().endsWith("M0,73,0,37"); }, 20000));
         auto* status = gui::find_control_as<QLabel>(&rig.page, CRFIDRMCDlg::IDC_STATUS);
         QCOMPARE(status->text(), QString("Please waiting..."));
         // A screen reader reads the status by its text.
@@ -231,6 +245,10 @@ class RmcPageTest : public QObject {
                  QString("Please waiting..."));
         for (int id : {1067, 1053, 1058, 1054, 1062, 1063, 1060, 1061, 1059, 1057})
             QVERIFY(!rig.page.key(id)->isEnabled());
+        // Off while the link waits, and saying why.
+        QVERIFY(!other.isEnabled());
+        QCOMPARE(other.toolTip(), QString("Waiting for the PAIR reply"));
+        QCOMPARE(rig.page.key(1053)->toolTip(), QString("Waiting for the PAIR reply"));
         // The page's own timers (the log list paints on a timer of its own).
         QList<QTimer*> running;
         for (QTimer* t : rig.page.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
@@ -243,10 +261,14 @@ class RmcPageTest : public QObject {
         QCOMPARE(rig.page.tick_count(), 0);
         for (int id : {1053, 1058, 1054, 1062, 1063, 1060, 1061, 1059, 1057})
             QVERIFY(rig.page.key(id)->isEnabled());
+        QVERIFY(other.isEnabled());
+        QCOMPARE(other.toolTip(), QString("Reads one EPC"));
+        QCOMPARE(rig.page.key(1053)->toolTip(), QString("Power"));
         if (silent) {
-            QCOMPARE(status->text(), QString("M"));
-            // Nothing stored yet: an empty line in the reply colour.
-            QCOMPARE(log_lines(rig.page), (QList<Line>{{">>> M0,73,0,37", 0, 8}, {"", 10, 8}}));
+            // Nothing came: said so, and no older stored reply is logged as
+            // if it were the answer.
+            QCOMPARE(status->text(), QString("no reply"));
+            QCOMPARE(log_lines(rig.page), before + (QList<Line>{{">>> M0,73,0,37", 0, 8}}));
         } else {
             QCOMPARE(status->text(), QString("M0,73,0,37"));
             QCOMPARE(log_lines(rig.page),
