@@ -23,7 +23,10 @@ void require(bool condition) {
 
 [[maybe_unused]] void fuzz_cards(std::string_view text) {
     const std::vector<tf::CardRow> rows = tf::read_card_file(text);
-    require(rows.size() == tf::split_lines(text).size());
+    // A leading byte-order mark is skipped, not a line of its own.
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    require(rows.size() == tf::split_lines(body).size());
     for (const tf::CardRow& row : rows) {
         // A row written out and read again is the same row when its cells
         // hold no separators.
