@@ -23,6 +23,9 @@ void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
     sub.add_flag("--reconnect", o.reconnect,
                  "when the reader stops answering or its port goes away, say \"reader lost\", "
                  "wait for the same reader (by its reader ID) and go on with the counts");
+    sub.add_flag("--all-readers", o.all_readers,
+                 "run every reader of the port map at once: each port whose reader answers the "
+                 "version command (as several --port do for the ports named)");
 }
 
 }  // namespace tagwright::cli
