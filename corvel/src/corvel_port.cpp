@@ -25,9 +25,8 @@ CorvelPort::~CorvelPort() {
 
 bool CorvelPort::Open(const std::string& port) {
     state_->error.clear();
-    const bool opened = open_on(state_->handle, state_->link, port, [this](const std::string& text) {
-        state_->error = text;
-    }) != 0;
+    const bool opened = open_on(state_->handle, state_->link, port,
+                                [this](const std::string& text) { state_->error = text; }) != 0;
     if (opened) return true;
     if (state_->error.empty()) state_->error = "Failed to set the queue sizes of " + port;
     return false;

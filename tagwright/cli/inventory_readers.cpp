@@ -253,8 +253,8 @@ struct Reader {
     p::TagTable table;
     std::unique_ptr<s::MqttPublisher> publisher;
     std::string reads_topic;
-    int whole_cycles = 0;     // answered in whole
-    std::string failure;      // why it stopped or never ran; empty while it runs
+    int whole_cycles = 0;  // answered in whole
+    std::string failure;   // why it stopped or never ran; empty while it runs
     bool output_failed = false;
 };
 
@@ -481,8 +481,8 @@ void Run::run_reader(Reader& r) {
             }
         }
         if (!cut && !touched.empty()) {
-            const s::CycleStamp stamp{s::iso8601_utc(read_at), static_cast<uint64_t>(cycle),
-                                      r.port, r.reader_id};
+            const s::CycleStamp stamp{s::iso8601_utc(read_at), static_cast<uint64_t>(cycle), r.port,
+                                      r.reader_id};
             std::vector<s::InventoryRecord> records = s::cycle_records(stamp, r.table, touched);
             if (ro.decode) add_uris(records);
             if (r.publisher) {
@@ -534,8 +534,8 @@ uint64_t Run::finish_publisher(Reader& r, bool signalled) {
     const auto skip = [hopeless] { return hopeless || platform::ending_signals_held() >= 2; };
     if (!r.publisher->wait_until_delivered(kQuietDrain, skip) && !skip()) {
         console_.say(prefix(r) + "waiting up to " +
-                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kDrainTimeout)
-                                        .count()) +
+                     std::to_string(
+                         std::chrono::duration_cast<std::chrono::seconds>(kDrainTimeout).count()) +
                      " s for the MQTT broker to take " + std::to_string(r.publisher->queued()) +
                      " records" + (signalled ? " (interrupt again to skip)" : ""));
     }
@@ -558,7 +558,8 @@ uint64_t Run::finish_publisher(Reader& r, bool signalled) {
 }
 
 int Run::run() {
-    for (const std::string& warning : io_.records.warnings) err_ << "tagwright-cli: " << warning << "\n";
+    for (const std::string& warning : io_.records.warnings)
+        err_ << "tagwright-cli: " << warning << "\n";
     if (io_.all_readers) {
         std::vector<std::string> ports;
         for (const auto& entry : platform::serial::port_map()) ports.push_back(entry.port_name);
