@@ -294,9 +294,9 @@ TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
     ASSERT_TRUE(second.start(&error)) << error;
     start_broker();
     auto sub = subscribe();
-    CliProcess cli(root_, {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "8",
-                           "--interval", "200", "--reconnect", "--format", "jsonl", "--publish",
-                           broker_->url("site")});
+    CliProcess cli(
+        root_, {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "8", "--interval",
+                "200", "--reconnect", "--format", "jsonl", "--publish", broker_->url("site")});
     ASSERT_TRUE(
         uhf_test::eventually([&] { return !sub->on("site/SSIM00002/reads").empty(); }, 10s));
     ASSERT_TRUE(second.unplug());

@@ -97,8 +97,9 @@ TEST_F(InventoryReaders, EachReaderHasItsTableAndItsRecordsAndOneHeaderServesAll
     }
 
     // CSV: one header, whole lines, every cycle of every reader.
-    CliProcess csv(root_, operator_plus({"inventory", "--repeat", "5", "--format", "csv"}, ports(3)),
-                   {}, "csv");
+    CliProcess csv(root_,
+                   operator_plus({"inventory", "--repeat", "5", "--format", "csv"}, ports(3)), {},
+                   "csv");
     ASSERT_EQ(csv.wait(), 0) << csv.err();
     EXPECT_EQ(lines_of(csv.out())[0], "time,cycle,port,reader_id,tag,pc,epc,count");
     const auto by_port = csv_by_port(csv.out());
@@ -126,19 +127,19 @@ TEST_F(InventoryReaders, OutputFileTakesEveryReadersRecordsUnderOneHeader) {
     EXPECT_EQ(lines_of(text)[0], "time,cycle,port,reader_id,tag,pc,epc,count");
     const auto by_port = csv_by_port(text);  // a second header would not match a record
     for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(by_port.at("COM3" + std::to_string(n)).size(), 2u * 4u * static_cast<std::size_t>(n));
+        EXPECT_EQ(by_port.at("COM3" + std::to_string(n)).size(),
+                  2u * 4u * static_cast<std::size_t>(n));
 }
 
 TEST_F(InventoryReaders, AReaderLostNeverStopsTheOthersAndTheRunSaysWhichPort) {
     add_reader(1);
     auto& lost = add_reader(2);
     add_reader(3);
-    CliProcess cli(root_,
-                   operator_plus({"inventory", "--repeat", "8", "--interval", "150", "--format",
-                                  "csv"},
-                                 ports(3)));
-    ASSERT_TRUE(uhf_test::eventually([&] { return cli.out().find(",COM32,") != std::string::npos; },
-                                     20s));
+    CliProcess cli(
+        root_, operator_plus({"inventory", "--repeat", "8", "--interval", "150", "--format", "csv"},
+                             ports(3)));
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return cli.out().find(",COM32,") != std::string::npos; }, 20s));
     lost.unplug();
     ASSERT_EQ(cli.wait(), 4) << cli.err();
     const auto by_port = csv_by_port(cli.out());
@@ -157,8 +158,8 @@ TEST_F(InventoryReaders, ReconnectWaitsForTheLostReaderAloneAndItsCountsGoOn) {
     auto& lost = add_reader(2);
     for (const bool all : {false, true}) {
         SCOPED_TRACE(all);
-        std::vector<std::string> args = {"inventory", "--repeat", "10", "--interval", "200",
-                                         "--reconnect"};
+        std::vector<std::string> args = {"inventory",  "--repeat", "10",
+                                         "--interval", "200",      "--reconnect"};
         args = operator_plus(args, all ? std::vector<std::string>{"--all-readers"} : ports(2));
         CliProcess cli(root_, args, {}, all ? "all" : "ports");
         ASSERT_TRUE(uhf_test::eventually(
@@ -171,14 +172,16 @@ TEST_F(InventoryReaders, ReconnectWaitsForTheLostReaderAloneAndItsCountsGoOn) {
         // One cycle of reader 2 went unanswered: the run says so in its end.
         ASSERT_EQ(cli.wait(), 4) << cli.err();
         const std::string out = cli.out();
-        EXPECT_NE(out.find("COM31, reader SR1: cycle 10 of 10\nTAG                            Count\n"
-                           "U3000E20000172211006612345600  10\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("COM31, reader SR1: cycle 10 of 10\nTAG                            Count\n"
+                     "U3000E20000172211006612345600  10\n"),
+            std::string::npos)
             << out;
         // The counts of reader 2 went on from where they were.
-        EXPECT_NE(out.find("COM32, reader SR2: cycle 10 of 10\nTAG                            Count\n"
-                           "U3000E20000172211006612345600  9\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("COM32, reader SR2: cycle 10 of 10\nTAG                            Count\n"
+                     "U3000E20000172211006612345600  9\n"),
+            std::string::npos)
             << out;
         const auto err = lines_of(cli.err());
         EXPECT_EQ(err, (std::vector<std::string>{
