@@ -37,8 +37,8 @@ struct Outcome {
 
 // One inventory run in this process; the records counted by their port.
 Outcome inventory(const std::vector<std::string>& ports, int repeat) {
-    std::vector<std::string> args = {"tagwright-cli", "inventory", "--repeat",
-                                     std::to_string(repeat), "--format", "csv"};
+    std::vector<std::string> args = {"tagwright-cli",        "inventory", "--repeat",
+                                     std::to_string(repeat), "--format",  "csv"};
     for (const std::string& port : ports) {
         args.push_back("--port");
         args.push_back(port);
@@ -47,7 +47,8 @@ Outcome inventory(const std::vector<std::string>& ports, int repeat) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::ostringstream out, err;
     Outcome o;
-    auto parsed = tagwright::cli::parse_options(static_cast<int>(argv.size()), argv.data(), out, err);
+    auto parsed =
+        tagwright::cli::parse_options(static_cast<int>(argv.size()), argv.data(), out, err);
     if (!parsed.options) {
         o.err = err.str();
         return o;
@@ -130,10 +131,11 @@ int main(int argc, char** argv) {
     }
     const double ratio = rate / sum_rate;
     const bool ok = whole && ratio >= kAllowed;
-    std::printf("%d readers in one run: %s, %.0f records/s against %.0f for the readers alone "
-                "(ratio %.3f, at least %.1f), %s\n",
-                readers, ok ? "ok" : "FAILED", rate, sum_rate, ratio, kAllowed,
-                whole ? "no record lost" : "records lost");
+    std::printf(
+        "%d readers in one run: %s, %.0f records/s against %.0f for the readers alone "
+        "(ratio %.3f, at least %.1f), %s\n",
+        readers, ok ? "ok" : "FAILED", rate, sum_rate, ratio, kAllowed,
+        whole ? "no record lost" : "records lost");
     if (!all.err.empty()) std::printf("%s", all.err.c_str());
     for (auto& s : sims) s->stop();
     return ok ? 0 : 1;

@@ -29,7 +29,8 @@ constexpr const char* kFooter =
     "Exit codes: 0 success, 1 usage (also a log or --output file that cannot\n"
     "            be opened or written at the start), 2 no reader found, 3 input\n"
     "            refused or nothing to decode, 4 no reply, output or records not\n"
-    "            written, 5 the reader answered with an error or no tag, or\n"
+    "            written (also a reader of several that missed a cycle), 5 the\n"
+    "            reader answered with an error or no tag, or\n"
     "            write --verify read back other words, 130 inventory --publish\n"
     "            interrupted (the last line says what the broker did not take)";
 
