@@ -475,8 +475,10 @@ void Run::run_reader(Reader& r) {
             if (io_.repeat > 1)
                 text += ": cycle " + std::to_string(cycle) + " of " + std::to_string(io_.repeat);
             if (!console_.print(text + "\n" + table_text(r.table))) {
-                output_failed_ = true;
                 r.output_failed = true;
+                if (!output_failed_.exchange(true) && output_error() != EPIPE)
+                    console_.say(std::string("tagwright-cli: cannot write the tables: ") +
+                                 std::strerror(output_error()) + ".");
                 break;
             }
         }
@@ -496,9 +498,11 @@ void Run::run_reader(Reader& r) {
             }
             std::string problem;
             if (!console_.write_records(records, problem)) {
-                output_failed_ = true;
                 r.output_failed = true;
-                console_.say("tagwright-cli: " + problem + ".");
+                // A reader of the output that went away ends the program as a
+                // pipeline expects, without a word.
+                if (!output_failed_.exchange(true) && output_error() != EPIPE)
+                    console_.say("tagwright-cli: " + problem + ".");
                 break;
             }
         }
@@ -580,6 +584,18 @@ int Run::run() {
     }
     std::vector<std::string> ports;
     for (const auto& r : readers_) ports.push_back(r->port);
+    if (publishing()) {
+        // Topics are named by the reader ID: two readers that tell the same
+        // one share them, and their status.
+        for (std::size_t i = 0; i < readers_.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (readers_[i]->reader_id == readers_[j]->reader_id)
+                    err_ << "tagwright-cli: " << readers_[j]->port << " and " << readers_[i]->port
+                         << " tell the same reader ID " << terminal_text(readers_[i]->reader_id)
+                         << ": their records share one MQTT topic and status.\n";
+            }
+        }
+    }
     int code = kExitSuccess;
     if (publishing()) {
         for (auto& r : readers_) {
@@ -590,8 +606,12 @@ int Run::run() {
     }
     const RecordOptions& ro = io_.records;
     if (code == kExitSuccess && ro.format == s::RecordFormat::Csv && !ro.output_sink &&
-        !console_.print(s::csv_header_line(ro.decode)))
+        !console_.print(s::csv_header_line(ro.decode))) {
+        if (output_error() != EPIPE)
+            err_ << "tagwright-cli: cannot write the records: " << std::strerror(output_error())
+                 << ".\n";
         code = kExitNoReply;
+    }
     if (code == kExitSuccess) {
         console_.set_readers(ports);
         std::vector<std::thread> threads;

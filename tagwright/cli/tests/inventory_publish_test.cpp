@@ -325,6 +325,42 @@ TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
               (std::vector<std::string>{"online", "lost", "online", "offline"}));
 }
 
+// A signal to a run of several readers: every reader stops, every broker
+// connection gets the end's wait, and the last line says what was taken.
+TEST_F(InventoryPublish, ASignalEndsEveryReaderOfARunAfterTheBrokersTookTheRest) {
+    start_reader();
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM31";
+    options.reader_id = "SIM00002";
+    sim::UhfReaderSim second(options);
+    std::string error;
+    ASSERT_TRUE(second.start(&error)) << error;
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_,
+                   {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "100000",
+                    "--interval", "100", "--format", "jsonl", "--publish", broker_->url("site")});
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] {
+            return !sub->on("site/SSIM00001/reads").empty() &&
+                   !sub->on("site/SSIM00002/reads").empty();
+        },
+        10s));
+    EXPECT_EQ(cli.kill(SIGTERM), 130);
+    EXPECT_EQ(lines_of(cli.err()).back(),
+              "tagwright-cli: interrupted: every queued record reached the MQTT broker.")
+        << cli.err();
+    std::size_t records = 0;
+    for (const char* id : {"SSIM00001", "SSIM00002"}) {
+        const std::string topic = std::string("site/") + id;
+        ASSERT_TRUE(uhf_test::eventually([&] { return sub->on(topic + "/status").size() >= 2; }));
+        EXPECT_EQ(statuses(*sub, topic + "/status").back(), "offline");
+        records += sub->on(topic + "/reads").size();
+    }
+    // Every record printed reached the broker.
+    EXPECT_EQ(records, lines_of(cli.out()).size());
+}
+
 TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironment) {
     start_reader();
     uhf_test::MosquittoOptions users;

@@ -125,6 +125,13 @@ TEST_F(InventoryReaders, OutputFileTakesEveryReadersRecordsUnderOneHeader) {
     }
     const std::string text = slurp(file);
     EXPECT_EQ(lines_of(text)[0], "time,cycle,port,reader_id,tag,pc,epc,count");
+    // The log names the port of each line.
+    const fs::path log = root_ / "readers.log";
+    CliProcess logged(root_, operator_plus({"--log", log.string(), "inventory"}, ports(2)), {},
+                      "log");
+    ASSERT_EQ(logged.wait(), 0) << logged.err();
+    for (const char* port : {"COM31: ", "COM32: "})
+        EXPECT_NE(slurp(log).find(port), std::string::npos) << slurp(log);
     const auto by_port = csv_by_port(text);  // a second header would not match a record
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(by_port.at("COM3" + std::to_string(n)).size(),
@@ -151,6 +158,25 @@ TEST_F(InventoryReaders, AReaderLostNeverStopsTheOthersAndTheRunSaysWhichPort) {
         << err;
     EXPECT_EQ(err.find("COM31"), std::string::npos) << err;
     EXPECT_EQ(lines_of(err).back(), "tagwright-cli: 2 of 3 readers ran every cycle.") << err;
+}
+
+TEST_F(InventoryReaders, OutputThatCannotBeWrittenEndsTheRunAndSaysWhy) {
+    add_reader(1);
+    add_reader(2);
+    const fs::path err = root_ / "full.err";
+    for (const char* format : {"table", "csv"}) {
+        SCOPED_TRACE(format);
+        uhf_test::RunningProgram program(
+            TAGWRIGHT_CLI_PATH,
+            operator_plus({"inventory", "--repeat", "3", "--format", format}, ports(2)),
+            {.out_path = "/dev/full", .err_path = err.string()});
+        ASSERT_TRUE(program.wait_for_end(30s));
+        EXPECT_EQ(WEXITSTATUS(program.status()), 4);
+        const auto lines = lines_of(slurp(err));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("No space left on device"), std::string::npos) << slurp(err);
+        fs::remove(err);
+    }
 }
 
 TEST_F(InventoryReaders, ReconnectWaitsForTheLostReaderAloneAndItsCountsGoOn) {
