@@ -340,11 +340,14 @@ class Run {
     std::set<std::string> claimed_;  // ports a reader of this run holds or tries
 };
 
-// Every port at once: a silent one costs its time-out, once.
+// Every port at once: a silent one costs its time-out, once. With
+// `quiet_misses` a port without a reader is passed over in silence; a reader
+// that answers but does not tell its ID is always said.
 void Run::connect_all(std::vector<std::string> ports, bool quiet_misses) {
     tried_ = ports.size();
     std::vector<std::unique_ptr<Reader>> all;
     std::vector<std::string> why(ports.size());
+    std::vector<char> answered(ports.size(), 0);  // the version command, at least
     for (std::size_t i = 0; i < ports.size(); ++i) {
         all.push_back(std::make_unique<Reader>());
         all.back()->port = ports[i];
@@ -354,6 +357,7 @@ void Run::connect_all(std::vector<std::string> ports, bool quiet_misses) {
         for (std::size_t i = 0; i < all.size(); ++i)
             threads.emplace_back([&, i] {
                 if (open_reader(*all[i], all[i]->port, why[i])) {
+                    answered[i] = 1;
                     s::ExchangeResult id;
                     all[i]->reader_id = ask_reader_id(*all[i], console_, &id);
                     if (all[i]->reader_id.empty()) {
@@ -369,7 +373,7 @@ void Run::connect_all(std::vector<std::string> ports, bool quiet_misses) {
             all[i]->index = readers_.size();
             claimed_.insert(all[i]->port);
             readers_.push_back(std::move(all[i]));
-        } else if (!quiet_misses) {
+        } else if (!quiet_misses || answered[i]) {
             misses_.push_back("tagwright-cli: " + ports[i] + ": " + why[i]);
         }
     }
@@ -569,6 +573,7 @@ int Run::run() {
         for (const auto& entry : platform::serial::port_map()) ports.push_back(entry.port_name);
         // A port of the map without a reader is not a failure of the run.
         connect_all(ports, true);
+        for (const std::string& line : misses_) err_ << line << "\n";
         if (readers_.empty()) {
             err_ << "No reader answered on any port of the port map (" << ports.size()
                  << " ports tried).\n";
@@ -646,7 +651,7 @@ int Run::run() {
         return kExitInterrupted;
     }
     if (output_failed_) return kExitNoReply;
-    const std::size_t total = io_.all_readers ? readers_.size() : tried_;
+    const std::size_t total = io_.all_readers ? readers_.size() + misses_.size() : tried_;
     if (complete == total && lost == 0) return kExitSuccess;
     err_ << "tagwright-cli: " << complete << " of " << total << " readers ran every cycle"
          << (lost > 0 ? ", and " + std::to_string(lost) + " records did not reach the MQTT broker"
