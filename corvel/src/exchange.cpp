@@ -26,9 +26,9 @@ constexpr int kQuietGapMs = 210;
 // earlier reply (the rest of one cut at its cap, or a late answer) is taken
 // as this command's reply. After a cut reply the line is first read until it
 // pauses, within the same bound as a reply.
-void clear_receive_side(platform::serial::SerialPort& port) {
-    if (g_reply_cut) {
-        g_reply_cut = false;
+void clear_receive_side(platform::serial::SerialPort& port, LinkState& link) {
+    if (link.reply_cut) {
+        link.reply_cut = false;
         const int64_t start = platform::monotonic_ms();
         char sink[4096];
         while (platform::monotonic_ms() - start < static_cast<int64_t>(CCorvelApp::kMaxReplyMs)) {
@@ -40,11 +40,12 @@ void clear_receive_side(platform::serial::SerialPort& port) {
 }
 }  // namespace
 
-int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nTimeout) {
-    PortHandle& handle = m_hComm();
+namespace corvel::detail {
+
+int write_on(PortHandle& handle, LinkState& link, const char* pData, int nLen, unsigned nTimeout) {
     if (handle.state == PortHandle::State::Invalid) return 6;
     if (handle.state == PortHandle::State::None || !pData || nLen <= 0) return 0;
-    if (handle.usable()) clear_receive_side(*handle.port);
+    if (handle.usable()) clear_receive_side(*handle.port, link);
     // The write's own time-out starts once the receive side is clear.
     const int64_t start = platform::monotonic_ms();
 
@@ -65,21 +66,20 @@ int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nT
     }
 }
 
-int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
+int read_on(PortHandle& handle, LinkState& link, bool wait, std::string& strData, unsigned nTimeout,
+            uint32_t& arm_error) {
     const int64_t start = platform::monotonic_ms();
-    PortHandle& handle = m_hComm();
 
     // Arm the port for the received-character event.
     if (handle.state == PortHandle::State::Invalid ||
-        (handle.state == PortHandle::State::Port && !handle.usable()))
-        return arm_failed(platform::error::kInvalidHandle);
-    m_osRead.Offset = 0;
-    m_osRead.OffsetHigh = 0;
+        (handle.state == PortHandle::State::Port && !handle.usable())) {
+        arm_error = platform::error::kInvalidHandle;
+        return -1;
+    }
+    link.reply_state = kCorvelReplyNone;
+    strData.clear();
 
     // Wait for the first character, measured from the call.
-    g_reply_state = kCorvelReplyNone;
-    m_dwEvtMask = 0;
-    strData.clear();
     const int64_t deadline = start + nTimeout;
     if (handle.state == PortHandle::State::None) {
         // A library that never opened a port has nothing to wait on.
@@ -89,34 +89,56 @@ int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
     }
     platform::serial::SerialPort& port = *handle.port;
     const int64_t now = platform::monotonic_ms();
-    const int wait = deadline > now ? static_cast<int>(deadline - now) : 0;
-    const int ready = port.wait_readable(wait);
-    if (ready < 0) return arm_failed(platform::last_error());  // the device has gone
+    const int wait_ms = deadline > now ? static_cast<int>(deadline - now) : 0;
+    const int ready = port.wait_readable(wait_ms);
+    if (ready < 0) {  // the device has gone
+        arm_error = platform::last_error();
+        return -1;
+    }
     if (ready == 0) return 0;
-    m_dwEvtMask = EV_RXCHAR;
 
     // Collect one byte per read until the line pauses.
     const int64_t first_byte = platform::monotonic_ms();
     for (;;) {
-        if (strData.size() >= kMaxReplyBytes ||
-            platform::monotonic_ms() - first_byte >= static_cast<int64_t>(kMaxReplyMs)) {
-            g_reply_cut = true;
-            g_reply_state = kCorvelReplyCut;
+        if (strData.size() >= CCorvelApp::kMaxReplyBytes ||
+            platform::monotonic_ms() - first_byte >=
+                static_cast<int64_t>(CCorvelApp::kMaxReplyMs)) {
+            link.reply_cut = true;
+            link.reply_state = kCorvelReplyCut;
             break;
         }
         char byte = 0;
-        long got = m_bGetOverResultWait ? port.read(&byte, 1) : port.read_available(&byte, 1);
+        long got = wait ? port.read(&byte, 1) : port.read_available(&byte, 1);
         if (got < 0) {
             // The device went away in the middle: what came is not the whole reply.
-            g_reply_state = kCorvelReplyLost;
+            link.reply_state = kCorvelReplyLost;
             break;
         }
         if (got != 1) {
-            g_reply_state = kCorvelReplyEnded;
+            link.reply_state = kCorvelReplyEnded;
             break;
         }
         strData.push_back(byte);
     }
+    return 1;
+}
+
+}  // namespace corvel::detail
+
+int CCorvelApp::WriteCMD(int /*nType*/, const char* pData, int nLen, unsigned nTimeout) {
+    return write_on(m_hComm(), g_link, pData, nLen, nTimeout);
+}
+
+int CCorvelApp::ReadCMD(int nType, std::string& strData, unsigned nTimeout) {
+    uint32_t arm_error = 0;
+    const int got =
+        read_on(m_hComm(), g_link, m_bGetOverResultWait != 0, strData, nTimeout, arm_error);
+    if (got < 0) return arm_failed(arm_error);
+    m_osRead.Offset = 0;
+    m_osRead.OffsetHigh = 0;
+    m_dwEvtMask = 0;
+    if (got == 0) return 0;
+    m_dwEvtMask = EV_RXCHAR;
     SetCMDData(static_cast<unsigned>(nType), strData);
     return 1;
 }

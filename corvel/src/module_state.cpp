@@ -14,8 +14,7 @@ CORVEL_API int m_bGetOverResultWait = 0;
 
 namespace corvel::detail {
 
-bool g_reply_cut = false;
-int g_reply_state = kCorvelReplyNone;
+LinkState g_link;
 std::string g_strVersionData;
 std::string g_strReaderIdData;
 
@@ -70,7 +69,7 @@ std::string FormatMessageText(const char* format, ...) {
 }  // namespace corvel::detail
 
 int CorvelGetReplyState() {
-    return corvel::detail::g_reply_state;
+    return corvel::detail::g_link.reply_state;
 }
 
 CorvelMessageHook CorvelSetMessageHook(CorvelMessageHook new_hook) {

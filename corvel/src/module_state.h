@@ -2,6 +2,7 @@
 // module-wide reply slots.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,27 @@ struct Candidates {
 // GetSerialPort, also filling `candidates` when given.
 unsigned enumerate_ports(CCorvelApp& app, int bFilter, CStringArray& ports, Candidates* candidates);
 
-// Set when a reply was cut at its byte or time cap: the rest of it may still
-// be arriving, and is drained before the next command goes out.
-extern bool g_reply_cut;
-// How the last ReadCMD's reply ended (CorvelReplyState).
-extern int g_reply_state;
+// How the replies on one port ended. `reply_cut` is set when a reply was cut
+// at its byte or time cap: the rest of it may still be arriving, and is
+// drained before the next command goes out.
+struct LinkState {
+    bool reply_cut = false;
+    int reply_state = kCorvelReplyNone;  // of the last read (CorvelReplyState)
+};
+// The module-wide port's.
+extern LinkState g_link;
+
+// The exchange and the opening, on a given port: the module-wide one of
+// CCorvelApp, or the own port of a CorvelPort.
+int write_on(PortHandle& handle, LinkState& link, const char* pData, int nLen, unsigned nTimeout);
+// 1 a reply arrived, 0 none in time, -1 the port cannot be armed (the
+// system's error in `arm_error`).
+int read_on(PortHandle& handle, LinkState& link, bool wait, std::string& strData, unsigned nTimeout,
+            uint32_t& arm_error);
+// Opens `path` with the reader's line settings; a failure passes its message
+// to `report` (none for the queue sizes). Non-zero on success.
+int open_on(PortHandle& handle, LinkState& link, const std::string& path,
+            const std::function<void(const std::string&)>& report);
 
 extern std::string g_strVersionData;
 extern std::string g_strReaderIdData;

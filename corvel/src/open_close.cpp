@@ -10,8 +10,10 @@ namespace {
 constexpr uint32_t kQueueBytes = 512;
 }
 
-int CCorvelApp::Open(std::string strPath) {
-    PortHandle& handle = m_hComm();
+namespace corvel::detail {
+
+int open_on(PortHandle& handle, LinkState& link, const std::string& strPath,
+            const std::function<void(const std::string&)>& report) {
     // Opening again without Close replaces the handle; the earlier port is
     // released rather than left held by this process.
     handle.port.reset();
@@ -39,7 +41,7 @@ int CCorvelApp::Open(std::string strPath) {
             text = FormatMessageText("Error: %d Failed to get the handle to the serial port: %s",
                                      static_cast<int>(error), strPath.c_str());
         }
-        ShowMessage(text, kCorvelMessageOk);
+        report(text);
         return 0;
     }
     handle.state = PortHandle::State::Port;
@@ -49,10 +51,8 @@ int CCorvelApp::Open(std::string strPath) {
 
     serial::LineSettings settings;
     if (!port.get_settings(settings)) {
-        ShowMessage(
-            FormatMessageText("Error: %d. Failed to get the COM state to the serial port: %s",
-                              static_cast<int>(platform::last_error()), strPath.c_str()),
-            kCorvelMessageOk);
+        report(FormatMessageText("Error: %d. Failed to get the COM state to the serial port: %s",
+                                 static_cast<int>(platform::last_error()), strPath.c_str()));
         return 0;
     }
     // Only speed and framing change; flow control and the rest stay as read.
@@ -63,19 +63,17 @@ int CCorvelApp::Open(std::string strPath) {
     const bool set = port.set_settings(settings);
     const uint32_t set_error = platform::last_error();
     port.purge(true, true);
-    g_reply_cut = false;  // nothing of a reply on the earlier port can follow
+    link.reply_cut = false;  // nothing of a reply on the earlier port can follow
     if (!set) {
         // The system's own reason where it gave one, as for a failed open.
         const std::string system_text = platform::error_text(set_error);
-        ShowMessage(
-            system_text.empty()
-                ? FormatMessageText(
-                      "Error: %d. Failed to build the DCB structure to the serial port:%s",
-                      static_cast<int>(set_error), strPath.c_str())
-                : FormatMessageText(
-                      "Error: %d - %s Failed to build the DCB structure to the serial port:%s",
-                      static_cast<int>(set_error), system_text.c_str(), strPath.c_str()),
-            kCorvelMessageOk);
+        report(system_text.empty()
+                   ? FormatMessageText(
+                         "Error: %d. Failed to build the DCB structure to the serial port:%s",
+                         static_cast<int>(set_error), strPath.c_str())
+                   : FormatMessageText(
+                         "Error: %d - %s Failed to build the DCB structure to the serial port:%s",
+                         static_cast<int>(set_error), system_text.c_str(), strPath.c_str()));
         return 0;
     }
 
@@ -86,13 +84,19 @@ int CCorvelApp::Open(std::string strPath) {
     timeouts.write_total_multiplier = 20;
     timeouts.write_total_constant = 200;
     if (!port.set_timeouts(timeouts)) {
-        ShowMessage(FormatMessageText(
-                        "Error: %d. Failed to set the comm timeout values to the serial port:%s",
-                        static_cast<int>(platform::last_error()), strPath.c_str()),
-                    kCorvelMessageOk);
+        report(FormatMessageText(
+            "Error: %d. Failed to set the comm timeout values to the serial port:%s",
+            static_cast<int>(platform::last_error()), strPath.c_str()));
         return 0;
     }
     return 1;
+}
+
+}  // namespace corvel::detail
+
+int CCorvelApp::Open(std::string strPath) {
+    return open_on(m_hComm(), g_link, strPath,
+                   [](const std::string& text) { ShowMessage(text, kCorvelMessageOk); });
 }
 
 int CCorvelApp::Close() {

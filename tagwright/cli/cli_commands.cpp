@@ -3,6 +3,7 @@
 #include "cli_host.h"
 #include "command_table.h"
 #include "exit_codes.h"
+#include "inventory_readers.h"
 #include "reader_session.h"
 #include "text_output.h"
 
@@ -38,6 +39,8 @@ int run_command(const CliOptions& given, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // Several readers run each on a link of its own, not the shared one.
+    if (several_readers(o)) return run_inventory_readers(o, out, err);
     ReaderSession session(o, err);
     if (command.link == Link::Connected) {
         if (int code = session.connect(); code != kExitSuccess) return code;

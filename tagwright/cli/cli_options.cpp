@@ -29,11 +29,11 @@ constexpr const char* kFooter =
     "Exit codes: 0 success, 1 usage (also a log or --output file that cannot\n"
     "            be opened or written at the start), 2 no reader found, 3 input\n"
     "            refused or nothing to decode, 4 no reply, output or records not\n"
-    "            written, 5 the reader answered with an error or no tag, or\n"
-    "            write --verify read back other words (commission: a tag\n"
-    "            failed), 130 inventory --publish interrupted (the last line\n"
-    "            says what the broker did not take) or commission ended between\n"
-    "            tags";
+    "            written (also a reader of several that missed a cycle), 5 the\n"
+    "            reader answered with an error or no tag, or write --verify read\n"
+    "            back other words (commission: a tag failed), 130 inventory\n"
+    "            --publish interrupted (the last line says what the broker did\n"
+    "            not take) or commission ended between tags";
 
 // "  inventory [--repeat N] [--interval MS]", one line a command; commands
 // without arguments or options share a line ("discover | info | ...").
@@ -111,12 +111,16 @@ void add_sub_command(CLI::App& app, const CommandSpec& spec, CliOptions& o, SubC
 // The checks of options and arguments that CLI11 leaves to us.
 std::string check_arguments(const CliOptions& o, const SubCommand& sub, const CLI::App& app) {
     const CommandSpec& c = *sub.spec;
-    if (o.port && o.port->empty())
-        return "--port names no port (an unset variable?); leave it out to search every port.";
+    for (const std::string& port : o.ports) {
+        if (port.empty())
+            return "--port names no port (an unset variable?); leave it out to search every port.";
+    }
     const std::string name(c.name);
-    if (c.link == Link::None && (o.port || app.count("--log") > 0 || o.simulate))
+    if (o.ports.size() > 1 && name != "inventory")
+        return name + " takes one --port; only inventory runs several readers.";
+    if (c.link == Link::None && (!o.ports.empty() || app.count("--log") > 0 || o.simulate))
         return name + " needs no reader; --port, --log and --simulate do not apply.";
-    if (o.port && c.link == Link::SearchOnly)
+    if (!o.ports.empty() && c.link == Link::SearchOnly)
         return name + " searches every port; --port does not apply.";
     if (app.count("--log") > 0 && c.link == Link::SearchOnly)
         return name + " sends nothing to log; --log does not apply.";
@@ -145,15 +149,19 @@ std::string log_problem(const CliOptions& o, const CLI::App& app) {
 
 ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CliOptions o;
-    std::string port;
+    std::vector<std::string> ports;
     CLI::App app{kDescription, "tagwright-cli"};
     app.footer(commands_overview() + kFooter);
     app.require_subcommand(1);
     // Global options may also follow the command's name.
     app.fallthrough();
     auto* port_option =
-        app.add_option("--port", port, "use this port (e.g. COM20, ttyUSB0) instead of searching")
-            ->type_name("NAME");
+        app.add_option("--port", ports,
+                       "use this port (e.g. COM20, ttyUSB0) instead of searching; inventory "
+                       "takes it more than once, one reader a port")
+            ->type_name("NAME")
+            ->expected(1)
+            ->take_all();
     app.add_flag("--simulate", o.simulate, "start the built-in simulated reader and use it");
     app.add_option("--scenario", o.scenario, "tags of the simulated reader (with --simulate)")
         ->type_name("FILE");
@@ -182,7 +190,8 @@ ParseResult parse_options(int argc, const char* const* argv, std::ostream& out, 
         return result;
     }
     o.command = chosen->spec;
-    if (port_option->count() > 0) o.port = port;
+    o.ports = ports;
+    if (port_option->count() == 1 && !ports.empty()) o.port = ports.front();
     if (std::string problem = check_arguments(o, *chosen, app); !problem.empty()) {
         err << "tagwright-cli: " << problem << "\nTry tagwright-cli --help.\n";
         result.exit_code = kExitUsage;

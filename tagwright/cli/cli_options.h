@@ -26,6 +26,7 @@ struct CliOptions {
     bool tid_decode = false;                         // tid --decode
     bool verify = false;                             // write --verify
     std::optional<std::string> port;                 // --port: skip discovery
+    std::vector<std::string> ports;                  // every --port (inventory takes several)
     std::string log_file;                            // --log: append every line
     std::optional<std::string> password;             // read/write --password: pre-process
     std::optional<std::vector<std::string>> select;  // read/write --select BANK ADDR LEN DATA

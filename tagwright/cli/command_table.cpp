@@ -71,6 +71,15 @@ void inventory_options(CLI::App& sub, CliOptions& o) {
 }
 
 std::string check_inventory_options(CliOptions& o, const CLI::App& sub) {
+    if (o.inventory.all_readers && !o.ports.empty())
+        return "--all-readers runs every reader of the port map; --port does not apply.";
+    if ((o.inventory.all_readers || o.ports.size() > 1) && o.simulate)
+        return "--simulate starts one reader; several --port and --all-readers do not apply.";
+    for (std::size_t i = 0; i < o.ports.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (o.ports[i] == o.ports[j]) return "--port " + o.ports[i] + " is named twice.";
+        }
+    }
     return record_options_problem(o.inventory.records, sub);
 }
 
@@ -102,6 +111,7 @@ const CommandSpec kCommands[] = {
      .help = "multi-tag inventory: the counted tag table, or records to print, append and publish",
      .options_synopsis =
          "[--repeat N] [--interval MS] [--watch] [--reconnect] [--decode]\n"
+         "            [--port NAME --port NAME ... | --all-readers]\n"
          "            [--format table|csv|jsonl] [--output FILE]\n"
          "            [--publish mqtt[s]://[USER@]HOST[:PORT]/PREFIX [--mqtt-password-file FILE]\n"
          "             [--mqtt-cafile FILE] [--mqtt-queue N]]",

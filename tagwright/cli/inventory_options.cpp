@@ -23,6 +23,14 @@ void add_inventory_options(CLI::App& sub, InventoryOptions& o) {
     sub.add_flag("--reconnect", o.reconnect,
                  "when the reader stops answering or its port goes away, say \"reader lost\", "
                  "wait for the same reader (by its reader ID) and go on with the counts");
+    sub.add_flag("--all-readers", o.all_readers,
+                 "run every reader of the port map at once: each port whose reader answers the "
+                 "version command. With it, or with --port given more than once: one thread per "
+                 "reader; one table per reader and cycle; records naming each reader's port and ID "
+                 "through one writer (one CSV header); --publish under each reader's own topics; "
+                 "--reconnect and --watch (one line each) per reader; a reader that fails is said "
+                 "with its port and never stops the others; exit 0 only when every reader "
+                 "answered every cycle in whole, else 4 with \"K of N readers ran every cycle\"");
 }
 
 }  // namespace tagwright::cli

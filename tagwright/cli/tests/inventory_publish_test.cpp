@@ -283,6 +283,84 @@ TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
               (std::vector<std::string>{"online", "lost", "online", "offline"}));
 }
 
+// Several readers in one run: each under its own topics, its status its own.
+TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
+    start_reader();  // COM30
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM31";
+    options.reader_id = "SIM00002";
+    sim::UhfReaderSim second(options);
+    std::string error;
+    ASSERT_TRUE(second.start(&error)) << error;
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(
+        root_, {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "8", "--interval",
+                "200", "--reconnect", "--format", "jsonl", "--publish", broker_->url("site")});
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return !sub->on("site/SSIM00002/reads").empty(); }, 10s));
+    ASSERT_TRUE(second.unplug());
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return statuses(*sub, "site/SSIM00002/status").back() == "lost"; }, 20s))
+        << cli.err();
+    ASSERT_TRUE(second.plug_in());
+    // The cycle reader 2 lost fails the run, after everything went out.
+    ASSERT_EQ(cli.wait(), 4) << cli.err();
+    std::set<std::string> first_lines, second_lines;
+    for (const std::string& line : lines_of(cli.out()))
+        (line.find("\"reader_id\":\"SSIM00002\"") != std::string::npos ? second_lines : first_lines)
+            .insert(line);
+    EXPECT_EQ(first_lines.size(), 8u * 4u);
+    EXPECT_EQ(second_lines.size(), 7u * 4u);
+    ASSERT_TRUE(uhf_test::eventually([&] {
+        return sub->on("site/SSIM00001/reads").size() >= 32 &&
+               sub->on("site/SSIM00002/reads").size() >= 28 &&
+               sub->on("site/SSIM00002/status").size() >= 4;
+    }));
+    EXPECT_EQ(payloads(sub->on("site/SSIM00001/reads")), first_lines);
+    EXPECT_EQ(payloads(sub->on("site/SSIM00002/reads")), second_lines);
+    EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
+              (std::vector<std::string>{"online", "offline"}));
+    EXPECT_EQ(statuses(*sub, "site/SSIM00002/status"),
+              (std::vector<std::string>{"online", "lost", "online", "offline"}));
+}
+
+// A signal to a run of several readers: every reader stops, every broker
+// connection gets the end's wait, and the last line says what was taken.
+TEST_F(InventoryPublish, ASignalEndsEveryReaderOfARunAfterTheBrokersTookTheRest) {
+    start_reader();
+    sim::UhfReaderSimOptions options;
+    options.port_name = "COM31";
+    options.reader_id = "SIM00002";
+    sim::UhfReaderSim second(options);
+    std::string error;
+    ASSERT_TRUE(second.start(&error)) << error;
+    start_broker();
+    auto sub = subscribe();
+    CliProcess cli(root_,
+                   {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "100000",
+                    "--interval", "100", "--format", "jsonl", "--publish", broker_->url("site")});
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] {
+            return !sub->on("site/SSIM00001/reads").empty() &&
+                   !sub->on("site/SSIM00002/reads").empty();
+        },
+        10s));
+    EXPECT_EQ(cli.kill(SIGTERM), 130);
+    EXPECT_EQ(lines_of(cli.err()).back(),
+              "tagwright-cli: interrupted: every queued record reached the MQTT broker.")
+        << cli.err();
+    std::size_t records = 0;
+    for (const char* id : {"SSIM00001", "SSIM00002"}) {
+        const std::string topic = std::string("site/") + id;
+        ASSERT_TRUE(uhf_test::eventually([&] { return sub->on(topic + "/status").size() >= 2; }));
+        EXPECT_EQ(statuses(*sub, topic + "/status").back(), "offline");
+        records += sub->on(topic + "/reads").size();
+    }
+    // Every record printed reached the broker.
+    EXPECT_EQ(records, lines_of(cli.out()).size());
+}
+
 TEST_F(InventoryPublish, ABrokerThatWantsAPasswordGetsItFromAFileOrTheEnvironment) {
     start_reader();
     uhf_test::MosquittoOptions users;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "corvel/corvel.h"
+#include "corvel/corvel_port.h"
 #include "tagwright/session/exchange.h"
 
 namespace tagwright::session {
@@ -16,5 +17,7 @@ using Pause = std::function<void(unsigned ms)>;
 // when the write returned 0 (or always, with read_always), after the
 // exchange's read delay. No logging: the caller logs around it.
 ExchangeResult link_transfer(CCorvelApp& app, const Exchange& exchange, const Pause& pause = {});
+// The same on a port of its own (one reader among several).
+ExchangeResult link_transfer(CorvelPort& port, const Exchange& exchange, const Pause& pause = {});
 
 }  // namespace tagwright::session
