@@ -6,7 +6,8 @@ keyboard, and checks Orca's speech (written to its debug log, no sound card).
     orca_walk.py tagwright|tmx410b-config PROGRAM [--transcript FILE]
 
 Exit 0: Orca said what it should; 1: it did not (the transcript is printed);
-77: Orca or a tool it needs is missing here (the test is skipped).
+77: Orca or a tool it needs is missing here, or another Orca runs for this
+user (the test is skipped).
 """
 import os
 import re
@@ -108,10 +109,11 @@ class Session:
         time.sleep(8)  # its log comes in blocks: whether it spoke is seen at the end
 
     def stop(self):
+        # One at a time, the program first: a display or bus that goes
+        # before it would end it without its own clean-up.
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.terminate()
-        for p in reversed(self.procs):
             try:
                 p.wait(5)
             except subprocess.TimeoutExpired:
@@ -247,6 +249,12 @@ def main(argv):
         missing.append("at-spi-bus-launcher")
     if missing:
         print("SKIP: not on this machine: " + ", ".join(missing))
+        return SKIP
+    # Orca keeps one instance per user: a second one would stop at once or
+    # take over the user's own screen reader (or another run of this test).
+    if subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                      capture_output=True).returncode == 0:
+        print("SKIP: another Orca runs for this user")
         return SKIP
     transcript_file = argv[argv.index("--transcript") + 1] if "--transcript" in argv else None
     folder = tempfile.mkdtemp(prefix="orca-walk.")
