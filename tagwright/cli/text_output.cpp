@@ -1,6 +1,9 @@
 #include "text_output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 
 #include "tagwright/protocol/utf8.h"
 
@@ -46,6 +49,18 @@ std::string terminal_text(std::string_view text) {
         ++i;
     }
     return out;
+}
+
+std::string table_text(const protocol::TagTable& table) {
+    std::ostringstream out;
+    size_t width = 3;
+    for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
+    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG"
+        << "Count\n";
+    for (const auto& row : table.rows())
+        out << std::setw(static_cast<int>(width) + 2) << terminal_text(row.tag) << row.count_text()
+            << "\n";
+    return out.str();
 }
 
 }  // namespace tagwright::cli
