@@ -31,6 +31,16 @@ class InventoryPublish : public ::testing::Test {
         reader_ = tagwright_cli_test::start_reader_sim(reader_id);
         return *reader_;
     }
+    // Another reader in the same run: COM31, ID SIM00002.
+    sim::UhfReaderSim& start_second_reader() {
+        sim::UhfReaderSimOptions options;
+        options.port_name = "COM31";
+        options.reader_id = "SIM00002";
+        second_ = std::make_unique<sim::UhfReaderSim>(options);
+        std::string error;
+        EXPECT_TRUE(second_->start(&error)) << error;
+        return *second_;
+    }
     uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
         broker_ = st::start_test_broker(broker_folder_, std::move(options));
         return *broker_;
@@ -46,6 +56,7 @@ class InventoryPublish : public ::testing::Test {
     const fs::path root_ = folders_.root();
     const std::string broker_folder_ = folders_.root() + "/broker";
     std::unique_ptr<sim::UhfReaderSim> reader_;
+    std::unique_ptr<sim::UhfReaderSim> second_;
     std::unique_ptr<uhf_test::MosquittoBroker> broker_;
 };
 
@@ -55,6 +66,18 @@ std::vector<std::string> statuses(const st::MqttSubscriber& sub, const std::stri
     std::vector<std::string> out;
     for (const auto& m : sub.on(topic)) out.push_back(m.payload);
     return out;
+}
+
+// Unplugs `reader` once its records reach the broker under `topics`, and
+// plugs it back in once its retained status there says "lost".
+void lose_and_bring_back(sim::UhfReaderSim& reader, const st::MqttSubscriber& sub,
+                         const std::string& topics, const CliProcess& cli) {
+    ASSERT_TRUE(uhf_test::eventually([&] { return !sub.on(topics + "/reads").empty(); }, 10s));
+    ASSERT_TRUE(reader.unplug());
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return statuses(sub, topics + "/status").back() == "lost"; }, 20s))
+        << cli.err();
+    ASSERT_TRUE(reader.plug_in());
 }
 
 TEST_F(InventoryPublish, EveryRecordIsOneMessageBetweenOnlineAndOffline) {
@@ -270,13 +293,7 @@ TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
     auto sub = subscribe();
     CliProcess cli(root_, {"inventory", "--repeat", "8", "--interval", "200", "--reconnect",
                            "--publish", broker_->url("site")});
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
-    ASSERT_TRUE(reader.unplug());
-    ASSERT_TRUE(uhf_test::eventually(
-        [&] { return statuses(*sub, "site/SSIM00001/status").back() == "lost"; }, 20s))
-        << cli.err();
-    ASSERT_TRUE(reader.plug_in());
+    ASSERT_NO_FATAL_FAILURE(lose_and_bring_back(reader, *sub, "site/SSIM00001", cli));
     ASSERT_EQ(cli.wait(), 0) << cli.err();
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 4; }));
     EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
@@ -286,24 +303,13 @@ TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
 // Several readers in one run: each under its own topics, its status its own.
 TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
     start_reader();  // COM30
-    sim::UhfReaderSimOptions options;
-    options.port_name = "COM31";
-    options.reader_id = "SIM00002";
-    sim::UhfReaderSim second(options);
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
+    auto& second = start_second_reader();
     start_broker();
     auto sub = subscribe();
     CliProcess cli(
         root_, {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "8", "--interval",
                 "200", "--reconnect", "--format", "jsonl", "--publish", broker_->url("site")});
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return !sub->on("site/SSIM00002/reads").empty(); }, 10s));
-    ASSERT_TRUE(second.unplug());
-    ASSERT_TRUE(uhf_test::eventually(
-        [&] { return statuses(*sub, "site/SSIM00002/status").back() == "lost"; }, 20s))
-        << cli.err();
-    ASSERT_TRUE(second.plug_in());
+    ASSERT_NO_FATAL_FAILURE(lose_and_bring_back(second, *sub, "site/SSIM00002", cli));
     // The cycle reader 2 lost fails the run, after everything went out.
     ASSERT_EQ(cli.wait(), 4) << cli.err();
     std::set<std::string> first_lines, second_lines;
@@ -329,12 +335,7 @@ TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
 // connection gets the end's wait, and the last line says what was taken.
 TEST_F(InventoryPublish, ASignalEndsEveryReaderOfARunAfterTheBrokersTookTheRest) {
     start_reader();
-    sim::UhfReaderSimOptions options;
-    options.port_name = "COM31";
-    options.reader_id = "SIM00002";
-    sim::UhfReaderSim second(options);
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
+    start_second_reader();
     start_broker();
     auto sub = subscribe();
     CliProcess cli(root_,
