@@ -80,6 +80,18 @@ void lose_and_bring_back(sim::UhfReaderSim& reader, const st::MqttSubscriber& su
     ASSERT_TRUE(reader.plug_in());
 }
 
+// Stops the broker; returns once the run said that it lost it and went on for
+// 8 more cycles without it.
+void take_broker_away(uhf_test::MosquittoBroker& broker, const CliProcess& cli) {
+    broker.stop();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+        << cli.err();
+    const std::size_t before = lines_of(cli.out()).size();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+}
+
 TEST_F(InventoryPublish, EveryRecordIsOneMessageBetweenOnlineAndOffline) {
     start_reader();
     start_broker();
@@ -129,14 +141,7 @@ TEST_F(InventoryPublish, RecordsWaitWhileTheBrokerRestartsAndAllArrive) {
                            "--publish", broker.url("site")});
     ASSERT_TRUE(
         uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
-    broker.stop();
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
-        << cli.err();
-    // Cycles go on while the broker is away.
-    const std::size_t before = lines_of(cli.out()).size();
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(take_broker_away(broker, cli));
     std::string error;
     ASSERT_TRUE(broker.start(&error)) << error;
     ASSERT_EQ(cli.wait(), 0) << cli.err();
@@ -219,13 +224,7 @@ TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
                         "--publish", broker.url("site")},
                        {}, c.tag);
         ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 4; }, 10s));
-        broker.stop();
-        ASSERT_TRUE(
-            uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
-            << cli.err();
-        const std::size_t before = lines_of(cli.out()).size();
-        ASSERT_TRUE(
-            uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+        ASSERT_NO_FATAL_FAILURE(take_broker_away(broker, cli));
         ::kill(cli.pid(), c.signal);
         ASSERT_TRUE(uhf_test::eventually(
             [&] { return cli.err().find("(interrupt again to skip)") != std::string::npos; }, 10s))
