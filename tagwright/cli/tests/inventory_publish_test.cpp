@@ -45,6 +45,12 @@ class InventoryPublish : public ::testing::Test {
         broker_ = st::start_test_broker(broker_folder_, std::move(options));
         return *broker_;
     }
+    // A broker that keeps a subscriber's session across its own restart.
+    uhf_test::MosquittoBroker& start_keeping_broker() {
+        uhf_test::MosquittoOptions keep;
+        keep.persistence = true;
+        return start_broker(keep);
+    }
     std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
         return st::subscribe_to(*broker_, "site/#", std::move(client_id), std::move(user),
@@ -133,9 +139,7 @@ TEST_F(InventoryPublish, TheLastWillShowsAKilledInventoryAsOffline) {
 
 TEST_F(InventoryPublish, RecordsWaitWhileTheBrokerRestartsAndAllArrive) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;  // the subscriber's session outlives the restart
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
                            "--publish", broker.url("site")});
@@ -204,9 +208,7 @@ TEST_F(InventoryPublish, AQueueSmallerThanACycleDropsNothingWhileTheBrokerIsUp) 
 // line says what it did not take; a second signal skips the wait.
 TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     const struct {
         const char* tag;
@@ -259,9 +261,7 @@ TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
 // A site after a power cut: the reader is up before its broker.
 TEST_F(InventoryPublish, ABrokerNotUpYetGetsTheRecordsOnceItIs) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     broker.stop();
     CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
