@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "corvel/corvel.h"
 #include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 
 namespace {
-
-double now_ms(clockid_t clock) {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -45,27 +40,21 @@ int main(int argc, char** argv) {
     options.port_name = "COM20";
     options.reply_delay_ms = 0;  // the device's own turnaround is not ours
     sim::UhfReaderSim reader(options);
-    std::string error;
-    if (!reader.start(&error)) {
-        std::fprintf(stderr, "simulated reader did not start: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::start_reader(reader)) return 1;
 
     CCorvelApp app;
-    m_bGetOverResultWait = 1;  // as the utility sets it before its search
-    if (app.COMPortAC() != 1) {
-        std::fprintf(stderr, "the simulated reader was not found\n");
-        return 1;
-    }
+    if (!bench::find_reader(app)) return 1;
 
     const char command[] = {'\n', 'V', '\r'};
     std::vector<double> wall, cpu;
     for (int i = 0; i < rounds; ++i) {
         std::string reply;
-        const double w0 = now_ms(CLOCK_MONOTONIC), c0 = now_ms(CLOCK_THREAD_CPUTIME_ID);
+        const double w0 = bench::now_ms(CLOCK_MONOTONIC),
+                     c0 = bench::now_ms(CLOCK_THREAD_CPUTIME_ID);
         app.WriteCMD(1, command, sizeof command, 120);
         const int got = app.ReadCMD(1, reply, 160);
-        const double w1 = now_ms(CLOCK_MONOTONIC), c1 = now_ms(CLOCK_THREAD_CPUTIME_ID);
+        const double w1 = bench::now_ms(CLOCK_MONOTONIC),
+                     c1 = bench::now_ms(CLOCK_THREAD_CPUTIME_ID);
         if (got != 1 || reply.find('V') != 1) {
             std::fprintf(stderr, "round %d: no version reply\n", i);
             return 1;

@@ -3,13 +3,13 @@
 // than 1.1 times the reply's wire time (its bytes at the line speed) plus the
 // gap that ends a reply.
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "corvel/corvel.h"
 #include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
@@ -19,12 +19,6 @@
 #include "tagwright/session/plan.h"
 
 namespace {
-
-double now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 constexpr double kBaud = 38400;
 constexpr double kBitsPerByte = 10;  // start, 8 data, stop
@@ -49,24 +43,16 @@ int main(int argc, char** argv) {
     options.scenario_text = scenario;
     options.reply_delay_ms = 0;  // the device's own turnaround is not ours
     sim::UhfReaderSim reader(options);
-    std::string error;
-    if (!reader.start(&error)) {
-        std::fprintf(stderr, "simulated reader did not start: %s\n", error.c_str());
-        return 1;
-    }
+    if (!bench::start_reader(reader)) return 1;
     CCorvelApp app;
-    m_bGetOverResultWait = 1;
-    if (app.COMPortAC() != 1) {
-        std::fprintf(stderr, "the simulated reader was not found\n");
-        return 1;
-    }
+    if (!bench::find_reader(app)) return 1;
 
     const tagwright::session::Exchange exchange{tagwright::protocol::multi_command(), "U"};
     double worst = 0;
     for (int i = 0; i < rounds; ++i) {
-        const double start = now_ms();
+        const double start = bench::now_ms();
         const auto result = tagwright::session::link_transfer(app, exchange);
-        const double took = now_ms() - start;
+        const double took = bench::now_ms() - start;
         tagwright::protocol::TagTable table;
         table.merge_reply(result.reply);
         const bool whole = tagwright::session::inventory_complete(result);

@@ -2,7 +2,6 @@
 // reader alone: the run's record rate must reach 0.9 times the sum of the
 // single readers' rates, with every record of every reader there.
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,18 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "cli_commands.h"
 #include "cli_options.h"
 #include "platform/private_device_folders.h"
 #include "sim/uhf_reader_sim.h"
 
 namespace {
-
-double now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 constexpr double kAllowed = 0.9;
 
@@ -53,9 +47,9 @@ Outcome inventory(const std::vector<std::string>& ports, int repeat) {
         o.err = err.str();
         return o;
     }
-    const double start = now_ms();
+    const double start = bench::now_ms();
     o.code = tagwright::cli::run_command(*parsed.options, out, err);
-    o.ms = now_ms() - start;
+    o.ms = bench::now_ms() - start;
     o.err = err.str();
     std::istringstream lines(out.str());
     std::string line;
@@ -95,11 +89,7 @@ int main(int argc, char** argv) {
         options.scenario_text = scenario;
         options.reply_delay_ms = 0;
         sims.push_back(std::make_unique<sim::UhfReaderSim>(options));
-        std::string error;
-        if (!sims.back()->start(&error)) {
-            std::fprintf(stderr, "simulated reader did not start: %s\n", error.c_str());
-            return 1;
-        }
+        if (!bench::start_reader(*sims.back())) return 1;
         ports.push_back(options.port_name);
     }
 

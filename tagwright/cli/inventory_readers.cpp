@@ -15,6 +15,7 @@
 #include "cli_host.h"
 #include "corvel/corvel_port.h"
 #include "exit_codes.h"
+#include "inventory_watch.h"
 #include "output_error.h"
 #include "platform/exit_cleanup.h"
 #include "platform/serial_port_map.h"
@@ -49,19 +50,6 @@ constexpr uint32_t kRedrawMs = 250;  // the watch lines at most four times a sec
 constexpr uint32_t kWindowMs = 1000;
 constexpr const char* kClearToEnd = "\x1b[K";
 constexpr const char* kClearBelow = "\x1b[J";
-constexpr int kUnknownColumns = 80;
-
-std::string table_text(const p::TagTable& table) {
-    std::ostringstream out;
-    size_t width = 3;
-    for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
-    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG"
-        << "Count\n";
-    for (const auto& row : table.rows())
-        out << std::setw(static_cast<int>(width) + 2) << terminal_text(row.tag) << row.count_text()
-            << "\n";
-    return out.str();
-}
 
 // A reader's figures on its watch line.
 struct WatchLine {
@@ -200,14 +188,10 @@ class Console {
         if (!watch_ || lines_.empty()) return;
         const uint32_t now = platform::tick_ms();
         if (drawn_ && !now_or_never && now - drawn_at_ < kRedrawMs) return;
-        int columns = platform::terminal_columns(platform::StandardStream::Error);
-        if (columns <= 0) columns = kUnknownColumns;
         std::string block = drawn_ ? "\r" + up_locked() : std::string();
         for (std::size_t i = 0; i < lines_.size(); ++i) {
-            std::string line = line_text(lines_[i], now);
-            if (line.size() >= static_cast<std::size_t>(columns))
-                line.resize(static_cast<std::size_t>(columns - 1));
-            block += line + kClearToEnd + (i + 1 < lines_.size() ? "\n" : "");
+            block += fit_watch_line(line_text(lines_[i], now)) + kClearToEnd +
+                     (i + 1 < lines_.size() ? "\n" : "");
         }
         err_ << block << std::flush;
         drawn_ = true;
@@ -215,19 +199,12 @@ class Console {
     }
 
     std::string line_text(const WatchLine& line, uint32_t now) const {
-        uint64_t last_second = 0;
-        for (const auto& [at, reads] : line.recent)
-            if (now - at < kWindowMs) last_second += reads;
-        const uint32_t elapsed = now - start_ms_;
         char text[240];
-        std::snprintf(text, sizeof text,
-                      "%s: %s%scycle %d of %d, %zu unique tags, %llu reads in the last second, "
-                      "%llu reads, %u:%02u:%02u.%u",
-                      terminal_text(line.port).c_str(), terminal_text(line.state).c_str(),
-                      line.state.empty() ? "" : ", ", line.cycle, options_.inventory.repeat,
-                      line.unique_tags, static_cast<unsigned long long>(last_second),
-                      static_cast<unsigned long long>(line.total_reads), elapsed / 3600000,
-                      elapsed / 60000 % 60, elapsed / 1000 % 60, elapsed / 100 % 10);
+        std::snprintf(text, sizeof text, "%s: %s%s%s", terminal_text(line.port).c_str(),
+                      terminal_text(line.state).c_str(), line.state.empty() ? "" : ", ",
+                      watch_figures(line.cycle, options_.inventory.repeat, line.unique_tags,
+                                    line.total_reads, line.recent, now, start_ms_)
+                          .c_str());
         return text;
     }
 

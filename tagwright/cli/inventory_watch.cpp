@@ -65,30 +65,37 @@ void InventoryWatch::pause(uint32_t ms) {
 void InventoryWatch::draw() {
     const uint32_t now = platform::tick_ms();
     if (drawn_ && now - drawn_at_ < kRedrawMs) return;
-    // Written over the old line, never blanked first; one column short of
-    // the width, so that the terminal does not wrap it.
-    int columns = platform::terminal_columns(platform::StandardStream::Error);
-    if (columns <= 0) columns = kUnknownColumns;
-    std::string line = text(now);
-    if (line.size() >= static_cast<std::size_t>(columns))
-        line.resize(static_cast<std::size_t>(columns - 1));
-    err_ << '\r' << line << kClearToEnd << std::flush;
+    err_ << '\r' << fit_watch_line(text(now)) << kClearToEnd << std::flush;
     drawn_ = true;
     drawn_at_ = now;
 }
 
 std::string InventoryWatch::text(uint32_t now) const {
+    return watch_figures(cycle_, repeat_, unique_tags_, total_reads_, recent_, now, start_ms_);
+}
+
+std::string watch_figures(int cycle, int repeat, std::size_t unique_tags, uint64_t total_reads,
+                          const std::deque<std::pair<uint32_t, uint64_t>>& recent, uint32_t now,
+                          uint32_t start_ms) {
     uint64_t last_second = 0;
-    for (const auto& [at, reads] : recent_)
+    for (const auto& [at, reads] : recent)
         if (now - at < kWindowMs) last_second += reads;
-    const uint32_t elapsed = now - start_ms_;
+    const uint32_t elapsed = now - start_ms;
     char line[200];
     std::snprintf(line, sizeof line,
                   "cycle %d of %d, %zu unique tags, %llu reads in the last second, %llu reads, "
                   "%u:%02u:%02u.%u",
-                  cycle_, repeat_, unique_tags_, static_cast<unsigned long long>(last_second),
-                  static_cast<unsigned long long>(total_reads_), elapsed / 3600000,
+                  cycle, repeat, unique_tags, static_cast<unsigned long long>(last_second),
+                  static_cast<unsigned long long>(total_reads), elapsed / 3600000,
                   elapsed / 60000 % 60, elapsed / 1000 % 60, elapsed / 100 % 10);
+    return line;
+}
+
+std::string fit_watch_line(std::string line) {
+    int columns = platform::terminal_columns(platform::StandardStream::Error);
+    if (columns <= 0) columns = kUnknownColumns;
+    if (line.size() >= static_cast<std::size_t>(columns))
+        line.resize(static_cast<std::size_t>(columns - 1));
     return line;
 }
 

@@ -12,6 +12,17 @@
 
 namespace tagwright::cli {
 
+// The figures of a watch line at `now`: the cycle of `repeat`, the unique
+// tags, the reads of the last second of `recent` ((tick, reads) pairs) and
+// in all, and the time since `start_ms`.
+std::string watch_figures(int cycle, int repeat, std::size_t unique_tags, uint64_t total_reads,
+                          const std::deque<std::pair<uint32_t, uint64_t>>& recent, uint32_t now,
+                          uint32_t start_ms);
+
+// A watch line written over the old one, never blanked first: one column
+// short of standard error's width, so that the terminal does not wrap it.
+std::string fit_watch_line(std::string line);
+
 class InventoryWatch {
   public:
     // `wanted`: --watch was given. The line shows only when standard error is

@@ -24,17 +24,6 @@ namespace {
 
 constexpr int64_t kPauseStepMs = 100;
 
-void print_table(const p::TagTable& table, std::ostream& out) {
-    size_t width = 3;
-    for (const auto& row : table.rows()) width = std::max(width, row.tag.size());
-    out << std::left << std::setw(static_cast<int>(width) + 2) << "TAG"
-        << "Count\n";
-    for (const auto& row : table.rows())
-        out << std::setw(static_cast<int>(width) + 2) << terminal_text(row.tag) << row.count_text()
-            << "\n";
-    out << std::right;
-}
-
 }  // namespace
 
 int run_inventory(CommandContext& c) {
@@ -79,7 +68,7 @@ int run_inventory(CommandContext& c) {
         if (outputs.table_on_output()) {
             watch.before_output();
             if (o.repeat > 1) c.out << "Cycle " << cycle << " of " << o.repeat << "\n";
-            print_table(table, c.out);
+            c.out << table_text(table);
             // Each cycle reaches a pipe as it ends, not in blocks of 4 KiB.
             if (!c.out.flush()) {
                 note_output_error(errno);

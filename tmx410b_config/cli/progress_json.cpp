@@ -32,50 +32,42 @@ size_t utf8_sequence(std::string_view text, size_t i) {
     return n;
 }
 
-}  // namespace
-
-std::string json_string(std::string_view text) {
-    std::string out = "\"";
+// Printable ASCII and well-formed UTF-8 as they are, every other byte as
+// "\u00NN" for JSON (where " and \ take a backslash too) or as "\xNN" for a
+// terminal.
+std::string escaped(std::string_view text, bool json) {
+    std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
+        if (json && (c == '"' || c == '\\')) {
             out.push_back('\\');
             out.push_back(ch);
-        } else if (c < 0x20 || c == 0x7F) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04X", c);
-            out += esc;
-        } else if (c < 0x80) {
+        } else if (c >= 0x20 && c < 0x7F) {
             out.push_back(ch);
-        } else if (const size_t n = utf8_sequence(text, i)) {
-            out.append(text.substr(i, n));
-            i += n - 1;
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04X", c);
-            out += esc;
-        }
-    }
-    return out + "\"";
-}
-
-std::string escaped_text(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(text[i]);
         } else if (const size_t n = c >= 0x80 ? utf8_sequence(text, i) : 0) {
             out.append(text.substr(i, n));
             i += n - 1;
         } else {
             char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02X", c);
+            if (json)
+                std::snprintf(esc, sizeof esc, "\\u%04X", c);
+            else
+                std::snprintf(esc, sizeof esc, "\\x%02X", c);
             out += esc;
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string json_string(std::string_view text) {
+    return "\"" + escaped(text, true) + "\"";
+}
+
+std::string escaped_text(std::string_view text) {
+    return escaped(text, false);
 }
 
 std::string progress_json(const ProgressLine& line) {

@@ -12,13 +12,6 @@ namespace platform {
 
 namespace {
 
-UserFileStatus system_failure(int err) {
-    UserFileStatus r;
-    r.error = UserFileError::kSystem;
-    r.system_error = err;
-    return r;
-}
-
 constexpr DWORD kLockedLow = 0xFFFFFFFE;
 constexpr DWORD kLockedHigh = 0x7FFFFFFF;
 
@@ -28,19 +21,13 @@ HANDLE handle_of(int fd) {
 
 }  // namespace
 
-bool AppendFile::lock() {
-    if (fd_ < 0) {
-        last_error_ = system_failure(EBADF);
-        return false;
-    }
+int AppendFile::lock_open() {
     // Every byte below the one each append locks for its turn
     // (append_file_win32.cpp): exclusive locks of one handle may not overlap.
     OVERLAPPED whole{};
-    if (!LockFileEx(handle_of(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedLow, kLockedHigh, &whole)) {
-        last_error_ = system_failure(EACCES);
-        return false;
-    }
-    return true;
+    if (!LockFileEx(handle_of(fd_), LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedLow, kLockedHigh, &whole))
+        return EACCES;
+    return 0;
 }
 
 void AppendFile::unlock() {
@@ -49,20 +36,16 @@ void AppendFile::unlock() {
     UnlockFileEx(handle_of(fd_), 0, kLockedLow, kLockedHigh, &whole);
 }
 
-bool AppendFile::end(End& out) {
-    out = {};
-    const __int64 size = fd_ < 0 ? -1 : ::_filelengthi64(fd_);
-    if (size < 0) {
-        last_error_ = system_failure(fd_ < 0 ? EBADF : errno);
-        return false;
-    }
+int AppendFile::end_open(End& out) {
+    const __int64 size = ::_filelengthi64(fd_);
+    if (size < 0) return errno;
     out.size = static_cast<uint64_t>(size);
     unsigned char byte = 0;
     // Writes go to the end whatever the position (append mode); a file
     // opened write-only cannot be read back: its last byte stays unknown.
     if (size > 0 && ::_lseeki64(fd_, size - 1, SEEK_SET) == size - 1 && ::_read(fd_, &byte, 1) == 1)
         out.last = byte;
-    return true;
+    return 0;
 }
 
 }  // namespace platform

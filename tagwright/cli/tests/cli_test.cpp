@@ -29,6 +29,12 @@ std::string slurp(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// True once `text` is in the file, waiting up to 20 s for it.
+bool shows_within(const fs::path& file, const std::string& text) {
+    return uhf_test::eventually([&] { return slurp(file).find(text) != std::string::npos; },
+                                std::chrono::seconds(20));
+}
+
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folders_.ok()); }
@@ -610,10 +616,7 @@ TEST_F(Cli, ReconnectWaitsForTheSameReaderAndKeepsTheCounts) {
     auto& reader = start_reader();
     const fs::path err = root_ / "reconnect.err";
     std::ofstream{err};
-    auto said = [&](const std::string& text) {
-        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
-                                    std::chrono::seconds(20));
-    };
+    auto said = [&](const std::string& text) { return shows_within(err, text); };
     // The port goes away (searched again), then the reader goes silent on
     // its named port.
     const struct {
@@ -705,10 +708,7 @@ TEST_F(Cli, ReconnectTakesOnlyItsOwnReaderBack) {
     uhf_test::Watchdog watchdog(std::chrono::seconds(90), "reconnect to another");
     auto& reader = start_reader();
     const fs::path err = root_ / "other.err";
-    auto said = [&](const std::string& text) {
-        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
-                                    std::chrono::seconds(20));
-    };
+    auto said = [&](const std::string& text) { return shows_within(err, text); };
     uhf_test::RunningProgram program(
         TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
         {.err_path = err.string()});
@@ -742,10 +742,7 @@ TEST_F(Cli, ReconnectSearchesPastAnotherReaderByTheBytesOfItsId) {
     sim::UhfReaderSim ours(options);
     ASSERT_TRUE(ours.start());
     const fs::path err = root_ / "past.err";
-    auto said = [&](const std::string& text) {
-        return uhf_test::eventually([&] { return slurp(err).find(text) != std::string::npos; },
-                                    std::chrono::seconds(20));
-    };
+    auto said = [&](const std::string& text) { return shows_within(err, text); };
     uhf_test::RunningProgram program(
         TAGWRIGHT_CLI_PATH, {"inventory", "--repeat", "4", "--interval", "200", "--reconnect"},
         {.err_path = err.string()});

@@ -31,9 +31,25 @@ class InventoryPublish : public ::testing::Test {
         reader_ = tagwright_cli_test::start_reader_sim(reader_id);
         return *reader_;
     }
+    // Another reader in the same run: COM31, ID SIM00002.
+    sim::UhfReaderSim& start_second_reader() {
+        sim::UhfReaderSimOptions options;
+        options.port_name = "COM31";
+        options.reader_id = "SIM00002";
+        second_ = std::make_unique<sim::UhfReaderSim>(options);
+        std::string error;
+        EXPECT_TRUE(second_->start(&error)) << error;
+        return *second_;
+    }
     uhf_test::MosquittoBroker& start_broker(uhf_test::MosquittoOptions options = {}) {
         broker_ = st::start_test_broker(broker_folder_, std::move(options));
         return *broker_;
+    }
+    // A broker that keeps a subscriber's session across its own restart.
+    uhf_test::MosquittoBroker& start_keeping_broker() {
+        uhf_test::MosquittoOptions keep;
+        keep.persistence = true;
+        return start_broker(keep);
     }
     std::unique_ptr<st::MqttSubscriber> subscribe(std::string client_id = {}, std::string user = {},
                                                   std::optional<std::string> password = {}) {
@@ -46,6 +62,7 @@ class InventoryPublish : public ::testing::Test {
     const fs::path root_ = folders_.root();
     const std::string broker_folder_ = folders_.root() + "/broker";
     std::unique_ptr<sim::UhfReaderSim> reader_;
+    std::unique_ptr<sim::UhfReaderSim> second_;
     std::unique_ptr<uhf_test::MosquittoBroker> broker_;
 };
 
@@ -55,6 +72,30 @@ std::vector<std::string> statuses(const st::MqttSubscriber& sub, const std::stri
     std::vector<std::string> out;
     for (const auto& m : sub.on(topic)) out.push_back(m.payload);
     return out;
+}
+
+// Unplugs `reader` once its records reach the broker under `topics`, and
+// plugs it back in once its retained status there says "lost".
+void lose_and_bring_back(sim::UhfReaderSim& reader, const st::MqttSubscriber& sub,
+                         const std::string& topics, const CliProcess& cli) {
+    ASSERT_TRUE(uhf_test::eventually([&] { return !sub.on(topics + "/reads").empty(); }, 10s));
+    ASSERT_TRUE(reader.unplug());
+    ASSERT_TRUE(uhf_test::eventually(
+        [&] { return statuses(sub, topics + "/status").back() == "lost"; }, 20s))
+        << cli.err();
+    ASSERT_TRUE(reader.plug_in());
+}
+
+// Stops the broker; returns once the run said that it lost it and went on for
+// 8 more cycles without it.
+void take_broker_away(uhf_test::MosquittoBroker& broker, const CliProcess& cli) {
+    broker.stop();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
+        << cli.err();
+    const std::size_t before = lines_of(cli.out()).size();
+    ASSERT_TRUE(
+        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
 }
 
 TEST_F(InventoryPublish, EveryRecordIsOneMessageBetweenOnlineAndOffline) {
@@ -98,22 +139,13 @@ TEST_F(InventoryPublish, TheLastWillShowsAKilledInventoryAsOffline) {
 
 TEST_F(InventoryPublish, RecordsWaitWhileTheBrokerRestartsAndAllArrive) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;  // the subscriber's session outlives the restart
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
                            "--publish", broker.url("site")});
     ASSERT_TRUE(
         uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
-    broker.stop();
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
-        << cli.err();
-    // Cycles go on while the broker is away.
-    const std::size_t before = lines_of(cli.out()).size();
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+    ASSERT_NO_FATAL_FAILURE(take_broker_away(broker, cli));
     std::string error;
     ASSERT_TRUE(broker.start(&error)) << error;
     ASSERT_EQ(cli.wait(), 0) << cli.err();
@@ -176,9 +208,7 @@ TEST_F(InventoryPublish, AQueueSmallerThanACycleDropsNothingWhileTheBrokerIsUp) 
 // line says what it did not take; a second signal skips the wait.
 TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     const struct {
         const char* tag;
@@ -196,13 +226,7 @@ TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
                         "--publish", broker.url("site")},
                        {}, c.tag);
         ASSERT_TRUE(uhf_test::eventually([&] { return lines_of(cli.out()).size() >= 4; }, 10s));
-        broker.stop();
-        ASSERT_TRUE(
-            uhf_test::eventually([&] { return cli.err().find("lost") != std::string::npos; }, 10s))
-            << cli.err();
-        const std::size_t before = lines_of(cli.out()).size();
-        ASSERT_TRUE(
-            uhf_test::eventually([&] { return lines_of(cli.out()).size() >= before + 8; }, 10s));
+        ASSERT_NO_FATAL_FAILURE(take_broker_away(broker, cli));
         ::kill(cli.pid(), c.signal);
         ASSERT_TRUE(uhf_test::eventually(
             [&] { return cli.err().find("(interrupt again to skip)") != std::string::npos; }, 10s))
@@ -237,9 +261,7 @@ TEST_F(InventoryPublish, ASignalGivesTheBrokerTheEndsWaitAndSaysWhatWasLost) {
 // A site after a power cut: the reader is up before its broker.
 TEST_F(InventoryPublish, ABrokerNotUpYetGetsTheRecordsOnceItIs) {
     start_reader();
-    uhf_test::MosquittoOptions keep;
-    keep.persistence = true;
-    auto& broker = start_broker(keep);
+    auto& broker = start_keeping_broker();
     auto sub = subscribe("collector");
     broker.stop();
     CliProcess cli(root_, {"inventory", "--repeat", "20", "--interval", "100", "--format", "jsonl",
@@ -270,13 +292,7 @@ TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
     auto sub = subscribe();
     CliProcess cli(root_, {"inventory", "--repeat", "8", "--interval", "200", "--reconnect",
                            "--publish", broker_->url("site")});
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return !sub->on("site/SSIM00001/reads").empty(); }, 10s));
-    ASSERT_TRUE(reader.unplug());
-    ASSERT_TRUE(uhf_test::eventually(
-        [&] { return statuses(*sub, "site/SSIM00001/status").back() == "lost"; }, 20s))
-        << cli.err();
-    ASSERT_TRUE(reader.plug_in());
+    ASSERT_NO_FATAL_FAILURE(lose_and_bring_back(reader, *sub, "site/SSIM00001", cli));
     ASSERT_EQ(cli.wait(), 0) << cli.err();
     ASSERT_TRUE(uhf_test::eventually([&] { return sub->on("site/SSIM00001/status").size() >= 4; }));
     EXPECT_EQ(statuses(*sub, "site/SSIM00001/status"),
@@ -286,24 +302,13 @@ TEST_F(InventoryPublish, TheStatusIsLostWhileTheReaderIsAway) {
 // Several readers in one run: each under its own topics, its status its own.
 TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
     start_reader();  // COM30
-    sim::UhfReaderSimOptions options;
-    options.port_name = "COM31";
-    options.reader_id = "SIM00002";
-    sim::UhfReaderSim second(options);
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
+    auto& second = start_second_reader();
     start_broker();
     auto sub = subscribe();
     CliProcess cli(
         root_, {"inventory", "--port", "COM30", "--port", "COM31", "--repeat", "8", "--interval",
                 "200", "--reconnect", "--format", "jsonl", "--publish", broker_->url("site")});
-    ASSERT_TRUE(
-        uhf_test::eventually([&] { return !sub->on("site/SSIM00002/reads").empty(); }, 10s));
-    ASSERT_TRUE(second.unplug());
-    ASSERT_TRUE(uhf_test::eventually(
-        [&] { return statuses(*sub, "site/SSIM00002/status").back() == "lost"; }, 20s))
-        << cli.err();
-    ASSERT_TRUE(second.plug_in());
+    ASSERT_NO_FATAL_FAILURE(lose_and_bring_back(second, *sub, "site/SSIM00002", cli));
     // The cycle reader 2 lost fails the run, after everything went out.
     ASSERT_EQ(cli.wait(), 4) << cli.err();
     std::set<std::string> first_lines, second_lines;
@@ -329,12 +334,7 @@ TEST_F(InventoryPublish, EachReaderPublishesUnderItsOwnTopicsAndStatus) {
 // connection gets the end's wait, and the last line says what was taken.
 TEST_F(InventoryPublish, ASignalEndsEveryReaderOfARunAfterTheBrokersTookTheRest) {
     start_reader();
-    sim::UhfReaderSimOptions options;
-    options.port_name = "COM31";
-    options.reader_id = "SIM00002";
-    sim::UhfReaderSim second(options);
-    std::string error;
-    ASSERT_TRUE(second.start(&error)) << error;
+    start_second_reader();
     start_broker();
     auto sub = subscribe();
     CliProcess cli(root_,

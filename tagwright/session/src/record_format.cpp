@@ -2,38 +2,14 @@
 
 #include <cstdio>
 
+#include "tagwright/protocol/utf8.h"
+
 namespace tagwright::session {
 
 namespace {
 
 bool is_control(unsigned char u) {
     return u < 0x20 || u == 0x7F;
-}
-
-// Length of the valid UTF-8 sequence at the start of `s`, or 0.
-std::size_t utf8_sequence(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = b(0);
-    std::size_t n = 0;
-    unsigned min = 0;
-    unsigned value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2, min = 0x80, value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3, min = 0x800, value = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4, min = 0x10000, value = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (b(i) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-    if (value < min || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return 0;
-    return n;
 }
 
 void append_unicode_escape(std::string& out, unsigned value) {
@@ -98,7 +74,7 @@ std::string json_string(std::string_view text) {
         const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
         if (u >= 0x80) {
-            if (const std::size_t n = utf8_sequence(text.substr(i)); n > 0) {
+            if (const std::size_t n = protocol::utf8_sequence(text.substr(i)); n > 0) {
                 out.append(text.substr(i, n));
                 i += n;
             } else {

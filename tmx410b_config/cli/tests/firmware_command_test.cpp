@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "loader_reader_test.h"
 #include "sim/tmx_loader.h"
 #include "tmx/session/upgrade.h"
 #include "tmx_files/firmware_file.h"
@@ -52,47 +53,15 @@ bool clean_utf8(const std::string& text) {
     return true;
 }
 
-class FirmwareCommandTest : public ::testing::Test {
+class FirmwareCommandTest : public tmx_cli_test::LoaderReaderTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(folders_.ok());
-        tmx_reader::SimOptions o;
-        o.reader.firmware = firmware_.firmware();
-        sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
-        sim::tmx_loader::install(sim_->device(), firmware_);
-        std::string error;
-        ASSERT_TRUE(sim_->start(&error)) << error;
-        dir_ = folders_.root() + "/files";
-        fs::create_directories(dir_);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::string firmware(const std::string& name, const std::string& type = "TMX-410B KEY",
-                         size_t size = 20000) const {
-        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", size);
-        const auto file = tmx::files::encode_firmware_file(type, "0120", image,
-                                                           tmx::files::default_firmware_key());
-        std::ofstream(path(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
-        return path(name);
-    }
-    tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
+    FirmwareCommandTest() : LoaderReaderTest("tmx-cli-fw", std::chrono::seconds(150)) {}
     // The reader sent into its loader by hand, as an upgrade cut short
     // elsewhere would leave it.
     void into_loader() {
         ASSERT_EQ(run_cli("--port USB send 02 F9 --expect 3").code, 0);
         ASSERT_TRUE(reader().in_loader());
     }
-
-    uhf_test::Watchdog watchdog_{std::chrono::seconds(150)};
-    uhf_test::PrivateDeviceFolders folders_{"tmx-cli-fw"};
-    sim::tmx_loader::FirmwareState firmware_{0x0110};
-    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
-    std::string dir_;
 };
 
 // The loader is reached through the bridge only: on a serial line nothing
@@ -104,7 +73,7 @@ TEST_F(FirmwareCommandTest, ASerialConnectionIsRefused) {
     tmx_reader::TmxReaderSim serial(o);
     std::string error;
     ASSERT_TRUE(serial.start(&error)) << error;
-    const std::string file = firmware("new.wfw");
+    const std::string file = write_firmware("new.wfw");
     for (const char* progress : {"text", "json"}) {
         SCOPED_TRACE(progress);
         const auto r = run_cli("--port COM61 firmware " + file + " --progress " + progress);
@@ -124,7 +93,7 @@ TEST_F(FirmwareCommandTest, ASerialConnectionIsRefused) {
 // model recorded by the run that sent 02 F9, or, with no record, a file
 // that --any-model lets through.
 TEST_F(FirmwareCommandTest, AReaderInItsLoaderIsCheckedAgainstItsRecordedModel) {
-    const std::string file = firmware("new.wfw");
+    const std::string file = write_firmware("new.wfw");
     into_loader();
 
     auto r = run_cli("--port USB firmware " + file);
@@ -156,14 +125,14 @@ TEST_F(FirmwareCommandTest, AReaderInItsLoaderIsCheckedAgainstItsRecordedModel) 
 // Files that would download nothing, a cut image, or nothing readable:
 // refused with their reason before anything is sent.
 TEST_F(FirmwareCommandTest, FilesThatDoNotLoadSayWhy) {
-    const std::string empty = firmware("empty.wfw", "TMX-410B KEY", 0);
+    const std::string empty = write_firmware("empty.wfw", "TMX-410B KEY", 0);
     std::ofstream(empty, std::ios::binary | std::ios::trunc) << std::string(16, 'T');
     struct Case {
         std::string file, reason;
     };
     for (const Case& c :
          {Case{empty, "the image is empty"},
-          Case{firmware("big.wfw", "TMX-410B KEY", 63489),
+          Case{write_firmware("big.wfw", "TMX-410B KEY", 63489),
                "the image is 63489 bytes, more than the 63488 the reader takes"},
           Case{dir_, "Is a directory"}, Case{path("missing.wfw"), "No such file or directory"}}) {
         SCOPED_TRACE(c.file);
@@ -180,7 +149,7 @@ TEST_F(FirmwareCommandTest, FilesThatDoNotLoadSayWhy) {
 // From the first frame to the reconnect, another program is told the
 // reader is in use, and the upgrade is not disturbed by it.
 TEST_F(FirmwareCommandTest, TheBridgeIsHeldForTheWholeUpgrade) {
-    const std::string file = firmware("new.wfw");
+    const std::string file = write_firmware("new.wfw");
     uhf_test::RunningProgram upgrade(TMX_CLI_PATH, {"--port", "USB", "firmware", file});
     ASSERT_NE(upgrade.read_until("Firmware load ok.\n").find("Firmware load ok."),
               std::string::npos);
@@ -210,7 +179,7 @@ TEST_F(FirmwareCommandTest, TheBridgeIsHeldForTheWholeUpgrade) {
 // A download whose reader does not come back is no success: the last line
 // and the result follow the exit code.
 TEST_F(FirmwareCommandTest, AReaderThatDoesNotComeBackIsAnError) {
-    const std::string file = firmware("new.wfw");
+    const std::string file = write_firmware("new.wfw");
     std::thread unplug([&] {
         uhf_test::eventually([&] { return firmware_.stats().resets >= 1; },
                              std::chrono::seconds(60));
@@ -231,7 +200,7 @@ TEST_F(FirmwareCommandTest, AReaderThatDoesNotComeBackIsAnError) {
 // loader and SIGHUP during the download end on an outcome line with 130;
 // Ctrl+C in a pause stops there rather than going on to the download.
 TEST_F(FirmwareCommandTest, SignalsEndOnAnOutcomeLine) {
-    const std::string file = firmware("new.wfw");
+    const std::string file = write_firmware("new.wfw");
     {
         uhf_test::RunningProgram json(TMX_CLI_PATH,
                                       {"--port", "USB", "firmware", file, "--progress", "json"},
@@ -255,7 +224,8 @@ TEST_F(FirmwareCommandTest, SignalsEndOnAnOutcomeLine) {
         const std::string err = path("err.txt");
         fs::remove(err);
         uhf_test::RunningProgram cli(
-            TMX_CLI_PATH, {"--port", "USB", "firmware", firmware("big.wfw", "TMX-410B KEY", 63488)},
+            TMX_CLI_PATH,
+            {"--port", "USB", "firmware", write_firmware("big.wfw", "TMX-410B KEY", 63488)},
             {.err_path = err});
         std::string out;
         if (c.after) {
@@ -288,7 +258,7 @@ TEST_F(FirmwareCommandTest, SignalsEndOnAnOutcomeLine) {
 
 // A download stopped by Ctrl+C says it made one attempt.
 TEST_F(FirmwareCommandTest, AnInterruptedDownloadCountsItsAttempt) {
-    const std::string file = firmware("big.wfw", "TMX-410B KEY", 63488);
+    const std::string file = write_firmware("big.wfw", "TMX-410B KEY", 63488);
     uhf_test::RunningProgram cli(TMX_CLI_PATH,
                                  {"--port", "USB", "firmware", file, "--progress", "json"},
                                  {.err_path = "/dev/null"});
@@ -306,7 +276,7 @@ TEST_F(FirmwareCommandTest, AnInterruptedDownloadCountsItsAttempt) {
 // Control characters and bytes that are no UTF-8 in a file's type or a
 // port name are shown escaped, and every JSON line is clean UTF-8.
 TEST_F(FirmwareCommandTest, ControlBytesAreShownEscaped) {
-    const std::string file = firmware("odd.wfw", std::string("\x1b[2J\xff\xfe\r\nAB"));
+    const std::string file = write_firmware("odd.wfw", std::string("\x1b[2J\xff\xfe\r\nAB"));
     const auto r = run_cli("--port USB firmware " + file + " --progress json");
     EXPECT_EQ(r.code, 3);
     for (const std::string& line : lines_of(r.out)) EXPECT_TRUE(clean_utf8(line)) << line;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_run.h"
+#include "loader_reader_test.h"
 #include "sim/tmx_loader.h"
 #include "tmx_files/firmware_file.h"
 #include "tmx_reader/tmx_reader_sim.h"
@@ -28,40 +29,9 @@ uhf_test::ProgramRun run(const std::string& args) {
     return uhf_test::run_program(std::string(TMX_CLI_PATH) + " --port USB " + args);
 }
 
-class PageCommandsTest : public ::testing::Test {
+class PageCommandsTest : public tmx_cli_test::LoaderReaderTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(folders_.ok());
-        tmx_reader::SimOptions o;
-        o.reader.firmware = firmware_.firmware();
-        sim_ = std::make_unique<tmx_reader::TmxReaderSim>(o);
-        sim::tmx_loader::install(sim_->device(), firmware_);
-        std::string error;
-        ASSERT_TRUE(sim_->start(&error)) << error;
-        dir_ = folders_.root() + "/files";
-        fs::create_directories(dir_);
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    tmx_reader::TmxReaderDevice& reader() { return sim_->device(); }
-    void write_firmware(const std::string& name, const std::string& type = "TMX-410B KEY") const {
-        const auto image = sim::tmx_loader::make_image("TMX-410B KEY UHF0120", 20000);
-        const auto file = tmx::files::encode_firmware_file(type, "0120", image,
-                                                           tmx::files::default_firmware_key());
-        write(name, std::string(file.begin(), file.end()));
-    }
-
-    uhf_test::Watchdog watchdog_{std::chrono::seconds(100)};
-    uhf_test::PrivateDeviceFolders folders_{"tmx-cli-pages"};
-    sim::tmx_loader::FirmwareState firmware_{0x0110};
-    std::unique_ptr<tmx_reader::TmxReaderSim> sim_;
-    std::string dir_;
+    PageCommandsTest() : LoaderReaderTest("tmx-cli-pages", std::chrono::seconds(100)) {}
 };
 
 TEST_F(PageCommandsTest, CardsWriteSaveLoadAndClear) {

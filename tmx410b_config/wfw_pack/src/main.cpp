@@ -8,6 +8,7 @@
 
 #include "platform/command_line.h"
 #include "platform/user_file.h"
+#include "tmx/frame/number_field.h"
 #include "tmx_files/firmware_file.h"
 
 namespace {
@@ -80,23 +81,6 @@ int pack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
     return 0;
 }
 
-// A header field for a terminal: bytes outside printable ASCII as \xNN, so a
-// file's header cannot move the cursor or forge a line.
-std::string shown(const std::string& field) {
-    std::string out;
-    for (char ch : field) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(ch);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) {
     auto bytes = read_file(args[0], files::kFirmwareHeaderSize + files::kFirmwareImageCap);
     if (!bytes) return 1;
@@ -105,8 +89,11 @@ int unpack(const std::vector<std::string>& args, const files::FirmwareKey& key) 
         std::fprintf(stderr, "wfw-pack: %s is shorter than a firmware header\n", args[0].c_str());
         return 1;
     }
-    std::printf("type=%s\nversion=%s\nlength=%u\nchecksum=%04X\n", shown(fw->type_text()).c_str(),
-                shown(fw->version_text()).c_str(), fw->length, fw->checksum);
+    // Header fields with bytes outside printable ASCII as \xNN, so a file's
+    // header cannot move the cursor or forge a line.
+    std::printf("type=%s\nversion=%s\nlength=%u\nchecksum=%04X\n",
+                tmx::escaped_text(fw->type_text()).c_str(),
+                tmx::escaped_text(fw->version_text()).c_str(), fw->length, fw->checksum);
     if (args.size() > 1) {
         const auto image = fw->image();
         if (!write_file(args[1], std::vector<uint8_t>(image.begin(), image.end()))) return 1;

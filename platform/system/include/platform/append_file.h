@@ -51,6 +51,11 @@ class AppendFile {
     std::string error_text() const;
 
   private:
+    // The system's part of lock() and end() on an open descriptor: 0, or the
+    // errno value of the failure.
+    int lock_open();
+    int end_open(End& out);
+
     int fd_ = -1;
     bool was_empty_ = false;
     UserFileStatus last_error_;
