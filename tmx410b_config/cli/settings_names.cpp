@@ -232,56 +232,44 @@ std::optional<std::string> conflicting_changes(const std::vector<Change>& change
     return std::nullopt;
 }
 
+namespace {
+
+// Each block's short name (for lists of what was written) and its title
+// (for sentences), in one row.
+struct BlockWords {
+    Block block;
+    const char* name;
+    const char* title;
+};
+constexpr BlockWords kBlockWords[] = {
+    {Block::Usb, "usb", "USB mode"},
+    {Block::Read, "read", "read card mode"},
+    {Block::Id, "uid", "identifier format"},
+    {Block::Uart, "uart", "UART speed"},
+    {Block::Wiegand, "wiegand", "Wiegand type"},
+    {Block::DataShift, "data_shift", "tag data shift"},
+    {Block::TagRead, "data_read", "tag data read"},
+    {Block::TagRange, "data_range", "tag data range"},
+    {Block::Power, "power", "RF power"},
+    {Block::Band, "band", "frequency band"},
+};
+
+const BlockWords* words_of(Block block) {
+    for (const BlockWords& w : kBlockWords)
+        if (w.block == block) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
 const char* block_name(Block block) {
-    switch (block) {
-        case Block::Usb:
-            return "usb";
-        case Block::Read:
-            return "read";
-        case Block::Id:
-            return "uid";
-        case Block::Uart:
-            return "uart";
-        case Block::Wiegand:
-            return "wiegand";
-        case Block::DataShift:
-            return "data_shift";
-        case Block::TagRead:
-            return "data_read";
-        case Block::TagRange:
-            return "data_range";
-        case Block::Power:
-            return "power";
-        case Block::Band:
-            return "band";
-    }
-    return "?";
+    const BlockWords* w = words_of(block);
+    return w ? w->name : "?";
 }
 
 const char* block_title(Block block) {
-    switch (block) {
-        case Block::Usb:
-            return "USB mode";
-        case Block::Read:
-            return "read card mode";
-        case Block::Id:
-            return "identifier format";
-        case Block::Uart:
-            return "UART speed";
-        case Block::Wiegand:
-            return "Wiegand type";
-        case Block::DataShift:
-            return "tag data shift";
-        case Block::TagRead:
-            return "tag data read";
-        case Block::TagRange:
-            return "tag data range";
-        case Block::Power:
-            return "RF power";
-        case Block::Band:
-            return "frequency band";
-    }
-    return "";
+    const BlockWords* w = words_of(block);
+    return w ? w->title : "";
 }
 
 std::optional<Block> setting_block(const std::string& name) {
